@@ -1,0 +1,28 @@
+# Third-party libraries, all from Debian packages (scripts/setup installs them).
+# Their headers are included as SYSTEM so their warnings never fail our build.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(SQLite3 REQUIRED)
+if(PARKSIM_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+
+foreach(t PkgConfig::STB PkgConfig::BULLET PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::EGL)
+  get_target_property(dirs ${t} INTERFACE_INCLUDE_DIRECTORIES)
+  if(dirs)
+    set_target_properties(${t} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${dirs}")
+  endif()
+endforeach()
+
+# glm: left-handed conventions and experimental extensions (euler angles) used engine-wide.
+add_library(parksim_glm INTERFACE)
+target_link_libraries(parksim_glm INTERFACE glm::glm)
+target_compile_definitions(parksim_glm INTERFACE GLM_ENABLE_EXPERIMENTAL)

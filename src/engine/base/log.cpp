@@ -1,0 +1,126 @@
+#include "engine/base/log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <unordered_map>
+
+
+
+namespace engine {
+namespace {
+
+std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> captures;
+    return captures;
+}
+
+std::function<double()>& LogClock() {
+    static std::function<double()> clock = [] {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    };
+    return clock;
+}
+
+LogContextNamer& ContextNamer() {
+    static LogContextNamer namer = [](const Object*) { return std::string(); };
+    return namer;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+bool Allowed(std::string_view source) {
+    static std::unordered_map<std::string, double> last;
+    const double now = LogClock()();
+    auto [it, inserted] = last.try_emplace(std::string(source), now);
+    if (inserted) return true;
+    if (now - it->second >= 1.0) {
+        it->second = now;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string EscapeControl(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void LogAt(LogLevel level, std::string_view text, const Object* context) {
+    std::string ctx = context ? ContextNamer()(context) : std::string();
+    auto& caps = Captures();
+    bool echo = caps.empty();
+    for (LogCapture* c : caps) {
+        c->lines_.push_back(LogLine{level, std::string(text), ctx});
+        echo = echo || c->echo_;
+    }
+    if (echo) {
+        std::string line = EscapeControl(text);
+        if (ctx.empty()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
+        else std::fprintf(stderr, "[%s] %s (%s)\n", LevelName(level), line.c_str(), EscapeControl(ctx).c_str());
+    }
+}
+
+void Log(std::string_view text, const Object* context) { LogAt(LogLevel::Info, text, context); }
+void LogWarning(std::string_view text, const Object* context) { LogAt(LogLevel::Warning, text, context); }
+void LogError(std::string_view text, const Object* context) { LogAt(LogLevel::Error, text, context); }
+
+void LogErrorLimited(std::string_view source, std::string_view text, const Object* context) {
+    if (Allowed(source)) LogAt(LogLevel::Error, text, context);
+}
+void LogWarningLimited(std::string_view source, std::string_view text, const Object* context) {
+    if (Allowed(source)) LogAt(LogLevel::Warning, text, context);
+}
+
+void SetLogClock(std::function<double()> seconds) { LogClock() = std::move(seconds); }
+void SetLogContextNamer(LogContextNamer namer) { ContextNamer() = namer; }
+
+LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::~LogCapture() {
+    auto& caps = Captures();
+    for (auto it = caps.begin(); it != caps.end(); ++it) {
+        if (*it == this) {
+            caps.erase(it);
+            break;
+        }
+    }
+}
+
+bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+
+bool LogCapture::ContainsAt(LogLevel level, std::string_view fragment) const {
+    for (const auto& l : lines_)
+        if (l.level == level && l.text.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+int LogCapture::Count(std::string_view fragment) const {
+    int n = 0;
+    for (const auto& l : lines_)
+        if (l.text.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace engine
