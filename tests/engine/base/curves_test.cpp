@@ -35,7 +35,7 @@ TEST(AnimationCurve, SampleTable) {
         {"constant", AnimationCurve::Constant(0, 1, 0.3f), {{0, 0.3f}, {0.5f, 0.3f}, {2, 0.3f}}},
         // Slope 1 out of (0, 0), slope -1 into (1, 0): h = s - s^2 ... 0.25 at the middle.
         {"hump", Keys({{0, 0, 0, 1}, {1, 0, -1, 0}}), {{0.5f, 0.25f}, {0.25f, 0.1875f}}},
-        // Tangent m0 = 2 over an interval of 2 → 4 in unit terms: h(0.5) = 0.5 * 0.5 * ... checked by hand: 0.5 + 0.5 = 1.
+        // Slope 2 over an interval of 2 s is 4 in unit terms: h(0.5) = 0.125 * 4 + 0.5 * 1 = 1.
         {"scaled tangent", Keys({{0, 0, 0, 2}, {2, 1, 0, 0}}), {{1, 1.0f}}},
         {"step out", Keys({{0, 1, 0, kInf}, {1, 5, 0, 0}}), {{0, 1}, {0.5f, 1}, {0.999f, 1}, {1, 5}}},
         {"step in", Keys({{0, 1, 0, 0}, {1, 5, -kInf, 0}}), {{0.5f, 1}, {1, 5}}},
