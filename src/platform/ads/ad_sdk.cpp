@@ -66,7 +66,8 @@ void ReadText(const AdConfig::Lookup& lookup, const std::string& key, std::strin
     if (auto v = lookup(key)) out = *v;
 }
 
-void ReadNumber(const AdConfig::Lookup& lookup, const std::string& key, double& out, double lo, double hi) {
+void ReadNumber(const AdConfig::Lookup& lookup, const std::string& key, double& out, double lo, double hi,
+                const char* expected) {
     auto v = lookup(key);
     if (!v) return;
     std::string_view text = *v;
@@ -75,7 +76,7 @@ void ReadNumber(const AdConfig::Lookup& lookup, const std::string& key, double& 
     double parsed = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !(parsed >= lo && parsed <= hi)) {
-        WarnBadSetting(key, *v, ("a number in " + std::to_string(lo) + ".." + std::to_string(hi)).c_str());
+        WarnBadSetting(key, *v, expected);
         return;
     }
     out = parsed;
@@ -114,17 +115,19 @@ void ReadBool(const AdConfig::Lookup& lookup, const std::string& key, bool& out)
 AdConfig AdConfig::FromSettings(const Lookup& lookup, const AdConfig& base) {
     AdConfig c = base;
     constexpr double kMaxSeconds = 24 * 3600.0;
+    const char* seconds = "a number of seconds in 0..86400";
     ReadText(lookup, "ads.sdkKey", c.sdkKey);
     ReadText(lookup, "ads.interstitialUnitId", c.interstitialUnitId);
     ReadText(lookup, "ads.rewardedUnitId", c.rewardedUnitId);
     ReadText(lookup, "ads.rewardedInterstitialUnitId", c.rewardedInterstitialUnitId);
     ReadText(lookup, "ads.bannerUnitId", c.bannerUnitId);
-    ReadNumber(lookup, "ads.initDelay", c.initDelay, 0, kMaxSeconds);
+    ReadNumber(lookup, "ads.initDelay", c.initDelay, 0, kMaxSeconds, seconds);
     ReadBool(lookup, "ads.initFails", c.initFails);
-    ReadNumber(lookup, "ads.fillDelay", c.fillDelay, 0, kMaxSeconds);
-    ReadNumber(lookup, "ads.fillRate", c.fillRate, 0, 1);
-    ReadNumber(lookup, "ads.videoSeconds", c.videoSeconds, 0, kMaxSeconds);
-    ReadNumber(lookup, "ads.bannerRefreshSeconds", c.bannerRefreshSeconds, 0.001, kMaxSeconds);
+    ReadNumber(lookup, "ads.fillDelay", c.fillDelay, 0, kMaxSeconds, seconds);
+    ReadNumber(lookup, "ads.fillRate", c.fillRate, 0, 1, "a number in 0..1");
+    ReadNumber(lookup, "ads.videoSeconds", c.videoSeconds, 0, kMaxSeconds, seconds);
+    ReadNumber(lookup, "ads.bannerRefreshSeconds", c.bannerRefreshSeconds, 0.001, kMaxSeconds,
+               "a positive number of seconds up to 86400");
     ReadText(lookup, "ads.rewardLabel", c.rewardLabel);
     ReadInteger(lookup, "ads.rewardAmount", c.rewardAmount);
     ReadInteger(lookup, "ads.seed", c.seed);

@@ -114,6 +114,7 @@ class AdSdk {
 public:
     static AdSdk& Instance();
     // Resets the instance in place to a fresh state (default config, no listeners, no presenter, clock at 0).
+    // Not from inside a listener or the presenter.
     static void ResetForTests();
 
     AdSdk();
