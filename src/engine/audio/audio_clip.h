@@ -1,0 +1,54 @@
+#pragma once
+// A decoded sound: interleaved float PCM in [-1, 1] with its channel count and sample rate.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine::audio {
+
+class AudioClip;
+using ClipPtr = std::shared_ptr<const AudioClip>;
+
+// The result of decoding: a clip, or an error text that names the file.
+struct ClipLoadResult {
+    ClipPtr clip;
+    std::string error;
+    explicit operator bool() const { return clip != nullptr; }
+};
+
+class AudioClip {
+public:
+    // Makes a clip from interleaved samples (frames × channels values); channels 1..8, rate > 0.
+    static ClipPtr FromSamples(std::string name, std::vector<float> interleaved, int channels, int sampleRate);
+    // Decodes WAV (PCM 8/16/24/32-bit, float 32/64) or OGG Vorbis, chosen by the data's signature.
+    static ClipLoadResult Decode(std::span<const std::uint8_t> bytes, const std::string& name);
+    // Decodes a WAV file held in memory.
+    static ClipLoadResult DecodeWav(std::span<const std::uint8_t> bytes, const std::string& name);
+    // Decodes an OGG Vorbis file held in memory.
+    static ClipLoadResult DecodeOgg(std::span<const std::uint8_t> bytes, const std::string& name);
+    // Reads and decodes a file; the clip is named after the path.
+    static ClipLoadResult LoadFile(const std::string& path);
+
+    const std::string& name() const { return name_; }
+    int channels() const { return channels_; }
+    int sampleRate() const { return sampleRate_; }
+    // Number of sample frames (one value per channel each).
+    std::size_t frameCount() const { return channels_ > 0 ? samples_.size() / static_cast<std::size_t>(channels_) : 0; }
+    // Duration in seconds.
+    double length() const { return sampleRate_ > 0 ? static_cast<double>(frameCount()) / sampleRate_ : 0.0; }
+    const std::vector<float>& samples() const { return samples_; }
+    // Sample of one channel at one frame (0 outside the clip; a missing channel reads channel 0).
+    float Sample(std::size_t frame, int channel) const;
+
+    AudioClip(std::string name, std::vector<float> interleaved, int channels, int sampleRate);
+
+private:
+    std::string name_;
+    std::vector<float> samples_;
+    int channels_ = 1;
+    int sampleRate_ = 44100;
+};
+
+}  // namespace engine::audio
