@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Writes assets/resources/gde_data.json, the game's data tables, from the tuning below.
+
+Prices are set in one place so the pricing rules hold by construction: a badge price (`money`, `upDateMoney`)
+equals the `coin` of the unlock item that charges it, and a cash pack's `info` is its `coin` as decimal text.
+Run from anywhere: python3 src/tools/gde_gen/gen_gde_data.py [output path]; the output is committed.
+"""
+import json
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parents[3]
+
+ITEM_TYPES = ["Vehicle", "Wheel", "Board", "Paint", "Scene", "GameMode", "Stunt", "LotteryChance",
+              "CashPack", "RemoveAd", "Image", "LotteryEmpty"]
+UNLOCK_TYPES = ["Coin", "WatchAd", "CoinAndWatchAd", "Tip"]
+
+SCHEMAS = {
+    "UserData": {
+        "money": "int", "nowlevel": "int", "nowPipeLevel": "int", "gameOil": "float", "MaxOil": "float",
+        "oilAddTime": "float", "emptyTime": "float", "nowcar": "string", "nowScene": "string",
+        "nowLoader": "string",
+    },
+    "Car": {
+        "isunlock": "bool", "money": "int", "nowLevel": "int", "upDateMoney": "int", "speed": "float",
+        "handl": "float", "speedAdd": "float", "handlAdd": "float", "icon": "string", "toshow": "string",
+        "unLockItem": "ref:UnLockItem", "temppaint": "ref:Item", "tempwheel": "ref:Item", "nowpaint": "ref:Item",
+        "nowwheel": "ref:Item", "paint_list": "list<ref:Item>", "wheel_list": "list<ref:Item>",
+    },
+    "Item": {
+        "isunlock": "bool", "isTexture": "bool", "money": "int", "resouce": "string", "icon": "string",
+        "paintcolor": "color", "unLockItem": "ref:UnLockItem",
+    },
+    "LevelData": {
+        "isunlock": "bool", "hadRewarded": "bool", "isCompleted": "bool", "nowStars": "int", "money": "int",
+        "Time": "float", "g1st": "float", "g2st": "float", "g3st": "float", "showName": "string",
+        "belongscene": "string", "backupRewardItemKey": "string", "levelRewardItems": "list<ref:UnLockItem>",
+    },
+    "SceneData": {
+        "isunlock": "bool", "money": "int", "itemSkin": "int", "light": "float", "sceneName": "string",
+        "viewImage": "string", "skymat": "string", "info": "string", "sceneShowName": "string",
+        "lightColor": "color", "skyColor": "color", "unLockItem": "ref:UnLockItem",
+    },
+    "UnLockItem": {
+        "goodCount": "int", "coin": "int", "linkedUnlock": "string", "unlockIcon": "string", "info": "string",
+        "unlockType": "ref:UnlockType", "itemType": "ref:ItemType",
+    },
+    "SpecialOffer": {
+        "available": "bool", "showDuration": "int", "normalWaitTime": "int", "purchaseWaitTime": "int",
+        "icon": "string", "unLockItem": "ref:UnLockItem", "items": "list<ref:UnLockItem>",
+    },
+    "Lottery": {
+        "lotteryListOrder": "int", "repeatbility": "int", "probability": "float", "showName": "string",
+        "icon": "string", "backupUnlockItemKey": "string", "info": "string", "unLockItem": "ref:UnLockItem",
+    },
+    "ItemType": {"TypeName": "string"},
+    "UnlockType": {"TypeName": "string"},
+}
+
+tables = {name: [] for name in SCHEMAS}
+
+
+def unlock_item(key, coin, item_type, unlock_type, info, icon, good_count=1, linked=""):
+    tables["UnLockItem"].append({
+        "key": key, "goodCount": good_count, "coin": coin, "linkedUnlock": linked, "unlockIcon": icon,
+        "info": info, "unlockType": unlock_type, "itemType": item_type,
+    })
+    return key
+
+
+def cash_pack(amount, unlock_type="WatchAd"):
+    # The lottery and the reward pop-ups pay int(info): info is the amount as decimal text.
+    return unlock_item(f"cash_{amount}", amount, "CashPack", unlock_type, str(amount), "Icon/Cash/cash",
+                       good_count=-1)
+
+
+# Cash packs, lottery specials and one-off purchases.
+CASH = [100, 200, 300, 500, 1000, 2000]
+for amount in CASH:
+    cash_pack(amount)
+unlock_item("removead", 20000, "RemoveAd", "Coin", "Remove Ads", "Icon/removead")
+unlock_item("lottery_chance", 0, "LotteryChance", "WatchAd", "One more spin", "Icon/Lottery/chance", -1)
+unlock_item("lottery_empty", 0, "LotteryEmpty", "Tip", "Better luck next time", "Icon/Lottery/empty", -1)
+unlock_item("image_sticker1", 0, "Image", "Tip", "Sticker", "Icon/Image/sticker1", -1)
+unlock_item("mode_crane", 1500, "GameMode", "CoinAndWatchAd", "Crane mode", "Icon/Mode/crane")
+unlock_item("mode_truck", 2500, "GameMode", "CoinAndWatchAd", "Truck mode", "Icon/Mode/truck")
+# The price of one upgrade level (the garage's upgrade panel) and of skipping to the destination.
+UPGRADE_PRICE = 500
+unlock_item("carupgrade", UPGRADE_PRICE, "Vehicle", "Coin", "Upgrade", "Icon/upgrade", -1)
+unlock_item("skiplevel", 300, "GameMode", "CoinAndWatchAd", "Skip level", "Icon/skip", -1)
+
+# Vehicles, each with its paints and wheels: (key, price, speed, handling, paints, wheels).
+PAINTS = [("red", "#D62A2AFF", 0), ("blue", "#2A5BD6FF", 200), ("yellow", "#E8C61EFF", 400)]
+WHEELS = [("standard", 0), ("sport", 300)]
+CARS = [("car1", 0, 60.0, 1.0), ("car2", 3000, 75.0, 1.2), ("car3", 8000, 90.0, 1.4)]
+
+for car_key, price, speed, handl in CARS:
+    unlock_item(f"unlock_{car_key}", price, "Vehicle", "CoinAndWatchAd", car_key.capitalize(), f"Icon/Car/{car_key}")
+    paint_keys, wheel_keys = [], []
+    for name, color, cost in PAINTS:
+        key = f"{car_key}_paint_{name}"
+        unlock = unlock_item(f"unlock_{key}", cost, "Paint", "CoinAndWatchAd", name.capitalize(),
+                             f"Icon/Paint/{name}")
+        tables["Item"].append({
+            "key": key, "isunlock": cost == 0, "isTexture": False, "money": cost, "resouce": f"Paint/{name}",
+            "icon": f"Icon/Paint/{name}", "paintcolor": color, "unLockItem": unlock,
+        })
+        paint_keys.append(key)
+    for name, cost in WHEELS:
+        key = f"{car_key}_wheel_{name}"
+        unlock = unlock_item(f"unlock_{key}", cost, "Wheel", "CoinAndWatchAd", name.capitalize() + " wheels",
+                             f"Icon/Wheel/{name}")
+        tables["Item"].append({
+            "key": key, "isunlock": cost == 0, "isTexture": True, "money": cost, "resouce": f"Wheel/{name}",
+            "icon": f"Icon/Wheel/{name}", "paintcolor": "#FFFFFFFF", "unLockItem": unlock,
+        })
+        wheel_keys.append(key)
+    tables["Car"].append({
+        "key": car_key, "isunlock": price == 0, "money": price, "nowLevel": 0, "upDateMoney": UPGRADE_PRICE,
+        "speed": speed, "handl": handl, "speedAdd": 3.0, "handlAdd": 0.05, "icon": f"Icon/Car/{car_key}",
+        "toshow": car_key, "unLockItem": f"unlock_{car_key}", "temppaint": paint_keys[0], "tempwheel": wheel_keys[0],
+        "nowpaint": paint_keys[0], "nowwheel": wheel_keys[0], "paint_list": paint_keys, "wheel_list": wheel_keys,
+    })
+
+# Cities.
+unlock_item("unlock_scene1", 0, "Scene", "Coin", "Harbour City", "MapView/scene1")
+unlock_item("unlock_scene2", 5000, "Scene", "CoinAndWatchAd", "Hill Town", "MapView/scene2")
+tables["SceneData"] += [
+    {"key": "scene1", "isunlock": True, "money": 0, "itemSkin": 0, "light": 1.0, "sceneName": "scene1",
+     "viewImage": "MapView/scene1", "skymat": "Sky/day", "info": "Harbour City", "sceneShowName": "Harbour City",
+     "lightColor": [1.0, 0.96, 0.88, 1.0], "skyColor": "#8FC3EBFF", "unLockItem": "unlock_scene1"},
+    {"key": "scene2", "isunlock": False, "money": 5000, "itemSkin": 1, "light": 0.85, "sceneName": "scene2",
+     "viewImage": "MapView/scene2", "skymat": "Sky/dusk", "info": "Hill Town", "sceneShowName": "Hill Town",
+     "lightColor": [1.0, 0.82, 0.66, 1.0], "skyColor": "#E3A07AFF", "unLockItem": "unlock_scene2"},
+]
+
+# Parking levels: star limits in seconds (one star within g1st, three within g3st), money per new star.
+LEVELS = {
+    "scene1": ("level", [(90, 60, 40, 50), (100, 70, 45, 60), (120, 85, 55, 70)]),
+    "scene2": ("scene2level", [(100, 70, 45, 80), (120, 85, 60, 90)]),
+}
+for scene, (prefix, levels) in LEVELS.items():
+    for n, (g1, g2, g3, money) in enumerate(levels, start=1):
+        reward = ["unlock_car1_paint_blue"] if (scene, n) == ("scene1", 2) else []
+        tables["LevelData"].append({
+            "key": f"{prefix}{n}", "isunlock": n == 1 and scene == "scene1", "hadRewarded": False,
+            "isCompleted": False, "nowStars": 0, "money": money, "Time": float(g1), "g1st": float(g1),
+            "g2st": float(g2), "g3st": float(g3), "showName": f"Level {n}", "belongscene": scene,
+            "backupRewardItemKey": "cash_200" if reward else "", "levelRewardItems": reward,
+        })
+
+# Timed offers: each is unlocked by watching a video and holds cash packs or a vehicle.
+OFFERS = [(["cash_500"], 60), (["cash_1000"], 90), (["unlock_car2"], 120), (["cash_300", "cash_500"], 60),
+          (["unlock_car3", "cash_1000"], 180), (["cash_2000"], 120)]
+for n, (items, duration) in enumerate(OFFERS, start=1):
+    tables["SpecialOffer"].append({
+        "key": f"offer{n}", "available": True, "showDuration": duration, "normalWaitTime": 1800,
+        "purchaseWaitTime": 3600, "icon": f"Icon/Offer/offer{n}", "unLockItem": items[0], "items": items,
+    })
+
+# Lottery wheel: (prize unlock item, weight). No row is forced (repeatbility -1).
+PRIZES = [("cash_100", 20), ("cash_200", 16), ("lottery_empty", 14), ("cash_300", 12), ("lottery_chance", 8),
+          ("cash_500", 8), ("image_sticker1", 4), ("cash_1000", 4), ("unlock_car1_paint_yellow", 3),
+          ("cash_100", 20), ("cash_200", 16), ("lottery_empty", 14), ("cash_300", 12), ("lottery_chance", 8),
+          ("cash_500", 8), ("unlock_car1_wheel_sport", 3), ("cash_2000", 2), ("unlock_car2", 1)]
+unlock_info = {row["key"]: row for row in tables["UnLockItem"]}
+for n, (prize, weight) in enumerate(PRIZES, start=1):
+    item = unlock_info[prize]
+    tables["Lottery"].append({
+        "key": f"lottery{n}", "lotteryListOrder": n - 1, "repeatbility": -1, "probability": float(weight),
+        "showName": item["info"], "icon": item["unlockIcon"],
+        "backupUnlockItemKey": "" if item["itemType"] == "CashPack" else "cash_200", "info": item["info"],
+        "unLockItem": prize,
+    })
+
+tables["ItemType"] = [{"key": k, "TypeName": k} for k in ITEM_TYPES]
+tables["UnlockType"] = [{"key": k, "TypeName": k} for k in UNLOCK_TYPES]
+tables["UserData"] = [{
+    "key": "UserData", "money": 1000, "nowlevel": 1, "nowPipeLevel": 1, "gameOil": 100.0, "MaxOil": 100.0,
+    "oilAddTime": 600.0, "emptyTime": 300.0, "nowcar": "car1", "nowScene": "scene1", "nowLoader": "car1",
+}]
+
+doc = {"tables": {name: {"schema": SCHEMAS[name], "rows": tables[name]} for name in SCHEMAS}}
+out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "assets" / "resources" / "gde_data.json"
+out.write_text(json.dumps(doc, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+print(f"wrote {out}")
