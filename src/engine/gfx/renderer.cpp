@@ -1,0 +1,507 @@
+#include "engine/gfx/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/base/log.h"
+#include "engine/gfx/gl_context.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/shader.h"
+#include "engine/gfx/texture2d.h"
+
+namespace engine::gfx {
+namespace {
+
+GpuVertex MakeVertex(Vector3 p, Vector2 uv, const Color& c) {
+    return {p.x, p.y, p.z, 0.0f, 0.0f, 0.0f, uv.x, uv.y, c.r, c.g, c.b, c.a};
+}
+
+// Feature switches of the built-in program per shader kind.
+struct KindFlags {
+    int lit, vertexColor, alphaMask, fog;
+};
+
+KindFlags FlagsOf(ShaderKind kind) {
+    switch (kind) {
+        case ShaderKind::Lit: return {1, 0, 0, 1};
+        case ShaderKind::Unlit: return {0, 0, 0, 1};
+        case ShaderKind::VertexColor: return {0, 1, 0, 1};
+        case ShaderKind::UI: return {0, 1, 0, 0};
+        case ShaderKind::Text: return {0, 1, 1, 0};
+        case ShaderKind::Sprite: return {0, 1, 0, 0};
+        case ShaderKind::Line: return {0, 1, 0, 0};
+    }
+    return {0, 0, 0, 0};
+}
+
+}  // namespace
+
+Renderer::Renderer(GlContext& context) : context_(context) {
+    context_.MakeCurrent();
+    shader_ = Shader::Compile("builtin", Shader::BuiltinVertexSource(), Shader::BuiltinFragmentSource());
+    white_ = std::make_unique<Texture2D>(1, 1);
+    white_->name = "white";
+    white_->SetFilterMode(FilterMode::Point);
+    glGenVertexArrays(1, &streamVao_);
+    glGenBuffers(1, &streamVbo_);
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    GpuMesh::SetVertexLayout();
+    glBindVertexArray(0);
+    if (shader_) {
+        glUseProgram(shader_->Program());
+        glUniform1i(shader_->Location("uTex"), 0);
+    }
+    BindTarget(context_.DefaultFramebuffer(), context_.Width(), context_.Height());
+    viewport_ = {0, 0, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_)};
+    glViewport(0, 0, targetWidth_, targetHeight_);
+    lineMaterial_.name = "lines";
+}
+
+Renderer::~Renderer() {
+    context_.MakeCurrent();
+    white_.reset();
+    shader_.reset();
+    glDeleteBuffers(1, &streamVbo_);
+    glDeleteVertexArrays(1, &streamVao_);
+}
+
+void Renderer::BindTarget(unsigned int fbo, int width, int height) {
+    fbo_ = fbo;
+    targetWidth_ = width;
+    targetHeight_ = height;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
+void Renderer::BeginFrame(RenderTexture* target, ClearFlags clear, const Color& clearColor) {
+    const int w = target != nullptr ? target->width() : context_.Width();
+    const int h = target != nullptr ? target->height() : context_.Height();
+    BeginFrame(target, Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, clear, clearColor);
+}
+
+void Renderer::BeginFrame(RenderTexture* target, const Rect& viewport, ClearFlags clear, const Color& clearColor) {
+    EndFrame();
+    stats_ = {};
+    unsigned int fbo = context_.DefaultFramebuffer();
+    int w = context_.Width(), h = context_.Height();
+    if (target != nullptr) {
+        fbo = target->GlFramebuffer();
+        w = target->width();
+        h = target->height();
+        if (fbo == 0) {
+            LogErrorLimited("Renderer.BeginFrame", "Renderer: render texture '" + target->name +
+                                                       "' cannot be drawn into; drawing to the screen instead");
+            fbo = context_.DefaultFramebuffer();
+            w = context_.Width();
+            h = context_.Height();
+        }
+    }
+    BindTarget(fbo, w, h);
+    viewport_ = viewport;
+    const int vx = static_cast<int>(std::lround(viewport.x)), vy = static_cast<int>(std::lround(viewport.y));
+    const int vw = std::max(0, static_cast<int>(std::lround(viewport.xMax())) - vx);
+    const int vh = std::max(0, static_cast<int>(std::lround(viewport.yMax())) - vy);
+    glViewport(vx, vy, vw, vh);
+    // Reset cached state: other code (or another renderer) may have touched GL.
+    cullState_ = blendState_ = depthWriteState_ = depthTestState_ = flagsState_ = -1;
+    boundTexture_ = 0xFFFFFFFFu;
+    if (clear != ClearFlags::None) {
+        // Clear only the viewport, so cameras sharing a target keep each other's pixels.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+        if (clear == ClearFlags::ColorAndDepth) {
+            glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+            bits |= GL_COLOR_BUFFER_BIT;
+        }
+        glClear(bits);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    Apply3DState();
+}
+
+void Renderer::Apply3DState() {
+    glFrontFace(GL_CW);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    cullState_ = blendState_ = depthWriteState_ = depthTestState_ = flagsState_ = -1;
+    if (!shader_) return;
+    glUseProgram(shader_->Program());
+    Upload3DCameraUniforms();
+    UploadLightingUniforms();
+}
+
+void Renderer::Upload3DCameraUniforms() {
+    if (!shader_) return;
+    const Matrix4x4 vp = projection_ * view_;
+    glUniformMatrix4fv(shader_->Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform3fv(shader_->Location("uCameraPos"), 1, glm::value_ptr(cameraPosition_));
+}
+
+void Renderer::UploadLightingUniforms() {
+    if (!shader_) return;
+    const SceneLighting& l = lighting_;
+    Vector3 dir = l.lightDirection;
+    const float len = glm::length(dir);
+    dir = len > 1e-6f ? dir / len : Vector3(0, -1, 0);
+    const float k = l.hasLight ? l.lightIntensity : 0.0f;
+    glUniform3f(shader_->Location("uLightDir"), dir.x, dir.y, dir.z);
+    glUniform3f(shader_->Location("uLightColor"), l.lightColor.r * k, l.lightColor.g * k, l.lightColor.b * k);
+    glUniform3f(shader_->Location("uAmbient"), l.ambient.r, l.ambient.g, l.ambient.b);
+    glUniform3f(shader_->Location("uFogColor"), l.fogColor.r, l.fogColor.g, l.fogColor.b);
+    glUniform2f(shader_->Location("uFogRange"), l.fogStart, l.fogEnd);
+}
+
+void Renderer::SetCamera(const Matrix4x4& view, const Matrix4x4& projection, const Vector3& cameraPosition) {
+    Flush();
+    view_ = view;
+    projection_ = projection;
+    cameraPosition_ = cameraPosition;
+    if (!in2D_ && shader_) {
+        glUseProgram(shader_->Program());
+        Upload3DCameraUniforms();
+    }
+}
+
+void Renderer::SetLighting(const SceneLighting& lighting) {
+    Flush();
+    lighting_ = lighting;
+    if (shader_) {
+        glUseProgram(shader_->Program());
+        UploadLightingUniforms();
+    }
+}
+
+void Renderer::DrawMesh(const Mesh& mesh, int submesh, const Material& material, const Matrix4x4& model) {
+    if (in2D_) End2D();
+    DrawItem item;
+    item.mesh = &mesh;
+    item.submesh = submesh;
+    item.material = &material;
+    item.model = model;
+    item.queue = material.renderQueue;
+    const Vector3 centre = Vector3(model * Vector4(mesh.bounds().center, 1.0f));
+    item.depth = glm::length(centre - cameraPosition_);
+    item.order = nextOrder_++;
+    queue_.push_back(item);
+}
+
+void Renderer::DrawLines(std::span<const Vector3> points, float width, const Color& color, bool loop) {
+    if (in2D_) End2D();
+    if (points.size() < 2 || width <= 0.0f) return;
+    const std::size_t segments = loop && points.size() > 2 ? points.size() : points.size() - 1;
+    const auto first = static_cast<std::uint32_t>(lineVerts_.size());
+    const float half = width * 0.5f;
+    Vector3 centre(0.0f);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Vector3 a = points[i];
+        const Vector3 b = points[(i + 1) % points.size()];
+        const Vector3 dir = b - a;
+        if (glm::length(dir) < 1e-7f) continue;
+        // Widen across the segment, perpendicular to the view ray, so the strip faces the camera.
+        const Vector3 toCamera = cameraPosition_ - (a + b) * 0.5f;
+        Vector3 side = glm::cross(dir, toCamera);
+        if (glm::length(side) < 1e-7f) side = glm::cross(dir, Vector3(0, 1, 0));
+        if (glm::length(side) < 1e-7f) side = glm::cross(dir, Vector3(1, 0, 0));
+        side = glm::normalize(side) * half;
+        const GpuVertex v0 = MakeVertex(a - side, {0, 0}, color), v1 = MakeVertex(a + side, {0, 1}, color);
+        const GpuVertex v2 = MakeVertex(b + side, {1, 1}, color), v3 = MakeVertex(b - side, {1, 0}, color);
+        lineVerts_.insert(lineVerts_.end(), {v0, v1, v2, v0, v2, v3});
+        centre += (a + b) * 0.5f;
+    }
+    const auto count = static_cast<std::uint32_t>(lineVerts_.size()) - first;
+    if (count == 0) return;
+    DrawItem item;
+    item.material = &lineMaterial_;
+    item.queue = kRenderQueueTransparent;
+    item.lineFirst = first;
+    item.lineCount = count;
+    item.depth = glm::length(centre / static_cast<float>(segments) - cameraPosition_);
+    item.order = nextOrder_++;
+    queue_.push_back(item);
+}
+
+void Renderer::Flush() {
+    if (queue_.empty()) return;
+    if (!shader_) {
+        queue_.clear();
+        lineVerts_.clear();
+        return;
+    }
+    std::stable_sort(queue_.begin(), queue_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        const bool transparent = a.queue >= kRenderQueueTransparent;
+        if (a.depth != b.depth) return transparent ? a.depth > b.depth : a.depth < b.depth;
+        return a.order < b.order;
+    });
+    glUseProgram(shader_->Program());
+    for (const DrawItem& item : queue_) DrawItemNow(item);
+    glBindVertexArray(0);
+    queue_.clear();
+    lineVerts_.clear();
+    nextOrder_ = 0;
+}
+
+unsigned int Renderer::TextureName(Texture* texture) {
+    unsigned int name = texture != nullptr ? texture->GlTexture() : 0;
+    if (name == 0) name = white_->GlTexture();
+    return name;
+}
+
+void Renderer::UseMaterialState(const Material& m) {
+    const int cull = static_cast<int>(m.cull);
+    if (cull != cullState_) {
+        if (m.cull == CullMode::Off) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(m.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+        }
+        cullState_ = cull;
+    }
+    const int blend = m.IsTransparent() ? 1 : 0;
+    if (blend != blendState_) {
+        if (blend) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        blendState_ = blend;
+    }
+    const int depthWrite = m.zWrite && !m.IsTransparent() ? 1 : 0;
+    if (depthWrite != depthWriteState_) {
+        glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+        depthWriteState_ = depthWrite;
+    }
+    const int depthTest = m.zTest ? 1 : 0;
+    if (depthTest != depthTestState_) {
+        if (depthTest) {
+            glEnable(GL_DEPTH_TEST);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        depthTestState_ = depthTest;
+    }
+    const KindFlags f = FlagsOf(m.shader);
+    const int flags = f.lit | f.vertexColor << 1 | f.alphaMask << 2 | (f.fog && lighting_.fog ? 1 : 0) << 3;
+    if (flags != flagsState_) {
+        glUniform1i(shader_->Location("uLit"), f.lit);
+        glUniform1i(shader_->Location("uVertexColor"), f.vertexColor);
+        glUniform1i(shader_->Location("uAlphaMask"), f.alphaMask);
+        glUniform1i(shader_->Location("uFog"), f.fog && lighting_.fog ? 1 : 0);
+        flagsState_ = flags;
+    }
+    glUniform4f(shader_->Location("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform4f(shader_->Location("uTexST"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                m.mainTextureOffset.y);
+    const unsigned int tex = TextureName(m.mainTexture.get());
+    if (tex != boundTexture_) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        boundTexture_ = tex;
+    }
+}
+
+void Renderer::SetModel(const Matrix4x4& model) {
+    glUniformMatrix4fv(shader_->Location("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix3fv(shader_->Location("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normal));
+}
+
+void Renderer::DrawItemNow(const DrawItem& item) {
+    if (item.mesh == nullptr) {
+        UseMaterialState(*item.material);
+        SetModel(Matrix4x4(1.0f));
+        DrawStream(std::span<const GpuVertex>(lineVerts_).subspan(item.lineFirst, item.lineCount));
+        return;
+    }
+    GpuMesh& gpu = item.mesh->Gpu();
+    if (!gpu.Sync(*item.mesh)) return;
+    if (item.submesh < 0 || item.submesh >= gpu.SubMeshCount()) {
+        LogErrorLimited("Renderer.DrawMesh", "Renderer: mesh '" + item.mesh->name + "' has no submesh " +
+                                                 std::to_string(item.submesh));
+        return;
+    }
+    UseMaterialState(*item.material);
+    SetModel(item.model);
+    if (gpu.DrawSubMesh(item.submesh)) {
+        ++stats_.drawCalls;
+        stats_.triangles += gpu.IndexCount(item.submesh) / 3;
+    }
+}
+
+void Renderer::DrawStream(std::span<const GpuVertex> vertices) {
+    if (vertices.empty()) return;
+    glBindVertexArray(streamVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(vertices.size() / 3);
+}
+
+void Renderer::Begin2D(float screenWidth, float screenHeight) {
+    if (in2D_) End2D();
+    Flush();
+    if (!shader_) return;
+    if (screenWidth <= 0.0f || screenHeight <= 0.0f) {
+        LogErrorLimited("Renderer.Begin2D", "Renderer: Begin2D with a size of zero; using the viewport size");
+        screenWidth = std::max(viewport_.width, 1.0f);
+        screenHeight = std::max(viewport_.height, 1.0f);
+    }
+    in2D_ = true;
+    scale2DX_ = viewport_.width / screenWidth;
+    scale2DY_ = viewport_.height / screenHeight;
+    glUseProgram(shader_->Program());
+    const Matrix4x4 ortho = glm::orthoLH_NO(0.0f, screenWidth, 0.0f, screenHeight, -1.0f, 1.0f);
+    glUniformMatrix4fv(shader_->Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(ortho));
+    SetModel(Matrix4x4(1.0f));
+    glUniform4f(shader_->Location("uTexST"), 1.0f, 1.0f, 0.0f, 0.0f);
+    glUniform4f(shader_->Location("uColor"), 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform1i(shader_->Location("uLit"), 0);
+    glUniform1i(shader_->Location("uVertexColor"), 1);
+    glUniform1i(shader_->Location("uFog"), 0);
+    glUniform1i(shader_->Location("uAlphaMask"), 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    batch_ = {};
+    verts2D_.clear();
+}
+
+void Renderer::Push2D(std::span<const GpuVertex> vertices, Texture* texture, const std::optional<Rect>& clip,
+                      QuadMode mode) {
+    if (!in2D_) {
+        LogErrorLimited("Renderer.2D", "Renderer: 2D draw outside Begin2D/End2D ignored");
+        return;
+    }
+    Batch2D b;
+    b.texture = TextureName(texture);
+    b.mode = mode;
+    if (clip) {
+        // Clip rectangles are in 2D units; the scissor box is in target pixels.
+        const long x0 = std::lround(viewport_.x + clip->x * scale2DX_);
+        const long y0 = std::lround(viewport_.y + clip->y * scale2DY_);
+        const long x1 = std::lround(viewport_.x + clip->xMax() * scale2DX_);
+        const long y1 = std::lround(viewport_.y + clip->yMax() * scale2DY_);
+        b.clipped = true;
+        b.sx = static_cast<int>(x0);
+        b.sy = static_cast<int>(y0);
+        b.sw = static_cast<int>(std::max(0L, x1 - x0));
+        b.sh = static_cast<int>(std::max(0L, y1 - y0));
+        if (b.sw == 0 || b.sh == 0) return;  // nothing of it can show
+    }
+    if (!verts2D_.empty() && !(b == batch_)) FlushBatch2D();
+    batch_ = b;
+    verts2D_.insert(verts2D_.end(), vertices.begin(), vertices.end());
+}
+
+void Renderer::FlushBatch2D() {
+    if (verts2D_.empty() || !shader_) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batch_.texture);
+    boundTexture_ = batch_.texture;
+    glUniform1i(shader_->Location("uAlphaMask"), batch_.mode == QuadMode::AlphaMask ? 1 : 0);
+    if (batch_.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(batch_.sx, batch_.sy, batch_.sw, batch_.sh);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    DrawStream(verts2D_);
+    verts2D_.clear();
+}
+
+void Renderer::DrawQuad(const Rect& rect, const Rect& uvRect, Texture* texture, const Color& color,
+                        const std::optional<Rect>& clip, QuadMode mode) {
+    const std::array<Vector2, 4> corners = {Vector2(rect.x, rect.y), Vector2(rect.x, rect.yMax()),
+                                            Vector2(rect.xMax(), rect.yMax()), Vector2(rect.xMax(), rect.y)};
+    const std::array<Vector2, 4> uvs = {Vector2(uvRect.x, uvRect.y), Vector2(uvRect.x, uvRect.yMax()),
+                                        Vector2(uvRect.xMax(), uvRect.yMax()), Vector2(uvRect.xMax(), uvRect.y)};
+    DrawQuadCorners(corners, uvs, texture, color, clip, mode);
+}
+
+void Renderer::DrawQuadCorners(const std::array<Vector2, 4>& corners, const std::array<Vector2, 4>& uvs,
+                               Texture* texture, const Color& color, const std::optional<Rect>& clip, QuadMode mode) {
+    GpuVertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = MakeVertex(Vector3(corners[i], 0.0f), uvs[i], color);
+    const GpuVertex tris[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+    Push2D(tris, texture, clip, mode);
+}
+
+void Renderer::DrawTexturedTriangles(std::span<const Vertex2D> vertices, Texture* texture,
+                                     const std::optional<Rect>& clip, QuadMode mode) {
+    const std::size_t n = vertices.size() - vertices.size() % 3;
+    if (n == 0) return;
+    std::vector<GpuVertex> v;
+    v.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        v.push_back(MakeVertex(Vector3(vertices[i].position, 0.0f), vertices[i].uv, vertices[i].color));
+    }
+    Push2D(v, texture, clip, mode);
+}
+
+void Renderer::End2D() {
+    if (!in2D_) return;
+    FlushBatch2D();
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    in2D_ = false;
+    Apply3DState();
+}
+
+void Renderer::EndFrame() {
+    if (in2D_) End2D();
+    Flush();
+}
+
+std::vector<std::uint8_t> Renderer::ReadPixels(int x, int y, int width, int height) {
+    EndFrame();
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > targetWidth_ || y + height > targetHeight_) {
+        LogError("Renderer: ReadPixels(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                 std::to_string(width) + ", " + std::to_string(height) + ") leaves the " +
+                 std::to_string(targetWidth_) + "x" + std::to_string(targetHeight_) + " target");
+        return {};
+    }
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    // GL returns the bottom row first; callers get image order.
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(stride * top),
+                         out.begin() + static_cast<std::ptrdiff_t>(stride * (top + 1)),
+                         out.begin() + static_cast<std::ptrdiff_t>(stride * bottom));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> Renderer::ReadRenderTexture(RenderTexture& target) {
+    EndFrame();
+    const unsigned int fbo = target.GlFramebuffer();
+    if (fbo == 0) {
+        LogError("Renderer: render texture '" + target.name + "' cannot be read");
+        return {};
+    }
+    const unsigned int savedFbo = fbo_;
+    const int savedW = targetWidth_, savedH = targetHeight_;
+    BindTarget(fbo, target.width(), target.height());
+    auto pixels = ReadPixels(0, 0, target.width(), target.height());
+    BindTarget(savedFbo, savedW, savedH);
+    return pixels;
+}
+
+}  // namespace engine::gfx
