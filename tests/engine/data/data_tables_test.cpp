@@ -123,6 +123,8 @@ struct BadRowCase {
     const char* droppedRow;  // a row that must not exist ("" for none)
 };
 
+void PrintTo(const BadRowCase& c, std::ostream* os) { *os << c.name; }
+
 class DataTablesBadRowTest : public ::testing::TestWithParam<BadRowCase> {
 protected:
     void SetUp() override { DataTables::ResetForTests(); }

@@ -161,6 +161,8 @@ struct BadFile {
     void (*make)(const fs::path& file);
 };
 
+void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
+
 void MakeGarbage(const fs::path& file) {
     std::mt19937 rng(7);
     std::string bytes(5000, '\0');
