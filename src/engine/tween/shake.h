@@ -13,6 +13,7 @@ namespace engine::tween {
 // the written values to whole numbers. The tween's ease (Linear for shakes) runs along the path.
 // `random` returns floats in [0, 1] (the game passes its seeded source); the path is drawn when the shake starts,
 // so a fixed random source gives the same shake. Without a random source a fixed internal one is used (warned).
+
 // Shake of a Vector3 with per-axis strength.
 TweenHandle Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter, float duration,
                   Vector3 strength, int vibrato = 10, float randomness = 90, bool snapping = false, bool fadeOut = true,
