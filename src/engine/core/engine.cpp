@@ -92,16 +92,8 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return CurrentEngine(); }
 
-bool Engine::SafeCall(const Object* ctx, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& ex) {
-        LogError(std::string("Exception in ") + hook + " of " + NameOf(ctx) + ": " + ex.what(), ctx);
-    } catch (...) {
-        LogError(std::string("Exception in ") + hook + " of " + NameOf(ctx) + ": unknown exception", ctx);
-    }
-    return false;
+void Engine::ReportException(const Object* ctx, const char* hook, const char* what) {
+    LogError(std::string("Exception in ") + hook + " of " + NameOf(ctx) + ": " + what, ctx);
 }
 
 int Engine::AddSystem(Phase phase, std::function<void()> fn, int order) {

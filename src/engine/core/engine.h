@@ -87,7 +87,19 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     // Exception boundary around one hook call: logs "<what> in <hook> of <object>" and returns false.
-    static bool SafeCall(const Object* ctx, const char* hook, const std::function<void()>& fn);
+    template <class F>
+    static bool SafeCall(const Object* ctx, const char* hook, F&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& ex) {
+            ReportException(ctx, hook, ex.what());
+        } catch (...) {
+            ReportException(ctx, hook, "unknown exception");
+        }
+        return false;
+    }
+    static void ReportException(const Object* ctx, const char* hook, const char* what);
 
     // Internal plumbing used by GameObject / Component.
     void OnComponentAdded(Component* c);
