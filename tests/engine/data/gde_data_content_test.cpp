@@ -77,6 +77,49 @@ TEST_F(GdeDataTest, LoadsEveryTableWithoutErrors) {
                                             "SpecialOffer", "UnLockItem", "UnlockType", "UserData"}));
 }
 
+// Every field the records read is declared with its type, so a record never silently falls back to zero.
+TEST_F(GdeDataTest, SchemasDeclareEveryRecordField) {
+    const std::map<std::string, std::map<std::string, std::string>> required = {
+        {"UserData", {{"money", "int"}, {"nowlevel", "int"}, {"nowPipeLevel", "int"}, {"gameOil", "float"},
+                      {"MaxOil", "float"}, {"oilAddTime", "float"}, {"emptyTime", "float"}, {"nowcar", "string"},
+                      {"nowScene", "string"}, {"nowLoader", "string"}}},
+        {"Car", {{"isunlock", "bool"}, {"money", "int"}, {"nowLevel", "int"}, {"upDateMoney", "int"},
+                 {"speed", "float"}, {"handl", "float"}, {"speedAdd", "float"}, {"handlAdd", "float"},
+                 {"icon", "string"}, {"toshow", "string"}, {"unLockItem", "ref:UnLockItem"},
+                 {"temppaint", "ref:Item"}, {"tempwheel", "ref:Item"}, {"nowpaint", "ref:Item"},
+                 {"nowwheel", "ref:Item"}, {"paint_list", "list<ref:Item>"}, {"wheel_list", "list<ref:Item>"}}},
+        {"Item", {{"isunlock", "bool"}, {"isTexture", "bool"}, {"money", "int"}, {"resouce", "string"},
+                  {"icon", "string"}, {"paintcolor", "color"}, {"unLockItem", "ref:UnLockItem"}}},
+        {"LevelData", {{"isunlock", "bool"}, {"hadRewarded", "bool"}, {"isCompleted", "bool"}, {"nowStars", "int"},
+                       {"money", "int"}, {"Time", "float"}, {"g1st", "float"}, {"g2st", "float"}, {"g3st", "float"},
+                       {"showName", "string"}, {"belongscene", "string"}, {"backupRewardItemKey", "string"},
+                       {"levelRewardItems", "list<ref:UnLockItem>"}}},
+        {"SceneData", {{"isunlock", "bool"}, {"money", "int"}, {"itemSkin", "int"}, {"light", "float"},
+                       {"sceneName", "string"}, {"viewImage", "string"}, {"skymat", "string"}, {"info", "string"},
+                       {"sceneShowName", "string"}, {"lightColor", "color"}, {"skyColor", "color"},
+                       {"unLockItem", "ref:UnLockItem"}}},
+        {"UnLockItem", {{"goodCount", "int"}, {"coin", "int"}, {"linkedUnlock", "string"}, {"unlockIcon", "string"},
+                        {"info", "string"}, {"unlockType", "ref:UnlockType"}, {"itemType", "ref:ItemType"}}},
+        {"SpecialOffer", {{"available", "bool"}, {"showDuration", "int"}, {"normalWaitTime", "int"},
+                          {"purchaseWaitTime", "int"}, {"icon", "string"}, {"unLockItem", "ref:UnLockItem"},
+                          {"items", "list<ref:UnLockItem>"}}},
+        {"Lottery", {{"lotteryListOrder", "int"}, {"repeatbility", "int"}, {"probability", "float"},
+                     {"showName", "string"}, {"icon", "string"}, {"backupUnlockItemKey", "string"},
+                     {"info", "string"}, {"unLockItem", "ref:UnLockItem"}}},
+        {"ItemType", {{"TypeName", "string"}}},
+        {"UnlockType", {{"TypeName", "string"}}},
+    };
+    const auto doc = nlohmann::json::parse(text_);
+    for (const auto& [table, fields] : required) {
+        ASSERT_TRUE(doc["tables"].contains(table)) << table;
+        const auto& schema = doc["tables"][table]["schema"];
+        for (const auto& [field, type] : fields) {
+            ASSERT_TRUE(schema.contains(field)) << table << "." << field;
+            EXPECT_EQ(schema[field].get<std::string>(), type) << table << "." << field;
+        }
+    }
+}
+
 // Independent of the loader: walks the raw file's schemas and checks each reference names an existing row
 // of the declared table, so a reference the loader dropped cannot pass unnoticed.
 TEST_F(GdeDataTest, EveryReferenceResolves) {
