@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -161,6 +162,16 @@ std::unique_ptr<GlContext> GlContext::CreateWindow(const std::string& title, int
                                                    bool vsync) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LogError(std::string("GlContext: cannot open a window (no display?): ") + SDL_GetError());
+        return nullptr;
+    }
+    // Without a display SDL falls back to its offscreen driver; that is no window, unless asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        (asked == nullptr || std::strcmp(asked, driver) != 0)) {
+        LogError("GlContext: cannot open a window: no display (SDL fell back to its '" + std::string(driver) +
+                 "' driver); run headless instead");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -13,7 +13,8 @@ public:
     // Creates an offscreen context (EGL surfaceless, or a pbuffer on the default display) drawing into a
     // framebuffer of width x height. Logs an error and returns nullptr when no EGL driver can make one.
     static std::unique_ptr<GlContext> CreateHeadless(int width, int height);
-    // Opens an SDL2 window with a GL 3.3 core context. Logs an error and returns nullptr without a display.
+    // Opens an SDL2 window with a GL 3.3 core context. Logs an error and returns nullptr without a display (SDL's
+    // offscreen/dummy drivers count as none unless SDL_VIDEODRIVER names them).
     static std::unique_ptr<GlContext> CreateWindow(const std::string& title, int width, int height, bool resizable,
                                                    bool vsync);
     // The context current on this thread (made by this class), or nullptr.

@@ -9,6 +9,7 @@
 
 #include "engine/base/log.h"
 #include "engine/gfx/gl_context.h"
+#include "engine/gfx/gl_internal.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/shader.h"
@@ -64,11 +65,13 @@ Renderer::Renderer(GlContext& context) : context_(context) {
 }
 
 Renderer::~Renderer() {
-    context_.MakeCurrent();
     white_.reset();
     shader_.reset();
-    glDeleteBuffers(1, &streamVbo_);
-    glDeleteVertexArrays(1, &streamVao_);
+    const unsigned int vbo = streamVbo_, vao = streamVao_;
+    internal::RunInContext(context_.Id(), [&] {
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+    });
 }
 
 void Renderer::BindTarget(unsigned int fbo, int width, int height) {

@@ -16,6 +16,8 @@ struct BuilderCase {
     Vector3 size;
 };
 
+void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.name; }
+
 class Builders : public ::testing::TestWithParam<BuilderCase> {};
 
 // Every triangle winds clockwise seen from outside: with left-handed axes cross(b - a, c - a) then points away from

@@ -38,6 +38,8 @@ struct CubeCase {
     Rgba centre;
 };
 
+void PrintTo(const CubeCase& c, std::ostream* os) { *os << c.name; }
+
 class CubeShading : public ::testing::TestWithParam<CubeCase> {};
 
 TEST_P(CubeShading, RedCubeAtCentreGreyAtCorners) {
@@ -85,6 +87,8 @@ struct CullCase {
     CullMode cull;
     bool seesCube;
 };
+
+void PrintTo(const CullCase& c, std::ostream* os) { *os << c.name; }
 
 class InsideCube : public ::testing::TestWithParam<CullCase> {};
 
@@ -281,6 +285,8 @@ struct ClipCase {
     float screen;  // 2D units across the 32-pixel target
     Rect clip;     // in 2D units; always the pixel square 8..24
 };
+
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
 class Batch2DClip : public Batch2D, public ::testing::WithParamInterface<ClipCase> {};
 
