@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/base/log.h"
+#include "engine/font/font_validation.h"
 
 namespace engine {
 
@@ -35,27 +36,6 @@ std::uint32_t ReadU32(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 std::uint16_t ReadU16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
-
-// Checks the table directory at `offset`: every table must lie inside the data, so a cut or damaged
-// file is refused here instead of being read out of bounds by the rasteriser. Returns an empty string when good.
-std::string CheckTableDirectory(const std::vector<std::uint8_t>& b, std::size_t offset) {
-    if (offset + 12 > b.size()) return "truncated font header";
-    std::uint32_t version = ReadU32(b, offset);
-    if (version != 0x00010000u && version != 0x74727565u /*true*/ && version != 0x4F54544Fu /*OTTO*/)
-        return "not a TrueType/OpenType font";
-    std::size_t numTables = ReadU16(b, offset + 4);
-    if (numTables == 0) return "font has no tables";
-    if (offset + 12 + numTables * 16 > b.size()) return "truncated table directory";
-    for (std::size_t i = 0; i < numTables; ++i) {
-        std::size_t rec = offset + 12 + i * 16;
-        std::uint64_t start = ReadU32(b, rec + 8), length = ReadU32(b, rec + 12);
-        if (start + length > b.size()) {
-            std::string tag(reinterpret_cast<const char*>(&b[rec]), 4);
-            return "table '" + EscapeControl(tag) + "' runs past the end of the file";
-        }
-    }
-    return {};
 }
 
 std::string Fail(const std::string& name, const std::string& why, std::string* error) {
@@ -127,7 +107,7 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> bytes, cons
         }
         offset = ReadU32(bytes, 12);  // the collection's first font
     }
-    if (std::string why = CheckTableDirectory(bytes, offset); !why.empty()) {
+    if (std::string why = fontcheck::Validate(bytes, offset); !why.empty()) {
         Fail(name, why, error);
         return nullptr;
     }
@@ -181,6 +161,7 @@ int Font::GlyphIndex(char32_t codePoint) const {
     auto it = impl_->glyphs.find(codePoint);
     if (it != impl_->glyphs.end()) return it->second;
     int g = codePoint > 0x10FFFF ? 0 : stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codePoint));
+    if (g < 0 || g >= impl_->info.numGlyphs) g = 0;  // a character map pointing past the glyphs
     impl_->glyphs.emplace(codePoint, g);
     return g;
 }

@@ -138,5 +138,63 @@ TEST(Font, BadFilesGiveAnErrorNamingTheFile) {
     }
 }
 
+// Offset of a table in a font file's directory.
+std::size_t TableOffset(const std::vector<std::uint8_t>& b, const char* tag) {
+    std::size_t n = (b[4] << 8) | b[5];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* rec = &b[12 + 16 * i];
+        if (std::equal(tag, tag + 4, reinterpret_cast<const char*>(rec)))
+            return (std::size_t(rec[8]) << 24) | (std::size_t(rec[9]) << 16) | (std::size_t(rec[10]) << 8) | rec[11];
+    }
+    return 0;
+}
+
+TEST(Font, DamagedTablesAreRefusedBeforeTheRasteriserReadsThem) {
+    std::vector<std::uint8_t> real = ReadAll(kDejaVu);
+    struct Case {
+        const char* table;
+        std::size_t at;
+        std::uint8_t value;
+        const char* reason;
+    } cases[] = {
+        {"maxp", 4, 0, "font has no glyphs"},            // glyph count high byte and low byte
+        {"head", 51, 7, "unknown glyph index format"},
+        {"hhea", 34, 0xFF, "horizontal metrics cut short"},
+        {"loca", 41, 0xFF, "lies outside the glyph table"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> b = real;
+        std::size_t t = TableOffset(b, c.table);
+        ASSERT_NE(t, 0u) << c.table;
+        b[t + c.at] = c.value;
+        if (std::string(c.table) == "maxp") b[t + 5] = 0;
+        LogCapture log;
+        std::string error;
+        EXPECT_FALSE(Font::LoadFromMemory(b, "damaged.ttf", &error)) << c.table;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+
+    // Random damage: every variant is either refused with a reason or loads and draws without fault.
+    std::mt19937 rng(7);
+    LogCapture log;
+    int refused = 0;
+    for (int variant = 0; variant < 60; ++variant) {
+        std::vector<std::uint8_t> b = real;
+        for (int k = 0; k < 4; ++k) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+        std::string error;
+        auto font = Font::LoadFromMemory(std::move(b), "random.ttf", &error);
+        if (!font) {
+            ++refused;
+            EXPECT_NE(error.find("'random.ttf'"), std::string::npos);
+            continue;
+        }
+        for (char32_t c : U"AgW?é\u5361") {
+            font->Render(c, 24);
+            font->Kerning('A', c, 24);
+        }
+    }
+    EXPECT_EQ(log.Count("random.ttf"), refused);
+}
+
 }  // namespace
 }  // namespace engine
