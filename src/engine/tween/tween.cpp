@@ -71,6 +71,11 @@ Tween& Tween::SetTarget(const void* target, std::function<bool()> alive) {
     return *this;
 }
 
+Tween& Tween::SetLink(std::function<bool()> alive) {
+    link_ = std::move(alive);
+    return *this;
+}
+
 Tween& Tween::SetUpdate(bool unscaled) {
     unscaled_ = unscaled;
     return *this;
@@ -129,6 +134,10 @@ void Tween::Complete(bool withCallbacks) {
 
 void Tween::Kill(bool complete) {
     if (!active_) return;
+    if (!TargetAlive()) {
+        DieSilently();
+        return;
+    }
     if (complete) Complete(true);
     if (!active_) return;  // auto-killed by completing
     active_ = false;
@@ -190,10 +199,10 @@ void Tween::Fire(const Callback& fn, const char* what) {
     }
 }
 
-bool Tween::TargetAlive() {
-    if (!alive_) return true;
+bool Tween::TargetAlive() const {
+    if (!alive_ && !link_) return true;
     try {
-        return alive_();
+        return (!alive_ || alive_()) && (!link_ || link_());
     } catch (...) {
         LogError("Tween target liveness check threw; the tween is dropped");
         return false;

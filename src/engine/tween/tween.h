@@ -68,6 +68,9 @@ public:
     Tween& SetId(TweenId id);
     // Kill key; with `alive`, a tween whose target is gone dies silently (no callback at all).
     Tween& SetTarget(const void* target, std::function<bool()> alive = {});
+    // Liveness guard apart from the target: once it returns false the tween dies silently (no callback at all).
+    // The object builders set it, so a later SetTarget (a new kill key) leaves the tween safe.
+    Tween& SetLink(std::function<bool()> alive);
     // true: runs on unscaled real time (goes on while the game time scale is 0); false: game time.
     Tween& SetUpdate(bool unscaled);
     // false: a completed tween stays (paused at its end) until killed, so it can be restarted.
@@ -87,7 +90,8 @@ public:
     void Restart(bool includeDelay = true);
     // Jumps to the end; no effect on endless loops.
     void Complete(bool withCallbacks = true);
-    // Stops the tween for good (OnKill); with complete, finishes it first (OnComplete).
+    // Stops the tween for good (OnKill); with complete, finishes it first (OnComplete). A tween whose target is
+    // gone dies silently instead.
     void Kill(bool complete = false);
     // Jumps to `time` seconds after the delay (loops included) without callbacks; pauses unless andPlay.
     void Goto(float time, bool andPlay = false);
@@ -126,8 +130,8 @@ protected:
     float EaseAt(float t) const;
     // Runs a user callback; an exception is caught and logged.
     void Fire(const Callback& fn, const char* what);
-    // True unless a liveness predicate says the target is gone.
-    bool TargetAlive();
+    // True unless a liveness predicate (target or link) says the target is gone.
+    bool TargetAlive() const;
     // Advances by dt on its clock (manager pass).
     void Advance(float dt);
     // Moves to total position `position` (delay included) and applies it.
@@ -151,6 +155,7 @@ protected:
     TweenId id_;
     const void* target_ = nullptr;
     std::function<bool()> alive_;
+    std::function<bool()> link_;
     Callback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
 
     float position_ = 0;  // seconds since creation or restart, delay included
@@ -187,6 +192,7 @@ public:
     TweenHandle& SetTarget(const void* target, std::function<bool()> alive = {}) {
         return Do([&](Tween& t) { t.SetTarget(target, std::move(alive)); });
     }
+    TweenHandle& SetLink(std::function<bool()> alive) { return Do([&](Tween& t) { t.SetLink(std::move(alive)); }); }
     TweenHandle& SetUpdate(bool unscaled) { return Do([&](Tween& t) { t.SetUpdate(unscaled); }); }
     TweenHandle& SetAutoKill(bool autoKill) { return Do([&](Tween& t) { t.SetAutoKill(autoKill); }); }
     TweenHandle& From() { return Do([&](Tween& t) { t.From(); }); }

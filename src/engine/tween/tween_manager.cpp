@@ -141,7 +141,8 @@ bool TweenManager::IsTweening(const void* target, bool alsoPlaying) const {
     if (target == nullptr) return false;
     for (auto* list : {&tweens_, &calls_}) {
         for (const auto& t : *list) {
-            if (t->active_ && t->parent_ == nullptr && t->target_ == target && (!alsoPlaying || t->IsPlaying())) {
+            if (t->active_ && t->parent_ == nullptr && t->target_ == target && (!alsoPlaying || t->IsPlaying()) &&
+                t->TargetAlive()) {
                 return true;
             }
         }

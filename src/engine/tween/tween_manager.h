@@ -37,7 +37,8 @@ public:
     int PlayingCount() const;
     // Delayed calls still waiting.
     int PendingCallCount() const;
-    // Whether a live tween or call has this target (only playing ones when alsoPlaying).
+    // Whether a live tween or call has this target (only playing ones when alsoPlaying); tweens whose target
+    // died (not yet swept) do not count, so a new object at a reused address reads as not tweening.
     bool IsTweening(const void* target, bool alsoPlaying = false) const;
     bool IsTweening(const TweenId& id, bool alsoPlaying = false) const;
 
