@@ -256,13 +256,15 @@ TEST_F(ObjectTweens, ADestroyedTargetStopsItsTweensSilently) {
         GameObject* go = GameObject::Create("star");
         auto* image = go->AddComponent<TweenTestImage>();
         Calls colour, move;
-        colour.Watch(Tint(image, Color::Red(), 1));
+        TweenHandle tint = Tint(image, Color::Red(), 1);
+        colour.Watch(tint);
         move.Watch(Move(go->transform(), {0, 3, 0}, 1));
         Run(0.5);
         Destroy(c.destroyObject ? static_cast<Object*>(go) : image);
         world.Step(kDt);  // still alive during this frame's tweens; destroyed at its end
         const Calls colourAtDeath = colour;
         const Calls moveAtDeath = move;
+        tint.Kill();  // not yet swept: killing it now is silent too
         Run(1);
         EXPECT_EQ(colour, colourAtDeath);
         EXPECT_EQ(colour.completes + colour.kills, 0);
