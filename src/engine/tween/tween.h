@@ -162,6 +162,7 @@ protected:
     bool started_ = false;
     bool complete_ = false;
     bool active_ = true;
+    long createdFrame_ = 0;  // frame of the manager's clock when a delayed call was scheduled
     bool playing_ = true;
     bool startFired_ = false;
     int completedLoops_ = 0;

@@ -11,6 +11,8 @@ namespace {
 
 void Install(Engine& engine) {
     TweenManager::ResetForTests();
+    // Delayed calls count engine frames: one scheduled during frame N runs in frame N + 1 at the earliest.
+    TweenManager::Instance().SetFrameSource([] { return Time::frameCount; });
     engine.AddSystem(Phase::Tween, [] {
         TweenManager::Instance().Update(static_cast<float>(Time::deltaTime), static_cast<float>(Time::unscaledDeltaTime));
     });

@@ -42,6 +42,7 @@ void TweenManager::ResetForTests() {
     m.tweens_.clear();
     m.calls_.clear();
     m.defaultEase_ = Ease::OutQuad;
+    m.frameSource_ = nullptr;
 }
 
 TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
@@ -53,18 +54,21 @@ TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
 
 TweenHandle TweenManager::AddCall(std::shared_ptr<Tween> call) {
     if (!call) return {};
+    call->createdFrame_ = CurrentFrame();
     TweenHandle handle(call);
     calls_.push_back(std::move(call));
     return handle;
 }
 
 void TweenManager::Run(std::vector<std::shared_ptr<Tween>>& list, std::size_t count, float deltaTime,
-                       float unscaledDeltaTime) {
+                       float unscaledDeltaTime, bool waitForNextFrame) {
+    const long frame = CurrentFrame();
     // Entries appended by callbacks lie beyond `count` and wait for the next Update. The list may grow (and
     // reallocate) during a callback, so each entry is taken by index and kept alive by a local reference.
     for (std::size_t i = 0; i < count && i < list.size(); ++i) {
         std::shared_ptr<Tween> t = list[i];
         if (!t->active_ || t->parent_ != nullptr) continue;
+        if (waitForNextFrame && t->createdFrame_ >= frame) continue;
         t->Advance(t->unscaled_ ? unscaledDeltaTime : deltaTime);
     }
 }
@@ -77,10 +81,11 @@ void TweenManager::Compact() {
 
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     ++updating_;
+    if (updating_ == 1) ++updates_;
     const std::size_t tweenCount = tweens_.size();
     const std::size_t callCount = calls_.size();
     Run(tweens_, tweenCount, deltaTime, unscaledDeltaTime);
-    Run(calls_, callCount, deltaTime, unscaledDeltaTime);
+    Run(calls_, callCount, deltaTime, unscaledDeltaTime, true);
     --updating_;
     if (updating_ == 0) Compact();
 }

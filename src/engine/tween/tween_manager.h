@@ -45,10 +45,15 @@ public:
     // The ease new value tweens get (OutQuad until changed).
     void SetDefaultEase(Ease ease) { defaultEase_ = ease; }
     Ease DefaultEase() const { return defaultEase_; }
+    // The frame clock delayed calls wait on: a call never runs in the frame it was scheduled in ("a delay of 0
+    // means the next frame"). The engine sets its frame counter; without one, each Update is a frame.
+    void SetFrameSource(std::function<long()> source) { frameSource_ = std::move(source); }
+    long CurrentFrame() const { return frameSource_ ? frameSource_() : updates_; }
 
 private:
     TweenManager() = default;
-    void Run(std::vector<std::shared_ptr<Tween>>& list, std::size_t count, float deltaTime, float unscaledDeltaTime);
+    void Run(std::vector<std::shared_ptr<Tween>>& list, std::size_t count, float deltaTime, float unscaledDeltaTime,
+             bool waitForNextFrame = false);
     void Compact();
     // Applies fn to every live top-level entry matching pred (a snapshot of the lists at the call).
     int ForEachMatch(const std::function<bool(const Tween&)>& pred, const std::function<void(Tween&)>& fn);
@@ -56,6 +61,8 @@ private:
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<std::shared_ptr<Tween>> calls_;
     int updating_ = 0;
+    long updates_ = 0;
+    std::function<long()> frameSource_;
     Ease defaultEase_ = Ease::OutQuad;
 };
 

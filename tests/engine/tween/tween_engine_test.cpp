@@ -75,6 +75,16 @@ TEST(TweenEngine, RealClockEntriesRunAtTimeScaleZeroAndGameClockOnesStandStill) 
     }
 }
 
+// Runs `action` once from its first Update.
+class UpdateScheduler : public engine::Component {
+    ENGINE_TYPE(UpdateScheduler)
+    void Update() override {
+        if (action) std::exchange(action, nullptr)();
+    }
+    std::function<void()> action;
+};
+ENGINE_COMPONENT_NO_FIELDS(UpdateScheduler, engine::Component)
+
 TEST(TweenEngine, DelayZeroRunsInTheNextFrameNeverInsideTheCall) {
     engine::testing::World world;
     std::vector<long> ranIn;
@@ -93,6 +103,17 @@ TEST(TweenEngine, DelayZeroRunsInTheNextFrameNeverInsideTheCall) {
     ASSERT_TRUE(completedIn.has_value());
     ASSERT_EQ(ranIn.size(), 2u);
     EXPECT_EQ(ranIn[1], *completedIn + 1);
+
+    // Made in a component's Update, which runs before the tween phase of the same frame: still the next frame.
+    world.Step(kDt);  // nothing scheduled here; the next step schedules from Update
+    auto* probe = GameObject::Create("scheduler")->AddComponent<UpdateScheduler>();
+    probe->action = [&] { DelayedCall(0, [&] { ranIn.push_back(Time::frameCount); }); };
+    world.Step(kDt);  // Start, then Update schedules
+    const long updateFrame = Time::frameCount;
+    EXPECT_EQ(ranIn.size(), 2u);
+    world.Step(kDt);
+    ASSERT_EQ(ranIn.size(), 3u);
+    EXPECT_EQ(ranIn[2], updateFrame + 1);
 }
 
 TEST(TweenEngine, EveryEngineStartsAndEndsWithAnEmptyManager) {
