@@ -49,6 +49,7 @@ void AudioSystem::Reset() {
     started_ = false;
     serial_ = 0;
     listener_ = Vector3(0.0f);
+    listenerRotation_ = Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {

@@ -66,6 +66,9 @@ public:
     // Listener position for distance attenuation.
     void SetListenerPosition(Vector3 position) { listener_ = position; }
     Vector3 listenerPosition() const { return listener_; }
+    // Listener orientation (kept for the scene's listener; the mixer does not pan yet).
+    void SetListenerRotation(Quaternion rotation) { listenerRotation_ = rotation; }
+    Quaternion listenerRotation() const { return listenerRotation_; }
 
     // Advances to the given time in seconds (monotonic; the app passes real time): starts delayed voices,
     // runs fades, mixes and hands the samples to the backend, then advances groups and playlists.
@@ -107,6 +110,7 @@ private:
     bool started_ = false;
     unsigned long long serial_ = 0;
     Vector3 listener_{0.0f};
+    Quaternion listenerRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     std::unique_ptr<SoundGroups> groups_;
     std::unique_ptr<PlaylistController> playlists_;
 };
