@@ -392,8 +392,10 @@ struct AutoRegister {
 };
 
 template <class T, class Base>
-TypeInfo* MakeType(const char* name) {
+TypeInfo* MakeType(const char* name, TypeInfo** early = nullptr) {
     auto* info = new TypeInfo(name, &Base::StaticType());
+    // Published before Describe runs, so a field referring to T itself (Ref<T> next) finds the type.
+    if (early) *early = info;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         info->SetFactory([] { return std::unique_ptr<Component>(new T()); });
     TypeBuilder<T> b(*info);
@@ -414,7 +416,9 @@ public:                                                          \
 // In the class's .cpp, at the namespace of the class; define T::Describe next to it.
 #define ENGINE_COMPONENT(T, Base)                                                          \
     const ::engine::TypeInfo& T::StaticType() {                                            \
-        static ::engine::TypeInfo* info = ::engine::detail::MakeType<T, Base>(#T);         \
+        static ::engine::TypeInfo* early = nullptr;                                        \
+        if (early) return *early;                                                          \
+        static ::engine::TypeInfo* info = ::engine::detail::MakeType<T, Base>(#T, &early); \
         return *info;                                                                      \
     }                                                                                      \
     const ::engine::TypeInfo& T::GetType() const { return StaticType(); }                  \
