@@ -42,6 +42,7 @@ bool Sounds::Load(std::string_view resourcePath) {
     std::shared_ptr<TextAsset> text = Resources::Load<TextAsset>(resourcePath);
     if (!text) {
         LogError("Sound bank \"" + std::string(resourcePath) + "\" not found: no sound groups or playlists");
+        Sys().LoadSoundBank(R"({"groups": []})", ResolveClip, std::string(resourcePath));  // forget the old bank
         return false;
     }
     const std::string source = std::string(resourcePath) + ".json";
