@@ -212,3 +212,20 @@ TEST_F(SoundsTest, AttachedSoundFollowsItsTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own bank under assets/resources loads through Resources and its clips decode on first play.
+TEST(ShippedSoundBank, LoadsThroughResourcesAndPlays) {
+    engine::Prefs::OpenInMemory();
+    engine::testing::World world;
+    ASSERT_TRUE(engine::audio::Sounds::Load());
+    EXPECT_FALSE(world.log().ContainsAt(engine::LogLevel::Error, "sound_groups"));
+    engine::audio::VoicePtr v = engine::audio::Sounds::Play("Menu_Click01");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->clip()->name(), "Sounds/ui_click");
+    EXPECT_TRUE(engine::audio::Sounds::Playlist().Has("GIFT"));
+    EXPECT_EQ(engine::audio::Sounds::Playlist().startPlaylistName(), "Cover");
+}
+
+}  // namespace
