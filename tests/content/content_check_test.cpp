@@ -1,0 +1,181 @@
+// The content check: every template and scene under assets/ loads without an error naming it, and every type,
+// field, method, reference, asset, template path and scene name they use resolves. Later content keeps it green.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+#include "engine/scene/event_binding.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene/template.h"
+#include "engine/testing/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+const fs::path kAssets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+
+void UseRealContent() {
+    engine::Resources::SetRoot(kAssets / "resources");
+    engine::Scenes::SetBuildListPath(kAssets / "scenes" / "build.json");
+}
+
+// Resource paths of every template ("Level/Level1").
+std::vector<std::string> TemplatePaths() {
+    std::vector<std::string> out;
+    const fs::path root = kAssets / "resources";
+    const std::string suffix = ".template.json";
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::string rel = fs::relative(e.path(), root).generic_string();
+        if (rel.size() > suffix.size() && rel.compare(rel.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(rel.substr(0, rel.size() - suffix.size()));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> ErrorsNaming(const engine::LogCapture& log, const std::string& fragment) {
+    std::vector<std::string> out;
+    for (const auto& l : log.lines())
+        if (l.level == engine::LogLevel::Error && l.text.find(fragment) != std::string::npos) out.push_back(l.text);
+    return out;
+}
+
+// Every live binding in the tree has a target with the method.
+void CheckBindings(engine::GameObject& root, const std::string& what) {
+    for (engine::Component* c : root.GetComponentsInChildren<engine::Component>(true)) {
+        for (const engine::FieldInfo* f : c->GetType().AllFields()) {
+            if (f->cppType != typeid(engine::EventBinding)) continue;
+            const engine::Value v = f->get(*c);
+            const auto* b = v.AsBoxed<engine::EventBinding>();
+            if (!b) continue;
+            for (const auto& call : b->calls) {
+                std::string why;
+                EXPECT_TRUE(call.Resolves(&why)) << what << ": " << c->name() << " " << c->GetType().name() << "."
+                                                 << f->name << ": " << why;
+            }
+        }
+    }
+}
+
+// Static walk of one content file: names that must resolve through the registries and resources.
+void CheckNames(const json& j, const std::string& file, std::vector<std::string>& problems) {
+    std::function<void(const json&)> walk = [&](const json& n) {
+        if (n.is_array()) {
+            for (const auto& e : n) walk(e);
+            return;
+        }
+        if (!n.is_object()) return;
+        if (auto c = n.find("components"); c != n.end() && c->is_array()) {
+            for (const auto& comp : *c) {
+                if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) continue;
+                const std::string type = comp["type"].get<std::string>();
+                const engine::TypeInfo* info = engine::TypeRegistry::Find(type);
+                if (!info) {
+                    problems.push_back(file + ": unknown component type " + type);
+                    continue;
+                }
+                for (auto it = comp.begin(); it != comp.end(); ++it)
+                    if (it.key() != "type" && !info->FindField(it.key()))
+                        problems.push_back(file + ": unknown field " + type + "." + it.key());
+            }
+        }
+        if (auto t = n.find("template"); t != n.end() && t->is_string() &&
+                                         !engine::Resources::Exists<engine::Template>(t->get<std::string>()))
+            problems.push_back(file + ": missing template " + t->get<std::string>());
+        if (auto a = n.find("$asset"); a != n.end() &&
+                                       (!a->is_string() || !engine::Resources::Exists(a->get<std::string>())))
+            problems.push_back(file + ": missing asset " + a->dump());
+        if (auto c = n.find("$component"); c != n.end() &&
+                                           (!c->is_string() || !engine::TypeRegistry::Find(c->get<std::string>())))
+            problems.push_back(file + ": unknown $component " + c->dump());
+        if (auto m = n.find("method"); m != n.end() && m->is_string() && n.contains("target")) {
+            const json& target = n["target"];
+            if (target.is_object() && target.contains("$component") && target["$component"].is_string()) {
+                const auto* info = engine::TypeRegistry::Find(target["$component"].get<std::string>());
+                if (info && !info->FindMethod(m->get<std::string>()))
+                    problems.push_back(file + ": " + info->name() + " has no method " + m->get<std::string>());
+            }
+        }
+        for (auto it = n.begin(); it != n.end(); ++it) walk(it.value());
+    };
+    walk(j);
+}
+
+json ReadJson(const fs::path& file) {
+    std::string text;
+    if (!engine::ReadFileText(file, text)) return json();
+    return json::parse(text, nullptr, false);
+}
+
+TEST(ContentCheck, EveryTemplateInstantiatesCleanly) {
+    for (const std::string& path : TemplatePaths()) {
+        engine::testing::World world;
+        UseRealContent();
+        const std::string file = path + ".template.json";
+        auto t = engine::Resources::Load<engine::Template>(path);
+        ASSERT_TRUE(t) << file;
+        engine::GameObject* go = engine::Instantiate(t);
+        ASSERT_TRUE(go) << file;
+        world.Step();
+        for (const auto& e : ErrorsNaming(world.log(), file)) ADD_FAILURE() << e;
+        for (const auto& e : ErrorsNaming(world.log(), "\"" + path + "\"")) ADD_FAILURE() << e;
+        if (go->IsAlive()) CheckBindings(*go, file);
+    }
+}
+
+TEST(ContentCheck, EveryBuildListSceneLoadsCleanly) {
+    UseRealContent();
+    const auto names = engine::Scenes::BuildList();
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        engine::testing::World world;
+        UseRealContent();
+        const std::string file = name + ".scene.json";
+        EXPECT_TRUE(engine::Scenes::LoadNow(name)) << file;
+        world.Step();
+        for (const auto& e : ErrorsNaming(world.log(), file)) ADD_FAILURE() << e;
+        for (const auto& root : world.engine().ActiveScene()->roots()) CheckBindings(*root, file);
+    }
+    // Every scene file is reachable through the build list.
+    for (auto& e : fs::directory_iterator(kAssets / "scenes")) {
+        const std::string fn = e.path().filename().string();
+        const std::string suffix = ".scene.json";
+        if (fn.size() <= suffix.size() || fn.compare(fn.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+        const std::string name = fn.substr(0, fn.size() - suffix.size());
+        EXPECT_GE(engine::Scenes::BuildIndexOf(name), 0) << fn << " is not in assets/scenes/build.json";
+    }
+}
+
+TEST(ContentCheck, NamesInContentResolve) {
+    engine::testing::World world;
+    UseRealContent();
+    std::vector<std::string> problems;
+    for (const std::string& path : TemplatePaths()) {
+        const json j = ReadJson(kAssets / "resources" / (path + ".template.json"));
+        if (j.is_discarded()) problems.push_back(path + ".template.json: not valid JSON");
+        else CheckNames(j, path + ".template.json", problems);
+    }
+    for (const std::string& name : engine::Scenes::BuildList()) {
+        const fs::path f = engine::Scenes::SceneFile(name);
+        const json j = ReadJson(f);
+        if (j.is_discarded() || j.is_null()) problems.push_back(f.filename().string() + ": missing or not valid JSON");
+        else CheckNames(j, f.filename().string(), problems);
+    }
+    for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+}  // namespace
