@@ -1,0 +1,57 @@
+#pragma once
+// UTF-8 text laid out in its rect with a TrueType font (the UI default font when none is set): size, colour,
+// nine-way alignment by name ("UpperLeft" ... "LowerRight"), line spacing, wrap or overflow horizontally,
+// truncate or overflow vertically, best fit between min and max sizes. Markup is never interpreted: "<b>"
+// shows as written (supportRichText is kept for templates and is off by default, the right setting for text
+// from outside). Preferred sizes come from the font layout, so a ContentSizeFitter grows the rect with the text.
+#include <memory>
+#include <string>
+
+#include "engine/font/text_layout.h"
+#include "engine/ui/text_enums.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+
+class Text : public Graphic {
+    ENGINE_TYPE(Text)
+    const std::string& text() const { return text_; }
+    void SetText(std::string t) { text_ = std::move(t); }
+    std::shared_ptr<Font> font;  // null: Font::Default()
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1;
+    bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+    bool supportRichText = false;
+
+    // Width of the longest line without wrapping / height of the text wrapped at the rect width.
+    float preferredWidth() const;
+    float preferredHeight() const;
+    // The layout at the current rect (cached until text, settings or size change); glyphs are packed in the atlas.
+    const TextLayoutResult& Layout();
+
+    bool Populate(UiGeometry& out) override;
+    float GetMinSize(int) const override { return 0; }
+    float GetPreferredSize(int axis) const override { return axis == 0 ? preferredWidth() : preferredHeight(); }
+
+    // The glyph atlas every Text packs into, and the texture made from it (white, coverage in alpha), refreshed
+    // when the atlas changed since the last call.
+    static GlyphAtlas& SharedAtlas();
+    static std::shared_ptr<gfx::Texture2D> AtlasTexture();
+
+private:
+    TextSettings Settings() const;
+    std::string text_;
+    std::string cachedText_;
+    TextSettings cachedSettings_;
+    bool cacheValid_ = false;
+    TextLayoutResult cache_;
+};
+
+}  // namespace engine::ui
+
