@@ -164,6 +164,11 @@ void PlaylistControllerRemoved() {
     if (--s->playlistControllers == 0) AudioSystem::Instance().playlists().SetInScene(false);
 }
 
+double DelayFromNow(double seconds) {
+    if (!(seconds > 0.0) || !State()) return seconds;
+    return seconds + std::max(0.0, Time::realtimeSinceStartup - AudioSystem::Instance().now());
+}
+
 void Follow(const VoicePtr& voice, Transform* transform) {
     HookState* s = State();
     if (!s || !voice || !transform) return;

@@ -34,6 +34,8 @@ void RemoveListener(AudioListener* listener);
 // A playlist controller component appeared in or left a loaded scene (the controller reads state 0 while none).
 void PlaylistControllerAdded();
 void PlaylistControllerRemoved();
+// A delay counted from now: the audio clock stands at the last audio update, which may lie earlier this frame.
+double DelayFromNow(double seconds);
 // The voice follows the transform's position each frame while both live.
 void Follow(const VoicePtr& voice, Transform* transform);
 }  // namespace detail

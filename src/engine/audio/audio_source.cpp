@@ -93,7 +93,7 @@ void AudioSource::PlayDelayed(float seconds) {
     if (voice_->clip() != clip) voice_->SetClip(clip);
     voice_->SetLoop(loop);
     Configure(*voice_, volume);
-    voice_->PlayDelayed(seconds);
+    voice_->PlayDelayed(audio::detail::DelayFromNow(seconds));
 }
 
 void AudioSource::PlayOneShot(audio::ClipPtr oneShot, float volumeScale) {

@@ -60,9 +60,7 @@ void Sounds::ResetForEngine() { Bank() = BankState(); }
 VoicePtr Sounds::Play(std::string_view group, float volumeFraction, std::optional<float> pitch, double delaySeconds,
                       Transform* attachTo) {
     EnsureLoaded();
-    // The audio clock is the real time of the last audio update; count the delay from now instead.
-    if (delaySeconds > 0.0 && Engine::Current()) delaySeconds += std::max(0.0, Time::realtimeSinceStartup - Sys().now());
-    VoicePtr voice = Sys().groups().Play(group, volumeFraction, pitch, delaySeconds);
+    VoicePtr voice = Sys().groups().Play(group, volumeFraction, pitch, detail::DelayFromNow(delaySeconds));
     if (voice && attachTo) {
         voice->SetPosition(attachTo->position());
         detail::Follow(voice, attachTo);

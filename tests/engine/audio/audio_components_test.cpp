@@ -147,10 +147,15 @@ TEST_F(AudioComponents, VoiceAndListenerFollowTheirTransforms) {
     EXPECT_NEAR(sys().EffectiveVolume(*s->voice()), 1.0f, 1e-5);
 }
 
-TEST_F(AudioComponents, SoundPlaysOnWhileTimeScaleIsZero) {
+TEST_F(AudioComponents, SoundRunsOnRealTimeWhileTimeScaleIsZero) {
     AudioSource* s = MakeSource("Menu");
     engine::Time::timeScale = 0.0;
-    s->Play();
+    const double asked = engine::Time::realtimeSinceStartup;
+    s->PlayDelayed(0.3f);
+    world->RunFor(0.2);
+    EXPECT_FALSE(s->isPlaying());
+    ASSERT_TRUE(world->RunUntil([s] { return s->isPlaying(); }, 0.5));
+    EXPECT_GE(rec().Starts()[0].time, asked + 0.3 - 1e-9);
     world->RunFor(0.5);
     EXPECT_NEAR(s->time(), 0.5, 0.05);
     engine::Time::timeScale = 1.0;
