@@ -11,6 +11,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "metagame/game_configuration.h"
 #include "metagame/mode_info.h"
 #include "metagame/multi_scene_manage.h"
 #include "metagame/scene_item.h"
@@ -178,6 +179,17 @@ TEST_F(ModeStateTest, CityValuesAndPoseAreKeptPerCity) {
     EXPECT_FLOAT_EQ(Prefs::GetFloat("carPosition_Xscene2"), 1.f);
     EXPECT_EQ(b->oldCarAngle(), engine::Vector3(4, 5, 6));
     EXPECT_EQ(a->oldCarPosition(), engine::Vector3(0, 0, 0));
+}
+
+TEST_F(ModeStateTest, UnlockedStarsCountOnlyUnlockedLevels) {
+    Prefs::SetInt("level1_nowStars", 3);  // level1 is unlocked in the data file
+    Prefs::SetInt("level2_nowStars", 2);  // level2 is locked
+    EXPECT_EQ(GameConfiguration::GetNowUnLockStar(), 3);
+    Prefs::SetInt("level2_isunlock", 1);
+    EXPECT_EQ(GameConfiguration::GetNowUnLockStar(), 5);
+    EXPECT_FALSE(GameConfiguration::GetScene2LevelUnlockState());
+    GameConfiguration::SetScene2LevelUnlockMode();
+    EXPECT_TRUE(GameConfiguration::GetScene2LevelUnlockState());
 }
 
 }  // namespace
