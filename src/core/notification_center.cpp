@@ -64,16 +64,25 @@ void NotificationCenter::PostNotification(const Notification& notification) {
     }
     // Delivery works on a snapshot taken now: observers added during it wait for the next post, observers
     // removed or destroyed meanwhile are skipped.
-    const std::vector<engine::Ref<engine::Component>> snapshot = it->second;
+    struct Entry {
+        engine::Ref<engine::Component> ref;
+        bool activeAtStart;
+    };
+    std::vector<Entry> snapshot;
+    snapshot.reserve(it->second.size());
+    for (const auto& r : it->second) snapshot.push_back({r, r && r->isActiveAndEnabled()});
     const engine::Value arg = engine::Value::Box(notification);
     const uint64_t changesAtStart = changes_;
     bool sawDead = false;
-    for (const auto& ref : snapshot) {
+    for (const auto& [ref, activeAtStart] : snapshot) {
         engine::Component* observer = ref.Get();
         if (!observer) {
             sawDead = true;
             continue;
         }
+        // Observers switched off by an earlier handler of this delivery are skipped; ones that were already
+        // off when the post started still receive it, as messages reach disabled components.
+        if (activeAtStart && !observer->isActiveAndEnabled()) continue;
         if (changes_ != changesAtStart) {
             // Registrations changed during this delivery: skip observers removed since it started.
             auto now = notifications_.find(name);

@@ -31,6 +31,7 @@ class BusProbe : public engine::Component {
         if (!nested.empty()) NotificationCenter::DefaultCenter()->PostNotification(this, nested);
         if (addDuringDelivery) NotificationCenter::DefaultCenter()->AddObserver(addDuringDelivery, "OutSide");
         if (removeDuringDelivery) NotificationCenter::DefaultCenter()->RemoveObserver(removeDuringDelivery, "OutSide");
+        if (disableDuringDelivery) disableDuringDelivery->SetEnabled(false);
         if (throwOnDelivery) throw std::runtime_error("probe failure");
     }
     void GoodChange(const NotificationCenter::Notification& n) {
@@ -46,6 +47,7 @@ class BusProbe : public engine::Component {
     engine::Component* addDuringDelivery = nullptr;
     engine::Component* removeDuringDelivery = nullptr;
     bool throwOnDelivery = false;
+    engine::Component* disableDuringDelivery = nullptr;
     engine::Component* lastSender = nullptr;
     int lastCount = -1;
 };
@@ -173,6 +175,17 @@ TEST_F(NotificationCenterTest, ChangesDuringDeliveryApplyToTheNextPost) {
     Journal().clear();
     Bus()->PostNotification(nullptr, "OutSide");
     EXPECT_EQ(Journal(), (std::vector<std::string>{"a:OutSide", "late:OutSide"}));
+}
+
+TEST_F(NotificationCenterTest, ObserversSwitchedOffDuringADeliveryAreSkipped) {
+    BusProbe* a = Probe("a");
+    BusProbe* b = Probe("b");
+    BusProbe* off = Probe("off");
+    off->SetEnabled(false);  // already off when the post starts: still reached
+    a->disableDuringDelivery = b;
+    for (auto* p : {a, b, off}) Bus()->AddObserver(p, "OutSide");
+    Bus()->PostNotification(nullptr, "OutSide");
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:OutSide", "off:OutSide"}));
 }
 
 TEST_F(NotificationCenterTest, AFailingObserverDoesNotStopTheOthers) {
