@@ -1,0 +1,34 @@
+#include "engine/render/render_settings.h"
+
+namespace engine {
+
+void RenderSettings::Reset() {
+    ambientLight = {0.35f, 0.35f, 0.38f, 1.0f};
+    fog = false;
+    fogColor = {0.5f, 0.5f, 0.5f, 1.0f};
+    fogStartDistance = 0.0f;
+    fogEndDistance = 300.0f;
+    skyColor = {0.53f, 0.70f, 0.88f, 1.0f};
+}
+
+ENGINE_COMPONENT(SceneRenderSettings, Component)
+void SceneRenderSettings::Describe(TypeBuilder<SceneRenderSettings>& t) {
+    t.Field("ambientLight", &SceneRenderSettings::ambientLight);
+    t.Field("fog", &SceneRenderSettings::fog);
+    t.Field("fogColor", &SceneRenderSettings::fogColor);
+    t.Field("fogStartDistance", &SceneRenderSettings::fogStartDistance);
+    t.Field("fogEndDistance", &SceneRenderSettings::fogEndDistance);
+    t.Field("skyColor", &SceneRenderSettings::skyColor);
+    t.Method("Apply", &SceneRenderSettings::Apply);
+}
+
+void SceneRenderSettings::Apply() const {
+    RenderSettings::ambientLight = ambientLight;
+    RenderSettings::fog = fog;
+    RenderSettings::fogColor = fogColor;
+    RenderSettings::fogStartDistance = fogStartDistance;
+    RenderSettings::fogEndDistance = fogEndDistance;
+    RenderSettings::skyColor = skyColor;
+}
+
+}  // namespace engine
