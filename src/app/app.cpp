@@ -1,20 +1,34 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "app/sdl_events.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
 #include "engine/core/engine.h"
+#include "engine/data/prefs.h"
+#include "engine/gfx/gl_context.h"
+#include "engine/gfx/image_io.h"
+#include "engine/render/render_host.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
 
 namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Longest real frame the game clocks advance by (after a stall the game slows down instead of jumping).
+constexpr double kMaxFrameSeconds = 0.1;
+// Offscreen frames advance by a fixed step, so offscreen runs and their screenshots are reproducible.
+constexpr double kOffscreenFrameSeconds = 1.0 / 60.0;
+constexpr long kOffscreenDefaultFrames = 600;
 
 fs::path SourceAssets() {
 #ifdef PARKSIM_ASSETS_DIR
@@ -38,6 +52,33 @@ bool HasDisplay() {
     return (d && *d) || (w && *w);
 }
 
+bool EndsWithNoCase(std::string s, std::string_view suffix) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Writes the screen as last drawn to a PNG (or a JPG for .jpg/.jpeg names).
+bool SaveScreen(const fs::path& file) {
+    engine::gfx::GlContext* ctx = engine::RenderHost::Context();
+    const std::vector<std::uint8_t> rgba = engine::RenderHost::ReadScreenPixels();
+    if (ctx == nullptr || rgba.empty()) {
+        engine::LogError("parksim: nothing to write to " + file.string() + " (no picture was rendered)");
+        return false;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    const std::string name = file.string();
+    if (EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg"))
+        return engine::gfx::SaveJpg(name, ctx->Width(), ctx->Height(), rgba, 95);
+    return engine::gfx::SavePng(name, ctx->Width(), ctx->Height(), rgba);
+}
+
+std::string BuildListText() {
+    std::string names;
+    for (const auto& n : engine::Scenes::BuildList()) names += (names.empty() ? "" : ", ") + n;
+    return names.empty() ? "(empty)" : names;
+}
+
 }  // namespace
 
 int Run(const AppOptions& options) {
@@ -51,19 +92,94 @@ int Run(const AppOptions& options) {
         return 1;
     }
     engine::Random::Seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    engine::Prefs::Open(dataDir / "prefs.sqlite3");
+    engine::Resources::SetRoot(assets / "resources");
+    engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
 
-    const bool offscreen = options.headless || !HasDisplay();
-    long frames = options.frames.value_or(offscreen ? 600 : -1);
+    // The first scene: asked for by name (through the build list only), else the list's first.
+    std::string scene = options.scene;
+    if (!scene.empty() && engine::Scenes::BuildIndexOf(scene) < 0) {
+        std::fprintf(stderr, "parksim: unknown scene \"%s\" (build list: %s)\n", scene.c_str(), BuildListText().c_str());
+        return 1;
+    }
+    if (scene.empty()) {
+        if (engine::Scenes::BuildList().empty()) {
+            std::fprintf(stderr, "parksim: the build list %s names no scene\n",
+                         engine::Scenes::BuildListPath().string().c_str());
+            return 1;
+        }
+        scene = engine::Scenes::BuildList().front();
+    }
+
+    const int width = options.width > 0 ? options.width : std::clamp(engine::Settings::GetInt("screen.width", 1280), 16, 8192);
+    const int height =
+        options.height > 0 ? options.height : std::clamp(engine::Settings::GetInt("screen.height", 720), 16, 8192);
 
     auto eng = std::make_unique<engine::Engine>();
-    const double dt = 1.0 / 60.0;
+    bool windowed = false;
+    if (!options.headless && HasDisplay()) {
+        const std::string title = engine::Settings::GetString("product.name", "ParkSim");
+        if (auto window = engine::gfx::GlContext::CreateWindow(title, width, height, true, true)) {
+            const std::string desc = window->Description();
+            windowed = engine::RenderHost::UseContext(std::move(window));
+            if (windowed) {
+                engine::Log("parksim: window open, " + std::to_string(engine::RenderHost::ScreenWidth()) + "x" +
+                            std::to_string(engine::RenderHost::ScreenHeight()) + ", " + desc);
+            }
+        }
+        if (!windowed) engine::LogWarning("parksim: no window could be opened; running offscreen");
+    }
+    if (!windowed) {
+        if (!engine::RenderHost::EnableHeadless(width, height)) {
+            std::fprintf(stderr, "parksim: no offscreen OpenGL context (EGL) could be made\n");
+            return 1;
+        }
+        engine::Log("parksim: offscreen, " + std::to_string(width) + "x" + std::to_string(height) + ", " +
+                    engine::RenderHost::Context()->Description());
+    }
+
+    if (!engine::Scenes::LoadNow(scene)) {
+        std::fprintf(stderr, "parksim: scene \"%s\" could not be loaded\n", scene.c_str());
+        return 1;
+    }
+
+    const long frames = options.frames.value_or(windowed ? -1 : kOffscreenDefaultFrames);
+    const bool writeRunPicture = !windowed && !options.frames.has_value();
+    bool pictureOk = true;
+    auto last = std::chrono::steady_clock::now();
     for (long i = 0; frames < 0 || i < frames; ++i) {
+        bool keepRunning = true;
+        double dt = kOffscreenFrameSeconds;
+        if (windowed) {
+            keepRunning = PumpSdlEvents(*eng);
+            const auto now = std::chrono::steady_clock::now();
+            dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrameSeconds);
+            last = now;
+        }
+        if (!keepRunning) {
+            engine::Log("parksim: quit requested by the window");
+            break;
+        }
         eng->Frame(dt);
+        const bool lastFrame = eng->quitRequested() || (frames >= 0 && i + 1 == frames);
+        // Pictures are read before presenting: after a swap the back buffer is undefined.
+        if (lastFrame && !options.screenshot.empty()) pictureOk = SaveScreen(options.screenshot) && pictureOk;
+        if (lastFrame && writeRunPicture) {
+            const fs::path run = dataDir / "run.png";
+            if (SaveScreen(run)) {
+                std::printf("%s\n", run.string().c_str());
+                std::fflush(stdout);
+            } else {
+                pictureOk = false;
+            }
+        }
+        engine::RenderHost::Present();
         if (eng->quitRequested()) break;
     }
     eng->SendApplicationQuit();
     eng.reset();
-    return 0;
+    engine::Prefs::Close();
+    return pictureOk ? 0 : 1;
 }
 
 }  // namespace app

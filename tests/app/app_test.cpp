@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app_process.h"
+#include "engine/gfx/image_io.h"
+
+namespace {
+namespace fs = std::filesystem;
+using apptest::ProcessResult;
+using apptest::RunApp;
+using apptest::TempDir;
+using namespace std::chrono_literals;
+
+struct Px {
+    int r, g, b;
+};
+
+Px At(const engine::gfx::Image& img, int x, int y) {  // y from the top
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+    return {img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]};
+}
+
+std::string Text(const Px& p) {
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
+}
+
+bool OnCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+class AppHeadless : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs::exists(apptest::AppBinary())) << apptest::AppBinary(); }
+    TempDir tmp;
+};
+
+TEST_F(AppHeadless, DemoScreenshotShowsTheSceneAtTheAskedSize) {
+    const fs::path shot = tmp.path() / "out.png";
+    const ProcessResult r = RunApp({"--headless", "--scene", "Demo", "--frames", "10", "--screenshot", shot.string(),
+                                    "--width", "160", "--height", "120", "--data-dir", (tmp.path() / "data").string()},
+                                   tmp.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto img = engine::gfx::LoadImageFile(shot.string());
+    ASSERT_TRUE(img.has_value());
+    EXPECT_EQ(img->width, 160);
+    EXPECT_EQ(img->height, 120);
+    // The camera looks at the red box: the centre is red.
+    const Px centre = At(*img, 80, 60);
+    EXPECT_GT(centre.r, 120) << Text(centre);
+    EXPECT_LT(centre.g, 70) << Text(centre);
+    EXPECT_LT(centre.b, 70) << Text(centre);
+    // The sky fills the top row (blue over red), the ground the bottom corners (grey).
+    const Px sky = At(*img, 150, 1);
+    EXPECT_GT(sky.b, sky.r) << Text(sky);
+    EXPECT_GT(sky.b, 150) << Text(sky);
+    for (int x : {2, 157}) {
+        const Px ground = At(*img, x, 117);
+        EXPECT_LT(std::abs(ground.r - ground.g), 25) << Text(ground);
+        EXPECT_GT(ground.r, 60) << Text(ground);
+    }
+    // The data folder got the key-value store.
+    EXPECT_TRUE(fs::exists(tmp.path() / "data" / "prefs.sqlite3"));
+}
+
+TEST_F(AppHeadless, RunsTheAskedFramesOfTheFirstSceneAndExits) {
+    const ProcessResult r = RunApp({"--headless", "--frames", "60", "--width", "64", "--height", "48",
+                                    "--data-dir", (tmp.path() / "data").string()},
+                                   tmp.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(fs::exists(tmp.path() / "data" / "run.png"));  // only a run without --frames writes it
+}
+
+TEST_F(AppHeadless, WithoutFramesPlaysAndWritesRunPicture) {
+    const fs::path data = tmp.path() / "data";
+    const ProcessResult r =
+        RunApp({"--headless", "--scene", "Demo", "--width", "64", "--height", "48", "--data-dir", data.string()},
+               tmp.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find((data / "run.png").string()), std::string::npos) << r.out;
+    auto img = engine::gfx::LoadImageFile((data / "run.png").string());
+    ASSERT_TRUE(img.has_value());
+    EXPECT_EQ(img->width, 64);
+}
+
+TEST_F(AppHeadless, BadScenesAndOptionsExitNonZero) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--headless", "--scene", "NoSuchScene", "--frames", "1"}, 1, "unknown scene \"NoSuchScene\""},
+        {{"--headless", "--frames", "many"}, 2, "--frames needs a number"},
+        {{"--headless", "--bogus"}, 2, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--data-dir", (tmp.path() / "data").string()});
+        const ProcessResult r = RunApp(args, tmp.path());
+        EXPECT_EQ(r.exitCode, c.code) << c.message << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// A private X server on a free display for the windowed tests.
+class Xvfb {
+public:
+    explicit Xvfb(const fs::path& logDir) {
+        const fs::path xvfb = "/usr/bin/Xvfb";
+        if (!fs::exists(xvfb)) return;
+        for (int n = 90; n < 200; ++n) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+                continue;
+            display_ = ":" + std::to_string(n);
+            server_ = std::make_unique<apptest::Process>(
+                xvfb, std::vector<std::string>{display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                std::map<std::string, std::string>{}, logDir);
+            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(50ms);
+            if (fs::exists(socket)) return;
+            server_.reset();
+            display_.clear();
+        }
+    }
+    ~Xvfb() {
+        if (server_) server_->Signal(SIGTERM);
+        if (server_) server_->Wait(10s);
+    }
+    bool ok() const { return !display_.empty(); }
+    const std::string& display() const { return display_; }
+
+private:
+    std::string display_;
+    std::unique_ptr<apptest::Process> server_;
+};
+
+class AppWindowed : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(apptest::AppBinary()));
+        x_ = std::make_unique<Xvfb>(tmp.path());
+        if (!x_->ok()) {
+            if (OnCi()) FAIL() << "no X server (Xvfb) could be started; the windowed app cannot be tested";
+            GTEST_SKIP() << "Xvfb is not available";
+        }
+    }
+    std::map<std::string, std::string> Env() const {
+        return {{"DISPLAY", x_->display()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""},
+                {"SDL_AUDIODRIVER", "dummy"}};
+    }
+    TempDir tmp;
+    std::unique_ptr<Xvfb> x_;
+};
+
+TEST_F(AppWindowed, OpensAWindowRendersAndExitsAfterItsFrames) {
+    const fs::path shot = tmp.path() / "window.png";
+    const ProcessResult r = RunApp({"--scene", "Demo", "--frames", "30", "--width", "320", "--height", "240",
+                                    "--screenshot", shot.string(), "--data-dir", (tmp.path() / "data").string()},
+                                   tmp.path(), Env());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("parksim: window open, 320x240"), std::string::npos) << r.err;
+    auto img = engine::gfx::LoadImageFile(shot.string());
+    ASSERT_TRUE(img.has_value());
+    const Px centre = At(*img, img->width / 2, img->height / 2);
+    EXPECT_GT(centre.r, 120) << Text(centre);
+    EXPECT_LT(centre.g, 70) << Text(centre);
+}
+
+TEST_F(AppWindowed, QuitEventEndsTheRun) {
+    // SDL turns SIGTERM into its quit event, as closing the window would.
+    apptest::Process p(apptest::AppBinary(),
+                       {"--scene", "Demo", "--width", "320", "--height", "240", "--data-dir",
+                        (tmp.path() / "data").string()},
+                       Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.WaitForErr("parksim: window open", 60s)) << p.ErrSoFar();
+    std::this_thread::sleep_for(300ms);
+    p.Signal(SIGTERM);
+    const ProcessResult r = p.Wait(30s);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("parksim: quit requested by the window"), std::string::npos) << r.err;
+}
+
+}  // namespace
