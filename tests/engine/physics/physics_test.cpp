@@ -170,6 +170,7 @@ TEST_F(PhysicsTest, RemovingMoverInsideTriggerGivesExit) {
         GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
         zone->AddComponent<Recorder>();
         GameObject* mover = GameObject::Create("Mover");
+        Ref<GameObject> moverRef(mover);
         Body(mover, false)->SetIsKinematic(true);
         GameObject* marker = Box("Marker", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, false, mover->transform());
         world.Steps(3);
@@ -181,7 +182,7 @@ TEST_F(PhysicsTest, RemovingMoverInsideTriggerGivesExit) {
         world.Steps(3);
         EXPECT_EQ(Only("Zone"), (std::vector<std::string>{"Zone enter Marker", "Zone exit Marker"})) << how;
         DestroyImmediate(zone);
-        if (mover->IsAlive()) DestroyImmediate(mover);
+        if (moverRef) DestroyImmediate(moverRef.Get());
     }
 }
 
