@@ -1,7 +1,8 @@
 #pragma once
 // Queries and settings of the current engine's physics world. Layer masks are 32-bit (bit n = layer n);
-// QueryTriggerInteraction::UseGlobal follows queriesHitTriggers (default: triggers are hit). Queries see transform
-// changes made since the last step. Disabled colliders and inactive objects are never hit.
+// QueryTriggerInteraction::UseGlobal follows queriesHitTriggers (default: triggers are hit). The first query of a
+// frame or step (and any query after a physics setter) syncs moved transforms; a transform moved later in the same
+// frame is seen after SyncTransforms(). Disabled colliders and inactive objects are never hit.
 #include <cstdint>
 #include <limits>
 #include <vector>
