@@ -217,6 +217,36 @@ TEST_F(HeadlessRender, UiTextLeavesTextColouredPixelsOnlyInsideItsRect) {
     EXPECT_EQ(outside, 0);
 }
 
+// Developer text from OnGui.
+class GuiLabeller : public engine::Component {
+    ENGINE_TYPE(GuiLabeller)
+    void OnGui() override {
+        engine::gui::Label({8, 8, 48, 30}, "Hi!", Color::Red(), 20);
+        engine::gui::DrawRect({0, 44, 10, 4}, Color::Blue());
+    }
+};
+ENGINE_COMPONENT_NO_FIELDS(GuiLabeller, engine::Component)
+
+TEST_F(HeadlessRender, GuiLabelDrawsTextInsideItsRectAndRectsFill) {
+    MakeCamera(Vector3(0, 0, -5), Color::Black());
+    GameObject::Create("Dev")->AddComponent<GuiLabeller>();
+    Frame();
+    ASSERT_EQ(engine::gui::FrameRecords().size(), 2u);
+    EXPECT_EQ(engine::gui::FrameRecords()[0].text, "Hi!");
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            if (Screen(x, y).r < 100) continue;
+            const int sy = kH - 1 - y;
+            if (x >= 8 && x < 56 && sy >= 8 && sy < 38) ++inside;
+            else ++outside;
+        }
+    }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(Near(Screen(2, 1), Color::Blue())) << Describe(Screen(2, 1));  // screen y 46: inside the rect
+}
+
 // Culling: the mask and per-layer distances decide what each camera draws; isVisible follows.
 struct CullCase {
     const char* name;
