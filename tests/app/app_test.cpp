@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -113,20 +116,31 @@ public:
     explicit Xvfb(const fs::path& logDir) {
         const fs::path xvfb = "/usr/bin/Xvfb";
         if (!fs::exists(xvfb)) return;
-        for (int n = 90; n < 200; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                continue;
+        // Test processes run in parallel: each starts its search at a display of its own, and a display counts as
+        // ours only when its lock file names our server (another process may have taken it a moment earlier).
+        const int first = 100 + static_cast<int>(getpid() % 800);
+        for (int k = 0; k < 60; ++k) {
+            const int n = first + k;
+            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (fs::exists(lock) || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
             display_ = ":" + std::to_string(n);
             server_ = std::make_unique<apptest::Process>(
                 xvfb, std::vector<std::string>{display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
                 std::map<std::string, std::string>{}, logDir);
             const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
             for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(50ms);
-            if (fs::exists(socket)) return;
+            if (fs::exists(socket) && LockOwner(lock) == server_->pid()) return;
+            server_->Signal(SIGTERM);
+            server_->Wait(5s);
             server_.reset();
             display_.clear();
         }
+    }
+    static int LockOwner(const std::string& lock) {
+        std::ifstream in(lock);
+        int pid = -1;
+        in >> pid;
+        return pid;
     }
     ~Xvfb() {
         if (server_) server_->Signal(SIGTERM);
