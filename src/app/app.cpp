@@ -9,6 +9,7 @@
 
 #include "app/sdl_events.h"
 #include "engine/base/log.h"
+#include "platform/analytics/analytics.h"
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
 #include "engine/core/engine.h"
@@ -93,6 +94,7 @@ int Run(const AppOptions& options) {
     }
     engine::Random::Seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Prefs::Open(dataDir / "prefs.sqlite3");
+    platform::analytics::Analytics::Instance().Initialize(dataDir, engine::Settings::GetBool("analytics.enabled", true));
     engine::Resources::SetRoot(assets / "resources");
     engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
 
