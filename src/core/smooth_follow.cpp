@@ -1,0 +1,324 @@
+#include "core/smooth_follow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/smooth_fllow_target_list.h"
+#include "engine/base/log.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/tween/object_tweens.h"
+
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+float FrameTime() { return static_cast<float>(engine::Time::deltaTime); }
+
+// Normalised linear blend of two rotations, taken the short way round.
+Quaternion NormalizedLerp(Quaternion a, Quaternion b, float t) {
+    if (glm::dot(a, b) < 0.0f) b = -b;
+    Quaternion q(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+    const float len = glm::length(q);
+    return len > 1e-8f ? q / len : b;
+}
+
+}  // namespace
+
+// ---- SmoothFollowEvent ----
+
+int SmoothFollowEvent::Add(Handler handler) {
+    const int id = nextId_++;
+    handlers_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void SmoothFollowEvent::Remove(int id) {
+    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [id](const auto& h) { return h.first == id; }),
+                    handlers_.end());
+}
+
+void SmoothFollowEvent::Invoke(const engine::Object* ctx, Transform* target, const SmoothFollowData* data) const {
+    // A snapshot: handlers may add, remove or select views while the event runs.
+    const auto snapshot = handlers_;
+    const std::optional<SmoothFollowData> copy = data ? std::optional<SmoothFollowData>(*data) : std::nullopt;
+    engine::Ref<Transform> targetRef(target);
+    for (const auto& [id, fn] : snapshot) {
+        if (!fn) continue;
+        engine::Engine::SafeCall(ctx, "camera event", [&] { fn(targetRef.Get(), copy ? &*copy : nullptr); });
+    }
+}
+
+// ---- SmoothFollow ----
+
+ENGINE_COMPONENT(SmoothFollow, engine::Component)
+
+void SmoothFollow::Describe(engine::TypeBuilder<SmoothFollow>& t) {
+    t.Field("updateType", &SmoothFollow::updateType);
+    t.Field("target", &SmoothFollow::target);
+    t.Field("nowFollowData", &SmoothFollow::nowFollowData);
+    t.Field("cameraList", &SmoothFollow::cameraList);
+    t.Field("wantAngle", &SmoothFollow::wantAngle);
+    t.Field("wantPosition", &SmoothFollow::wantPosition);
+    t.Field("jumpangleOffset", &SmoothFollow::jumpangleOffset);
+    t.Field("AnchorPoint", &SmoothFollow::AnchorPoint);
+    t.Field("nextTarget", &SmoothFollow::nextTarget);
+    t.Field("oldDistance", &SmoothFollow::oldDistance);
+    t.Field("oldSpeed", &SmoothFollow::oldSpeed);
+    t.Field("targetSpeed", &SmoothFollow::targetSpeed);
+    t.Field("isShaking", &SmoothFollow::isShaking);
+    t.Method("FadeChange", &SmoothFollow::FadeChange);
+    t.Method("ShakeOver", &SmoothFollow::ShakeOver);
+    t.Method("ChangeTargetNow", &SmoothFollow::ChangeTargetNow);
+    t.Method("ChangeTargetAtNext", &SmoothFollow::ChangeTargetAtNext);
+    t.Method("UpdateCamera", &SmoothFollow::UpdateCamera);
+}
+
+void SmoothFollow::Start() {
+    // A view already present at start is selected with a snap.
+    if (nowFollowData) {
+        const SmoothFollowData data = *nowFollowData;
+        GetCameraValue(&data, false);
+    }
+}
+
+void SmoothFollow::Update() {
+    if (target && updateType == SmoothFollowUpdateType::Update) UpdateCamera(false);
+}
+
+void SmoothFollow::LateUpdate() {
+    if (!target) return;
+    if (updateType == SmoothFollowUpdateType::LateUpdate) UpdateCamera(false);
+    EstimateTargetSpeed();
+}
+
+void SmoothFollow::FixedUpdate() {
+    if (target && updateType == SmoothFollowUpdateType::FixedUpdate) UpdateCamera(false);
+}
+
+void SmoothFollow::EstimateTargetSpeed() {
+    Transform* view = viewTarget();
+    if (!view) return;
+    const Vector3 pos = view->position();
+    if (speedSource_.Get() != view) {
+        // A new point to follow: its first frame has no previous position, so it reads as standing still
+        // (instead of the jump from the old point's position).
+        speedSource_ = view;
+        targetSpeed = Vector3(0);
+        oldSpeed = pos;
+        return;
+    }
+    const float dt = FrameTime();
+    if (dt != 0.0f) targetSpeed = (pos - oldSpeed) / dt;
+    oldSpeed = pos;
+}
+
+Transform* SmoothFollow::viewTarget() {
+    Transform* t = target.Get();
+    if (!t) return nullptr;
+    const std::string viewName = currentCameraName();
+    const bool listMoved = targetList && targetList->gameObject() != t->gameObject();
+    const bool stale = !hasCache_ || cacheTarget.Get() != t || targetList.WasDestroyed() || listMoved ||
+                       viewName != cacheViewName || !_viewTarget;
+    if (stale) {
+        if (cacheTarget.Get() != t || listMoved || targetList.WasDestroyed() || !hasCache_) {
+            cacheTarget = t;
+            targetList = t->GetComponent<SmoothFllowTargetList>();
+        }
+        Transform* point = targetList ? targetList->GetTarget(viewName) : nullptr;
+        _viewTarget = point ? point : t;
+        cacheViewName = viewName;
+        hasCache_ = true;
+    }
+    return _viewTarget.Get();
+}
+
+const SmoothFollowData* SmoothFollow::ReturnCamera(std::string_view name) const {
+    for (const SmoothFollowData& d : cameraList)
+        if (d.name == name) return &d;
+    return nullptr;
+}
+
+void SmoothFollow::FreashCameraData(std::string_view name, const SmoothFollowData& data) {
+    for (SmoothFollowData& d : cameraList)
+        if (d.name == name) d = data;
+}
+
+void SmoothFollow::ChangeCameraByName(std::string_view name, bool smooth) {
+    const SmoothFollowData* found = ReturnCamera(name);
+    if (!found) {
+        engine::LogError(" can find camera view " + std::string(name), this);
+        GetCameraValue(nullptr, smooth);  // logs the miss; the view in use stays
+        return;
+    }
+    const SmoothFollowData copy = *found;  // the selection may change cameraList through its handlers
+    GetCameraValue(&copy, smooth);
+}
+
+void SmoothFollow::ChangeCameraByNameWithFade(std::string_view name, float ftime, float keeptime) {
+    const SmoothFollowData* found = ReturnCamera(name);
+    sfdsave = found ? std::optional<SmoothFollowData>(*found) : std::nullopt;
+    // The fade calls FadeChange on this object at full black.
+    (void)ftime;
+    (void)keeptime;
+    FadeChange();
+}
+
+void SmoothFollow::FadeChange() {
+    if (sfdsave) {
+        const SmoothFollowData data = *sfdsave;
+        GetCameraValue(&data, false);
+    } else {
+        GetCameraValue(nullptr, false);
+    }
+}
+
+void SmoothFollow::GetCameraValue(const SmoothFollowData* data, bool smooth) {
+    if (!data) {
+        engine::Log("没有这个名字的摄像头.", this);
+        return;
+    }
+    nowFollowData = *data;
+    oldDistance = nowFollowData->distance;
+    if (!smooth) {
+        // Three instant steps: the first finds the anchor, the later ones settle the wall test.
+        for (int i = 0; i < 3; ++i) UpdateCamera(true);
+        wantAngle = transform()->eulerAngles();
+        if (AnchorPoint) wantPosition = AnchorPoint->localPosition();
+    }
+    if (nextTarget) {
+        target = nextTarget;
+        nextTarget = nullptr;
+    }
+    engine::Log("changeto" + nowFollowData->name, this);
+    OnChangeCamera.Invoke(this, target.Get(), &*nowFollowData);
+}
+
+void SmoothFollow::ChangeTargetNow(Transform* t) {
+    target = t;
+    OnChangeTarget.Invoke(this, t, nowFollowData ? &*nowFollowData : nullptr);
+}
+
+void SmoothFollow::ChangeTargetAtNext(Transform* t) { nextTarget = t; }
+
+void SmoothFollow::UpdateCamera(bool instant) {
+    Transform* view = viewTarget();
+    if (!view || !nowFollowData) return;
+    SmoothFollowData& d = *nowFollowData;
+    Transform* rig = transform();
+    const float dt = FrameTime();
+
+    // Angles, each axis on its own (this uses the frame time also in an instant step).
+    if (d.motionType == CameraMotionType::Axle3LerpMode) {
+        const Vector3 viewEuler = view->eulerAngles();
+        for (int i = 0; i < 3; ++i) {
+            float goal = d.angleOffset[i];
+            float factor = dt * 3.0f;
+            if (d.rotationVec3Damping[i] != 0.0f) {
+                goal = viewEuler[i] + d.angleOffset[i];
+                factor = d.rotationVec3Damping[i] * dt;
+            }
+            // The shorter way: the difference in (-180, 180].
+            wantAngle[i] += engine::DeltaAngle(wantAngle[i], goal) * Clamp01(factor);
+        }
+    }
+
+    // Jump pitch from the vertical speed.
+    float jumpGoal = 0.0f;
+    if (d.useJumpRoateEffect)
+        jumpGoal = std::clamp(d.jumpRotateValue * targetSpeed.y, d.jumpMinAngle, d.jumpMaxAngle);
+    jumpangleOffset += (jumpGoal - jumpangleOffset) * Clamp01(dt * 5.0f);
+
+    // The whole rotation as one.
+    if (d.motionType == CameraMotionType::AxleSingleLerpMode) {
+        const Quaternion from = engine::EulerToQuaternion(wantAngle);
+        const Quaternion to = view->rotation() * engine::EulerToQuaternion(d.angleOffset);
+        wantAngle = engine::QuaternionToEuler(NormalizedLerp(from, to, Clamp01(d.singleRotationDamping * dt)));
+    }
+
+    // Anchor distance.
+    const Vector3 anchorGoal = d.positionOffset + Vector3(0, 0, -d.distance);
+    wantPosition += (anchorGoal - wantPosition) * Clamp01(d.distanceDamping * dt);
+    if (AnchorPoint) {
+        AnchorPoint->SetLocalPosition(instant ? anchorGoal : wantPosition);
+    } else {
+        AnchorPoint = rig->Find("AnchorPoint");  // placed from the next step on
+    }
+
+    // Drift of the copy in use.
+    if (!instant) {
+        if (d.useLineRotate) d.angleOffset += d.rotateSpeed * dt;
+        if (d.useLineMove) d.positionOffset += d.lineMoveSpeed * dt;
+    }
+
+    // Rig pose.
+    if (instant) {
+        rig->SetRotation(engine::EulerToQuaternion(view->eulerAngles() + d.angleOffset));
+        rig->SetPosition(view->position());
+    } else {
+        rig->SetRotation(engine::EulerToQuaternion(Vector3(wantAngle.x + jumpangleOffset, wantAngle.y, wantAngle.z)));
+        FixPosition(view->position());
+    }
+
+    // Walls between the rig and the camera pull the camera in. The line runs to where the anchor sits at the
+    // view's own distance, so the test does not depend on how far the anchor has already been pulled in (a line
+    // to the pulled-in anchor ends on the wall face and flickers between hit and clear).
+    if (d.isDetectWall && AnchorPoint) {
+        const Vector3 from = rig->position();
+        const Vector3 to = rig->TransformPoint(d.positionOffset + Vector3(0, 0, -oldDistance));
+        engine::RaycastHit hit;
+        if (engine::Physics::Linecast(from, to, &hit, d.cullLayer))
+            d.distance = glm::length(hit.point - from);
+        else
+            d.distance = oldDistance;
+    }
+}
+
+void SmoothFollow::FixPosition(Vector3 position) {
+    Transform* rig = transform();
+    Transform* view = viewTarget();
+    if (!nowFollowData || !nowFollowData->usePositionDamping || !view) {
+        rig->SetPosition(position);
+        return;
+    }
+    const Vector3 damping = nowFollowData->positionDamping;
+    const float dt = FrameTime();
+    Vector3 local = view->InverseTransformPoint(rig->position());
+    for (int i = 0; i < 3; ++i) {
+        if (damping[i] != 0.0f)
+            local[i] += (0.0f - local[i]) * Clamp01(damping[i] * dt);
+        else
+            local[i] = 0.0f;
+    }
+    rig->SetPosition(view->TransformPoint(local));
+}
+
+void SmoothFollow::ShakeCamera(float duration, float strength, int vibrato, float randomness, bool snapping) {
+    // A shake whose camera went away ends without its callback; it no longer blocks new ones.
+    if (isShaking && !shake_) ShakeOver();
+    if (isShaking || !nowFollowData || !nowFollowData->useShake) return;
+    if (!AnchorPoint) AnchorPoint = transform()->Find("AnchorPoint");
+    if (!AnchorPoint) return;
+    auto* cam = AnchorPoint->GetComponentInChildren<engine::Camera>(true);
+    if (!cam) return;
+    shakeCamera_ = cam->transform();
+    engine::Ref<SmoothFollow> self(this);
+    shake_ = engine::tween::ShakePosition(cam->transform(), duration, strength, vibrato, randomness, snapping);
+    shake_.OnComplete([self] {
+        if (self) self->ShakeOver();
+    });
+    isShaking = true;
+}
+
+void SmoothFollow::ShakeOver() {
+    if (shakeCamera_) shakeCamera_->SetLocalPosition(Vector3(0));
+    isShaking = false;
+    shake_ = {};
+}
