@@ -1,0 +1,71 @@
+#include "core/loading.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/change_scene.h"
+#include "core/fade_effect.h"
+#include "core/time_manager.h"
+#include "engine/core/time.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+ENGINE_COMPONENT(Loading, engine::Component)
+
+void Loading::Describe(engine::TypeBuilder<Loading>& t) {
+    t.Field("isAsync", &Loading::isAsync);
+    t.Field("isStart", &Loading::isStart);
+    t.Field("progress", &Loading::progress);
+    t.Field("value", &Loading::value);
+    t.Field("keepTime", &Loading::keepTime);
+    t.Field("totleTime", &Loading::totleTime);
+    t.Field("LoadingText", &Loading::LoadingText);
+    t.Field("LoadingImage", &Loading::LoadingImage);
+}
+
+void Loading::LoadScene(std::string_view sceneName, std::string_view loadingSceneName) {
+    // A second call during the change only replaces the target: the loading screen reads it when it starts.
+    loadName = std::string(sceneName);
+    ChangeScene::StartChange(loadingSceneName, 2);
+}
+
+void Loading::Start() {
+    TimeManager::SetScale(1);
+    totleTime = keepTime;
+    // Content cannot set an image's type (the key names the component): a plain fill image becomes a bar that
+    // fills from the left.
+    if (engine::ui::Image* image = LoadingImage.Get(); image && image->type == engine::ui::ImageType::Simple) {
+        image->type = engine::ui::ImageType::Filled;
+        image->fillMethod = engine::ui::FillMethod::Horizontal;
+        image->fillOrigin = 0;
+    }
+    if (isAsync) StartRoutine(LoadRoutine());
+}
+
+engine::Routine Loading::LoadRoutine() {
+    co_await engine::WaitForRealSeconds{1.0};
+    co_await engine::EndOfFrame{};
+    async = engine::Scenes::LoadAsync(loadName);
+    isStart = true;
+    std::shared_ptr<engine::AsyncOperation> op = async;
+    co_await engine::WaitUntil{[op] { return op->isDone; }};
+}
+
+void Loading::Update() {
+    if (isAsync) {
+        if (!isStart || !async) return;
+        progress = static_cast<int>(async->progress * 100.0f);
+        value = async->progress;
+        if (engine::ui::Text* text = LoadingText.Get()) text->SetText(std::to_string(progress) + "%");
+        if (engine::ui::Image* image = LoadingImage.Get()) image->fillAmount = async->progress;
+        return;
+    }
+    // Timed variant: counts real frame time, so a paused game still leaves the screen.
+    const float dt = static_cast<float>(engine::Time::unscaledDeltaTime);
+    if (keepTime > 0) {
+        value = totleTime > 0 ? std::min(1.0f, 1 - (keepTime - dt) / totleTime) : 1;
+        keepTime -= dt;
+    } else {
+        FadeEffect::DoChangeScene(loadName, 0.5f, 0.2f);  // ignored while that fade runs
+    }
+}
