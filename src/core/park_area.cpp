@@ -109,7 +109,9 @@ void ParkArea::Update() {
     }
     if (!bar && !missingBarLogged_) {
         missingBarLogged_ = true;
-        engine::LogError("ParkArea " + gameObject()->name() + ": no progress bar (parkinfo without ParkInfo)", this);
+        engine::LogError("ParkArea " + gameObject()->name() +
+                             ": parkinfo is missing or has no ParkInfo; parking goes on without a progress bar",
+                         this);
     }
 
     if (!angleWrong) time += static_cast<float>(engine::Time::deltaTime);

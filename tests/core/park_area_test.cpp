@@ -376,6 +376,26 @@ TEST_F(ParkAreaTest, DebugLinesNameTriggerEventColliderTargetCountAndRealTime) {
     EXPECT_EQ(back->hitCount, 0);
 }
 
+TEST_F(ParkAreaTest, HidingTheBayTakesItsBarAway) {
+    Vehicle car = MakeVehicle();
+    DriveIn(car);
+    StepUntilHeld();
+    ASSERT_TRUE(area->bar);
+    bay->SetActive(false);
+    world().Step();
+    EXPECT_FALSE(area->bar);
+    EXPECT_TRUE(engine::FindObjectsOfType<ParkInfo>().empty());
+}
+
+TEST_F(ParkAreaTest, WithoutABarTemplateParksAndSaysSoOnce) {
+    area->parkinfo = nullptr;
+    Vehicle car = MakeVehicle();
+    DriveIn(car);
+    world().RunFor(3);
+    EXPECT_TRUE(area->succeed);
+    EXPECT_EQ(world().log().Count("ParkArea ParkArea: parkinfo is missing or has no ParkInfo"), 1);
+}
+
 TEST_F(ParkAreaTest, MarkerWithoutABodyNeverParks) {
     GameObject* loose = GameObject::Create("ParkCubeLoose");
     loose->transform()->SetPosition(Vector3(0, 0.5f, 0));
