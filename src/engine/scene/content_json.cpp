@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,11 @@ bool Floats(const json& j, int n, float* out) {
         return j.size() == static_cast<size_t>(n);
     }
     return false;
+}
+
+std::map<std::type_index, BoxedParser>& BoxedParsers() {
+    static std::map<std::type_index, BoxedParser> parsers;
+    return parsers;
 }
 
 int HexDigit(char c) {
@@ -184,6 +190,7 @@ std::optional<Value> Convert(const json& j, FieldKind kind, std::type_index cppT
                 if (!BindingFromJson(j, b, refs, error, skipped)) return std::nullopt;
                 return Value::Box(std::move(b));
             }
+            if (auto p = BoxedParsers().find(cppType); p != BoxedParsers().end()) return p->second(j, refs, error);
             if (Resources::IsAssetFieldType(cppType)) {
                 if (j.is_null()) return FailV(error, "asset fields are left out rather than set to null");
                 return FailV(error, "expected {\"$asset\": \"path\"}, got " + Short(j));
@@ -204,6 +211,8 @@ std::string ParseErrorText(std::string_view text) {
     }
     return {};
 }
+
+void RegisterBoxedParser(std::type_index type, BoxedParser parser) { BoxedParsers()[type] = std::move(parser); }
 
 bool IsRef(const json& j) { return j.is_object() && j.contains("$ref"); }
 bool IsAsset(const json& j) { return j.is_object() && j.contains("$asset"); }
