@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/fade_effect.h"
 #include "core/smooth_fllow_target_list.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
@@ -165,10 +166,8 @@ void SmoothFollow::ChangeCameraByName(std::string_view name, bool smooth) {
 void SmoothFollow::ChangeCameraByNameWithFade(std::string_view name, float ftime, float keeptime) {
     const SmoothFollowData* found = ReturnCamera(name);
     sfdsave = found ? std::optional<SmoothFollowData>(*found) : std::nullopt;
-    // The fade calls FadeChange on this object at full black.
-    (void)ftime;
-    (void)keeptime;
-    FadeChange();
+    // The fade calls FadeChange on this object at full black (a snap hidden by the fade).
+    FadeEffect::DoFade(ftime, gameObject(), "FadeChange", keeptime);
 }
 
 void SmoothFollow::FadeChange() {

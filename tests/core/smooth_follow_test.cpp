@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fade_effect.h"
 #include "core/override_brask_camera.h"
 #include "core/smooth_fllow_target_list.h"
 #include "core/smooth_follow.h"
@@ -126,6 +127,22 @@ TEST_F(SmoothFollowTest, SnapLandsOnTheGoalInTheSameFrame) {
     ExpectNear(anchor->localPosition(), Vector3(0, 2, -6));
 }
 
+TEST_F(SmoothFollowTest, FadeChangesTheViewAtFullBlack) {
+    sf->ChangeCameraByName("Camera1", false);
+    world.Step();
+    float alphaAtChange = -1;
+    sf->OnChangeCamera.Add([&](Transform*, const SmoothFollowData*) {
+        if (FadeEffect* f = FadeEffect::single.Get()) alphaAtChange = f->alpha();
+    });
+    sf->ChangeCameraByNameWithFade("Camera2", 0.3f, 0.2f);
+    world.Step();
+    EXPECT_EQ(sf->currentCameraName(), "Camera1");  // still fading to black
+    ASSERT_TRUE(world.RunUntil([&] { return sf->currentCameraName() == "Camera2"; }, 1.0));
+    EXPECT_EQ(alphaAtChange, 1.0f);
+    ExpectNear(anchor->localPosition(), Vector3(0, 0, -4));  // snapped behind the fade
+    EXPECT_TRUE(world.RunUntil([] { return !FadeEffect::single; }, 2.0));  // and the screen clears
+}
+
 TEST_F(SmoothFollowTest, UnknownViewIsLoggedAndTheViewStays) {
     sf->ChangeCameraByName("Camera1", false);
     sf->ChangeCameraByName("Nope", true);
@@ -144,6 +161,36 @@ TEST_F(SmoothFollowTest, NoTargetLeavesTheCameraStill) {
     world.RunFor(0.5);
     ExpectNear(rig->transform()->position(), Vector3(1, 2, 3));
     ExpectNear(sf->targetSpeed, Vector3(0));
+}
+
+TEST_F(SmoothFollowTest, EveryUpdateTypeMovesTheCamera) {
+    for (auto type : {SmoothFollowUpdateType::Update, SmoothFollowUpdateType::LateUpdate,
+                      SmoothFollowUpdateType::FixedUpdate}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        sf->updateType = type;
+        sf->ChangeCameraByName("Camera1", false);
+        mover->velocity = Vector3(0, 0, 4);
+        world.RunFor(0.5);
+        // Fixed steps may trail the frame by up to one step.
+        EXPECT_NEAR(rig->transform()->position().z, car->transform()->position().z, 0.1f);
+        EXPECT_GT(rig->transform()->position().z, 1.0f);
+        car->transform()->SetPosition(Vector3(0));
+    }
+}
+
+TEST_F(SmoothFollowTest, PausedGameKeepsTheSpeedEstimateAndTheBlends) {
+    sf->ChangeCameraByName("Camera1", false);
+    mover->velocity = Vector3(0, 0, 4);
+    world.RunFor(0.5);
+    EXPECT_NEAR(sf->targetSpeed.z, 4.0f, 1e-3f);
+    sf->ChangeCameraByName("Camera2", true);
+    const Vector3 anchorBefore = anchor->localPosition();
+    engine::Time::timeScale = 0;
+    car->transform()->SetPosition(Vector3(0, 0, 50));
+    world.Steps(3);
+    engine::Time::timeScale = 1;
+    EXPECT_NEAR(sf->targetSpeed.z, 4.0f, 1e-3f);
+    ExpectNear(anchor->localPosition(), anchorBefore);
 }
 
 // Mode 0 turns each angle the shorter way: the difference is taken into (-180, 180].
