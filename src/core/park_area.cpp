@@ -101,17 +101,19 @@ void ParkArea::Update() {
         }
     }
 
-    if (!bar && parkinfo) {
-        if (engine::GameObject* go = engine::Instantiate(parkinfo)) {
-            bar = go->GetComponentInChildren<ParkInfo>(true);
-            if (ParkInfo* b = bar.Get()) b->SetType(targetParkType);
+    if (!bar && !barUnavailable_) {
+        engine::GameObject* go = parkinfo ? engine::Instantiate(parkinfo) : nullptr;
+        bar = go ? go->GetComponentInChildren<ParkInfo>(true) : nullptr;
+        if (ParkInfo* b = bar.Get()) {
+            b->SetType(targetParkType);
+        } else {
+            // Tried once: a template without ParkInfo is not copied again every frame.
+            if (go) engine::Destroy(go);
+            barUnavailable_ = true;
+            engine::LogError("ParkArea " + gameObject()->name() +
+                                 ": parkinfo is missing or has no ParkInfo; parking goes on without a progress bar",
+                             this);
         }
-    }
-    if (!bar && !missingBarLogged_) {
-        missingBarLogged_ = true;
-        engine::LogError("ParkArea " + gameObject()->name() +
-                             ": parkinfo is missing or has no ParkInfo; parking goes on without a progress bar",
-                         this);
     }
 
     if (!angleWrong) time += static_cast<float>(engine::Time::deltaTime);

@@ -49,5 +49,5 @@ class ParkArea : public engine::Component {
 
 private:
     void DestroyBar();
-    bool missingBarLogged_ = false;
+    bool barUnavailable_ = false;  // the bar template failed once
 };

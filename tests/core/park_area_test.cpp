@@ -387,13 +387,19 @@ TEST_F(ParkAreaTest, HidingTheBayTakesItsBarAway) {
     EXPECT_TRUE(engine::FindObjectsOfType<ParkInfo>().empty());
 }
 
-TEST_F(ParkAreaTest, WithoutABarTemplateParksAndSaysSoOnce) {
-    area->parkinfo = nullptr;
-    Vehicle car = MakeVehicle();
-    DriveIn(car);
-    world().RunFor(3);
-    EXPECT_TRUE(area->succeed);
-    EXPECT_EQ(world().log().Count("ParkArea ParkArea: parkinfo is missing or has no ParkInfo"), 1);
+TEST_F(ParkAreaTest, WithoutAUsableBarTemplateParksAndSaysSoOnce) {
+    for (bool withTemplate : {false, true}) {
+        SCOPED_TRACE(withTemplate);
+        Fresh();
+        area->parkinfo = withTemplate ? engine::Template::Parse(R"({"name": "NoBar"})", "Test/NoBar", "inline")
+                                      : nullptr;
+        Vehicle car = MakeVehicle();
+        DriveIn(car);
+        world().RunFor(3);
+        EXPECT_TRUE(area->succeed);
+        EXPECT_EQ(world().log().Count("ParkArea ParkArea: parkinfo is missing or has no ParkInfo"), 1);
+        EXPECT_EQ(GameObject::Find("NoBar"), nullptr);  // the useless copy went at once
+    }
 }
 
 TEST_F(ParkAreaTest, MarkerWithoutABodyNeverParks) {
