@@ -81,15 +81,17 @@ void CheckNames(const json& j, const std::string& file, std::vector<std::string>
         if (!n.is_object()) return;
         if (auto c = n.find("components"); c != n.end() && c->is_array()) {
             for (const auto& comp : *c) {
-                if (!comp.is_object() || !comp.contains("type") || !comp["type"].is_string()) continue;
-                const std::string type = comp["type"].get<std::string>();
+                if (!comp.is_object()) continue;
+                const char* typeKey = comp.contains("$type") ? "$type" : "type";
+                if (!comp.contains(typeKey) || !comp[typeKey].is_string()) continue;
+                const std::string type = comp[typeKey].get<std::string>();
                 const engine::TypeInfo* info = engine::TypeRegistry::Find(type);
                 if (!info) {
                     problems.push_back(file + ": unknown component type " + type);
                     continue;
                 }
                 for (auto it = comp.begin(); it != comp.end(); ++it)
-                    if (it.key() != "type" && !info->FindField(it.key()))
+                    if (it.key() != typeKey && !info->FindField(it.key()))
                         problems.push_back(file + ": unknown field " + type + "." + it.key());
             }
         }

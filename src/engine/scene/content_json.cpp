@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/object.h"
+#include "engine/core/record_registry.h"
 #include "engine/core/transform.h"
 #include "engine/scene/resources.h"
 
@@ -81,6 +82,22 @@ int HexDigit(char c) {
 
 std::optional<Value> Convert(const json& j, FieldKind kind, std::type_index cppType, const FieldInfo& f,
                              const RefResolver& refs, std::string* error, std::vector<std::string>* skipped);
+
+// A record written as an object of its fields by name; unknown names and bad values fail with the field's name.
+std::optional<Value> RecordValue(const json& j, const RecordInfo& rec, const RefResolver& refs, std::string* error,
+                                 std::vector<std::string>* skipped) {
+    if (!j.is_object()) return FailV(error, "expected an object of " + rec.name + " fields, got " + Short(j));
+    std::shared_ptr<void> obj = rec.create();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const RecordField* f = rec.FindField(it.key());
+        if (!f) return FailV(error, "unknown field \"" + it.key() + "\" of " + rec.name);
+        std::string inner;
+        auto v = Convert(it.value(), f->desc.kind, f->desc.cppType, f->desc, refs, &inner, skipped);
+        if (!v) return FailV(error, rec.name + "." + it.key() + ": " + inner);
+        if (!f->set(obj.get(), *v, &inner)) return FailV(error, rec.name + "." + it.key() + ": " + inner);
+    }
+    return rec.box(obj.get());
+}
 
 std::optional<Value> Element(const json& j, const FieldInfo& f, const RefResolver& refs, std::string* error,
                              std::vector<std::string>* skipped) {
@@ -191,6 +208,7 @@ std::optional<Value> Convert(const json& j, FieldKind kind, std::type_index cppT
                 return Value::Box(std::move(b));
             }
             if (auto p = BoxedParsers().find(cppType); p != BoxedParsers().end()) return p->second(j, refs, error);
+            if (const RecordInfo* rec = RecordRegistry::Find(cppType)) return RecordValue(j, *rec, refs, error, skipped);
             if (Resources::IsAssetFieldType(cppType)) {
                 if (j.is_null()) return FailV(error, "asset fields are left out rather than set to null");
                 return FailV(error, "expected {\"$asset\": \"path\"}, got " + Short(j));
@@ -210,6 +228,10 @@ std::string ParseErrorText(std::string_view text) {
         return e.what();
     }
     return {};
+}
+
+const char* ComponentTypeKey(const json& component) {
+    return component.is_object() && component.contains("$type") ? "$type" : "type";
 }
 
 void RegisterBoxedParser(std::type_index type, BoxedParser parser) { BoxedParsers()[type] = std::move(parser); }

@@ -33,6 +33,10 @@ std::optional<Value> FieldValue(const nlohmann::json& j, const FieldInfo& field,
 // references, lists.
 std::optional<Value> LooseValue(const nlohmann::json& j, const RefResolver& refs, std::string* error);
 
+// The key naming a component's type: "type", or "$type" when present (then "type" is an ordinary field, as on
+// an Image whose fill "type" is set by content).
+const char* ComponentTypeKey(const nlohmann::json& component);
+
 // The parser's message for text that is not valid JSON ("" when it parses).
 std::string ParseErrorText(std::string_view text);
 

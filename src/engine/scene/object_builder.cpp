@@ -183,7 +183,7 @@ struct ObjectBuilder::Impl {
     }
 
     void AddComponentFrom(GameObject& go, const json& c, const ScopePtr& scope, const std::string& path) {
-        auto t = c.is_object() ? c.find("type") : c.end();
+        auto t = c.is_object() ? c.find(content::ComponentTypeKey(c)) : c.end();
         if (!c.is_object() || t == c.end() || !t->is_string()) {
             LogError(Where(*scope, path) + ": a component needs a \"type\", got " + Short(c) + "; skipped");
             return;
@@ -472,7 +472,7 @@ void ObjectBuilder::Finish() {
         Component* c = job.component.Get();
         if (!c) continue;
         for (auto it = job.data->begin(); it != job.data->end(); ++it)
-            if (it.key() != "type") m.SetField(*c, it.key(), it.value(), *job.scope, job.path);
+            if (it.key() != content::ComponentTypeKey(*job.data)) m.SetField(*c, it.key(), it.value(), *job.scope, job.path);
     }
     for (auto& job : m.overrides) {
         for (auto entry = job.overrides->begin(); entry != job.overrides->end(); ++entry) {

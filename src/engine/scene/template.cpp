@@ -80,7 +80,7 @@ std::string Join(const std::vector<std::string>& segs, size_t from) {
 }
 
 bool TypeMatches(const json& comp, std::string_view type) {
-    auto t = comp.find("type");
+    auto t = comp.find(content::ComponentTypeKey(comp));
     if (t == comp.end() || !t->is_string()) return false;
     const auto& name = t->get_ref<const std::string&>();
     if (name == type) return true;
@@ -170,7 +170,7 @@ std::optional<std::vector<std::pair<std::string, Value>>> Template::FindComponen
                                                                                     std::string_view type) const {
     Found f = Find(*json_, objectPath, type);
     if (!f.component) return std::nullopt;
-    const std::string typeName = (*f.component)["type"].get<std::string>();
+    const std::string typeName = (*f.component)[content::ComponentTypeKey(*f.component)].get<std::string>();
     const TypeInfo* info = TypeRegistry::Find(typeName);
     std::vector<std::pair<std::string, Value>> out;
     auto put = [&](const std::string& field, const json& v) {
@@ -190,7 +190,7 @@ std::optional<std::vector<std::pair<std::string, Value>>> Template::FindComponen
         out.emplace_back(field, std::move(*val));
     };
     for (auto it = f.component->begin(); it != f.component->end(); ++it)
-        if (it.key() != "type") put(it.key(), it.value());
+        if (it.key() != content::ComponentTypeKey(*f.component)) put(it.key(), it.value());
     // Overrides: the innermost instance first, so outer ones win.
     for (auto o = f.overrides.rbegin(); o != f.overrides.rend(); ++o) {
         auto entry = o->first->find(o->second.empty() ? std::string(".") : o->second);
