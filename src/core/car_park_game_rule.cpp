@@ -1,0 +1,567 @@
+#include "core/car_park_game_rule.h"
+
+#include <memory>
+#include <vector>
+
+#include "core/car_park_ui_ctrl.h"
+#include "core/free_mode_check_point_manager.h"
+#include "core/game_data_extensions.h"
+#include "core/level_select.h"
+#include "core/loading.h"
+#include "core/main.h"
+#include "core/mission_arrow.h"
+#include "core/mission_handle.h"
+#include "core/smooth_follow.h"
+#include "core/time_manager.h"
+#include "core/truck_mission_manager.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/base/text.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/data/prefs.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene/template.h"
+#include "engine/tween/object_tweens.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/vehicle/car_controller.h"
+#include "metagame/mode_info.h"
+#include "metagame/multi_scene_manage.h"
+#include "services/analytics_event.h"
+#include "services/rateme_level_handler.h"
+#include "services/sdk_manager.h"
+#include "ui/sound_setting.h"
+#include "ui/ui_tween.h"
+#include "vehicles/car_lights_ctrl.h"
+#include "vehicles/good_triger.h"
+#include "vehicles/party_bus.h"
+#include "vehicles/pipe_mission_manager.h"
+#include "vehicles/vehicle_type.h"
+#include "vehicles/vehicle_type_camera_list.h"
+
+using Varnel::Widget::UITween;
+
+ENGINE_COMPONENT(CarParkGameRule, engine::Component)
+void CarParkGameRule::Describe(engine::TypeBuilder<CarParkGameRule>& t) {
+    t.Field("currentVehicleType", &CarParkGameRule::currentVehicleType);
+    t.Field("followCamera", &CarParkGameRule::followCamera);
+    t.Field("cameraList", &CarParkGameRule::cameraList);
+    t.Field("userCar", &CarParkGameRule::userCar);
+    t.Field("craneTruckVehicleType", &CarParkGameRule::craneTruckVehicleType);
+    t.Field("uiCtrl", &CarParkGameRule::uiCtrl);
+    t.Field("time", &CarParkGameRule::time);
+    t.Field("truckMissionManager", &CarParkGameRule::truckMissionManager);
+    t.Field("pipeMissionManager", &CarParkGameRule::pipeMissionManager);
+    t.Field("isFail", &CarParkGameRule::isFail);
+    t.Field("iswin", &CarParkGameRule::iswin);
+    t.Field("isPause", &CarParkGameRule::isPause);
+    t.Field("missionCount", &CarParkGameRule::missionCount);
+    t.Field("finalPoint", &CarParkGameRule::finalPoint);
+    t.Field("EditorLevel", &CarParkGameRule::EditorLevel);
+    t.Field("nowGoods", &CarParkGameRule::nowGoods);
+    t.Field("s1Time", &CarParkGameRule::s1Time);
+    t.Field("s2Time", &CarParkGameRule::s2Time);
+    t.Field("s3Time", &CarParkGameRule::s3Time);
+    t.Field("startBlackImage", &CarParkGameRule::startBlackImage);
+    t.Field("missionArrow", &CarParkGameRule::missionArrow);
+    t.Field("minDistance", &CarParkGameRule::minDistance);
+    t.Field("minTimePercentChangePosition", &CarParkGameRule::minTimePercentChangePosition);
+    t.Field("minClickNextLevelInterval", &CarParkGameRule::minClickNextLevelInterval);
+    t.Field("preClickNextLevelTime", &CarParkGameRule::preClickNextLevelTime);
+    t.Method("ParkComplete", &CarParkGameRule::ParkComplete);
+    t.Method("OutSide", &CarParkGameRule::OutSide);
+    t.Method("GoodChange", &CarParkGameRule::GoodChange);
+    t.Method("BusPeopleGoInOver", &CarParkGameRule::BusPeopleGoInOver);
+    t.Method("MissionComplete", &CarParkGameRule::MissionComplete);
+    t.Method("HitSomeThing", &CarParkGameRule::HitSomeThing);
+    t.Method("ShowOutSideOver", &CarParkGameRule::ShowOutSideOver);
+    t.Method("ShowGoodLoseOver", &CarParkGameRule::ShowGoodLoseOver);
+    t.Method("ShowFail", &CarParkGameRule::ShowFail);
+    t.Method("ShowWinUI", &CarParkGameRule::ShowWinUI);
+    t.Method("ShowComplete", &CarParkGameRule::ShowComplete);
+    t.Method("ShowRateOver", &CarParkGameRule::ShowRateOver);
+    t.Method("SetNextButton", &CarParkGameRule::SetNextButton);
+    t.Method("ExitMission", &CarParkGameRule::ExitMission);
+    t.Method("ShowPause", &CarParkGameRule::ShowPause);
+    t.Method("HidePause", &CarParkGameRule::HidePause);
+    t.Method("OnMenu", &CarParkGameRule::OnMenu);
+    t.Method("OnGarage", &CarParkGameRule::OnGarage);
+    t.Method("OnLevelSelect", &CarParkGameRule::OnLevelSelect);
+    t.Method("OpenMenue", &CarParkGameRule::OpenMenue);
+    t.Method("OnReset", &CarParkGameRule::OnReset);
+    t.Method("OnBackGarage", &CarParkGameRule::OnBackGarage);
+    t.Method("OnNextLevelPlay", &CarParkGameRule::OnNextLevelPlay);
+    t.Method("OnNextLevel", &CarParkGameRule::OnNextLevel);
+    t.Method("PlayMusic", &CarParkGameRule::PlayMusic);
+    t.Method("ShowFreeModeTip", &CarParkGameRule::ShowFreeModeTip);
+    t.Method("HideFreeModeTip", &CarParkGameRule::HideFreeModeTip);
+}
+
+namespace {
+
+ModeTypes NowMode() { return ModeInfo::GetSington()->nowModeType(); }
+
+std::string TimeText() { return engine::text::FormatFloat(engine::Time::time); }
+
+template <class T>
+T* CachedOf(engine::Ref<T>& cache, engine::CarController* car) {
+    if (!car) return nullptr;
+    T* c = cache.Get();
+    if (!c || c->gameObject() != car->gameObject()) {
+        c = car->gameObject()->template GetComponent<T>();
+        cache = c;
+    }
+    return c;
+}
+
+}  // namespace
+
+CarParkGameRule* CarParkGameRule::Instance() {
+    if (CarParkGameRule* r = instnce.Get()) return r;
+    return engine::FindObjectOfType<CarParkGameRule>();
+}
+
+int CarParkGameRule::level() const { return Main::Sington()->nowlevel(); }
+
+engine::Rigidbody* CarParkGameRule::userCarRigidbody() {
+    engine::CarController* car = userCar.Get();
+    if (!car) return nullptr;
+    engine::Rigidbody* body = userCarRigidbody_.Get();
+    if (!body || body->gameObject() != car->gameObject()) {
+        body = car->GetComponent<engine::Rigidbody>();
+        userCarRigidbody_ = body;
+    }
+    return body;
+}
+PartyBus* CarParkGameRule::userCarPartyBus() { return CachedOf(userCarPartyBus_, userCar.Get()); }
+CarLightsCtrl* CarParkGameRule::userCarLightsCtrl() { return CachedOf(userCarLightsCtrl_, userCar.Get()); }
+
+// ---- creation, start, clock
+
+void CarParkGameRule::Awake() {
+    instnce = this;
+    ShowAD(InterstitialAdPosition::GamePlay);
+    if (engine::ui::Image* cover = startBlackImage.Get()) {
+        cover->gameObject()->SetActive(true);
+        engine::Ref<engine::ui::Image> ref(cover);
+        auto tween = engine::tween::Prop(
+            cover, [](const engine::ui::Image& i) { return i.color; },
+            [](engine::ui::Image& i, engine::Color c) { i.color = c; }, engine::Color::Clear(), 3.0f);
+        tween.OnComplete([ref] {
+            if (engine::ui::Image* i = ref.Get()) i->gameObject()->SetActive(false);
+        });
+    }
+    MultiSceneManage::GetSingle()->LoadScene(Main::Sington()->GetUserData()->nowScene.Get());
+}
+
+void CarParkGameRule::Start() {
+    if (TruckMissionManager* truck = truckMissionManager.Get(); truck && truck->gameObject()->activeSelf()) {
+        engine::Log("truckMissionManager should Init With disactive", this);
+        truck->gameObject()->SetActive(false);
+    }
+    StartRoutine(LevelLoad());
+    NotificationCenter* bus = NotificationCenter::DefaultCenter();
+    for (const char* name : {"ParkComplete", "BusPeopleGoInOver", "MissionComplete", "OutSide", "GoodChange"})
+        bus->AddObserver(this, name);
+    if (NowMode() == ModeTypes::Crane) {
+        bus->AddObserver(this, "StartSimulateFluid");
+        bus->AddObserver(this, "ForceReleaseWaterPipe");
+    }
+    Invoke("PlayMusic", 0.1f);
+    engine::Prefs::SetInt(isOpenMenue, 0);
+}
+
+void CarParkGameRule::LoadLevelTemplate(const std::string& path, bool handToArrow) {
+    auto tpl = engine::Resources::Load<engine::Template>(path);
+    if (!tpl) {
+        engine::LogError("Level content missing: " + path, this);
+        return;
+    }
+    engine::GameObject* content = engine::Instantiate(tpl);
+    if (!content || !handToArrow) return;
+    MissionHandle* handle = content->GetComponentInChildren<MissionHandle>(true);
+    MissionArrow* arrow = missionArrow ? missionArrow->GetComponentInParent<MissionArrow>() : nullptr;
+    if (arrow) arrow->SetMissionHandle(handle);
+}
+
+engine::Routine CarParkGameRule::LevelLoad() {
+    while (engine::Scenes::IsLoading()) {
+        engine::Log("game start waiting...", this);
+        co_await engine::NextFrame{};
+    }
+    const ModeTypes mode = NowMode();
+    if (EditorLevel) {
+        time = 1;
+    } else if (mode == ModeTypes::Crane) {
+        LoadLevelTemplate("Level/PipeMissionLevel", false);
+        time = 1;
+    } else if (mode == ModeTypes::Mission || mode == ModeTypes::Free) {
+        LoadLevelTemplate("Level/Level" + engine::text::FormatInt(level()), true);
+        time = 1;
+    } else if (mode == ModeTypes::Truck) {
+        if (TruckMissionManager* truck = truckMissionManager.Get()) {
+            truck->gameObject()->SetActive(true);
+        } else if (auto tpl = engine::Resources::Load<engine::Template>("Level/TruckMissionManager")) {
+            if (engine::GameObject* go = engine::Instantiate(tpl))
+                truckMissionManager = go->GetComponentInChildren<TruckMissionManager>(true);
+        }
+    }
+    StartRoutine(StarDisplay());
+    if (mode == ModeTypes::Free) Invoke("ShowFreeModeTip", 2.0f);
+    if (mode == ModeTypes::Free) {
+        AnalyticsEvent::LogEventName(std::vector<std::string>{Main::Sington()->GetUserData()->nowScene.Get(),
+                                                              " Free Mode"});
+    } else {
+        AnalyticsEvent::LogEventName(std::vector<std::string>{mode == ModeTypes::Crane ? "Pipe Level" : "Normal Level :",
+                                                              engine::text::FormatInt(level())});
+    }
+}
+
+void CarParkGameRule::SetBestTime(float t) {
+    if (CarParkUICtrl* ui = uiCtrl.Get())
+        if (engine::ui::Text* text = ui->bestTime.Get()) text->SetText(CarParkUICtrl::GetTimeString(t));
+}
+
+engine::Routine CarParkGameRule::StarDisplay() {
+    auto data = Main::Sington()->GetNowLevelData(level());
+    s1Time = data->g1st.Get();
+    s2Time = data->g2st.Get();
+    s3Time = data->g3st.Get();
+    SetBestTime(s3Time);
+    co_await engine::WaitUntil{[this] { return time >= s3Time; }};
+    UITween::ShowTween("BestStar1", true);
+    SetBestTime(s2Time);
+    co_await engine::WaitUntil{[this] { return time >= s2Time; }};
+    UITween::ShowTween("BestStar2", true);
+    SetBestTime(s1Time);
+    co_await engine::WaitUntil{[this] { return time >= s1Time; }};
+    UITween::ShowTween("BestStar3", true);
+    SetBestTime(s1Time);
+}
+
+void CarParkGameRule::Update() {
+    const float dt = static_cast<float>(engine::Time::deltaTime);
+    const ModeTypes mode = NowMode();
+    if (mode == ModeTypes::Free) {
+        time += dt;
+        return;
+    }
+    if (EditorLevel) {
+        time += dt;
+        return;
+    }
+    if (iswin || isFail || isPause) return;
+    switch (mode) {
+        case ModeTypes::Mission:
+            if (time > 0) time += dt;
+            break;
+        case ModeTypes::Crane:
+            if (PipeMissionManager* pipe = pipeMissionManager.Get(); pipe && !pipe->CheckFinish()) time += dt;
+            break;
+        case ModeTypes::Truck:
+            if (TruckMissionManager* truck = truckMissionManager.Get(); truck && truck->currentTruckMission) time += dt;
+            break;
+        default:
+            break;
+    }
+}
+
+void CarParkGameRule::OnDestroy() { SoundSetting::StopSound("Slime_Flow_Loop"); }
+
+// ---- events
+
+void CarParkGameRule::SwitchToOutsideView() {
+    if (CarLightsCtrl* lights = userCarLightsCtrl()) lights->ChangeOtherView();
+}
+
+void CarParkGameRule::ParkComplete(const Notification&) {
+    if (SmoothFollow* cam = followCamera.Get()) cam->ChangeCameraByName("Camera2", true);
+    if (VehicleType* v = currentVehicleType.Get()) v->ToggleVehicleControl(false);
+    SwitchToOutsideView();
+}
+
+void CarParkGameRule::OutSide(const Notification&) {
+    if (SmoothFollow* cam = followCamera.Get()) cam->ChangeCameraByName("Dead", true);
+    SwitchToOutsideView();
+    VehicleType* v = currentVehicleType.Get();
+    if (v) v->ToggleVehicleControl(false);
+    // After a win the crash is only shown: no fail, and the result panel keeps its frozen time.
+    if (!winAccepted_) {
+        if (!isFail) Invoke("ShowOutSideOver", 1.5f);
+        TimeManager::SetScale(0.5f);
+    }
+    if (v)
+        if (engine::Rigidbody* body = v->Rigid()) body->SetCenterOfMass(engine::Vector3(0, 5, 0));
+    if (!winAccepted_) isFail = true;
+}
+
+void CarParkGameRule::ShowOutSideOver() {
+    TimeManager::SetScale(0.5f);
+    const std::string message = "Your vehicle crashed!";
+    if (CarParkUICtrl* ui = uiCtrl.Get()) {
+        ui->ShowInfo(message);
+        if (engine::ui::Text* t = ui->infoText2.Get()) t->SetText(message);
+    }
+    engine::Ref<CarParkGameRule> self(this);
+    engine::tween::DelayedCall(2.0f, [self] {
+        if (CarParkGameRule* r = self.Get()) r->ShowFail();
+    }, true, this);
+    SoundSetting::PlaySound("TimeOut");
+}
+
+void CarParkGameRule::GoodChange(const Notification& n) {
+    GoodTriger* goods = dynamic_cast<GoodTriger*>(n.sender.Get());
+    if (!goods) {
+        engine::LogWarning("GoodChange without a goods counter as sender", this);
+        return;
+    }
+    nowGoods = goods->totleGoods;
+    if (CarParkUICtrl* ui = uiCtrl.Get())
+        ui->FreashGoodData(engine::text::FormatInt(nowGoods) + "/" +
+                           engine::text::FormatInt(static_cast<long long>(goods->goods.size())));
+    if (nowGoods == 0 && !isFail && !winAccepted_) Invoke("ShowGoodLoseOver", 1.0f);
+}
+
+void CarParkGameRule::ShowGoodLoseOver() {
+    // Also a second pending check (loads lost, regained and lost again) finds the level already failed.
+    if (nowGoods != 0 || isFail || winAccepted_ || iswin) return;
+    isFail = true;
+    const std::string message = "All the goods lost!";
+    if (CarParkUICtrl* ui = uiCtrl.Get()) {
+        ui->ShowInfo(message);
+        if (engine::ui::Text* t = ui->infoText2.Get()) t->SetText(message);
+    }
+    engine::Ref<CarParkGameRule> self(this);
+    engine::tween::DelayedCall(2.0f, [self] {
+        if (CarParkGameRule* r = self.Get()) r->ShowFail();
+    }, true, this);
+    SoundSetting::PlaySound("TimeOut");
+}
+
+void CarParkGameRule::BusPeopleGoInOver(const Notification&) {
+    if (VehicleType* v = currentVehicleType.Get()) v->ToggleVehicleControl(true);
+    if (VehicleTypeCameraList* list = cameraList.Get()) {
+        const std::string view = list->GetCameraName(0);
+        if (SmoothFollow* cam = followCamera.Get()) cam->ChangeCameraByName(view, true);
+    }
+    const int before = missionCount;
+    missionCount -= 1;
+    if (before == 1)
+        if (engine::GameObject* fp = finalPoint.Get()) fp->SetActive(true);
+}
+
+void CarParkGameRule::MissionComplete(const Notification&) {
+    // The first win counts; later posts are ignored so a pending reward choice is not lost, and a crashed or
+    // failed level cannot be won any more.
+    if (winAccepted_ || isFail) {
+        engine::Log("MissionComplete ignored: the level already has its outcome", this);
+        return;
+    }
+    winAccepted_ = true;
+    engine::Log("MissionComplete :" + TimeText(), this);
+    TimeManager::SetScale(0.5f);
+    SoundSetting::StopMusic();
+    SoundSetting::PlaySound("LevelComplete");
+    engine::Ref<CarParkGameRule> self(this);
+    engine::tween::DelayedCall(2.0f, [self] {
+        if (CarParkGameRule* r = self.Get()) r->ShowWinUI();
+    }, true, this);
+    if (NowMode() != ModeTypes::Crane) VehicleType::ClosedAllVehicle();
+}
+
+// ---- outcome
+
+void CarParkGameRule::ShowFail() {
+    engine::Log("ShowFail :" + TimeText(), this);
+    ShowAD(InterstitialAdPosition::GameFail);
+    TimeManager::SetScale(0);
+    if (CarParkUICtrl* ui = uiCtrl.Get()) ui->OpenFail();
+}
+
+void CarParkGameRule::ShowWinUI() {
+    engine::Log("ShowWinUI :" + TimeText(), this);
+    iswin = true;
+    winAccepted_ = true;
+    ShowAD(InterstitialAdPosition::GameComplete);
+    TimeManager::SetScale(0);
+    if (CarParkUICtrl* ui = uiCtrl.Get()) ui->OpenWin();
+    for (const char* name : {"winOver", "winOverButton", "Star1", "Star2", "Star3"}) UITween::SetTweenHide(name);
+
+    Main* main = Main::Sington();
+    const int n = level();
+    auto data = main->GetNowLevelData(n);
+    int stars = 0;
+    const float limits[3] = {data->g1st.Get(), data->g2st.Get(), data->g3st.Get()};
+    const char* starTweens[3] = {"Star1", "Star2", "Star3"};
+    for (int i = 0; i < 3; ++i) {
+        if (time < limits[i]) {
+            ++stars;
+            UITween::ShowTween(starTweens[i], true);
+        }
+    }
+    const float delay = 1.0f + 0.3f * static_cast<float>(stars);
+
+    int newStars = 0;
+    if (data->nowStars.Get() < stars) {
+        newStars = stars - data->nowStars.Get();
+        data->nowStars = stars;
+    }
+    // Nothing is written to a row the data file does not hold (the last level has no next one).
+    if (GameDataExtensions::ExistKey(main->GetLevelKey(n + 1))) main->GetNowLevelData(n + 1)->isunlock = true;
+    data->isCompleted = true;
+
+    if (CarParkUICtrl* ui = uiCtrl.Get())
+        ui->SetRewardInfo(newStars > 0, data->money.Get(), newStars, 0, engine::text::TruncToInt(time), delay);
+
+    UITween::HideTween("winOverButton", true);
+    engine::tween::DelayedCall(delay, [] { UITween::ShowTween("winOverButton", true); }, true, this);
+}
+
+void CarParkGameRule::ShowComplete() {
+    time = engine::Random::Range(10.0f, Main::Sington()->GetNowLevelData(level())->Time.Get());
+    ShowWinUI();
+}
+
+void CarParkGameRule::ShowRateOver() {
+    RatemeLevelHandler::GetInstance()->CompleteLevel(engine::text::FormatInt(level()),
+                                                     [] { UITween::SetTweenTarget("RateOver"); });
+    SetNextButton();
+}
+
+void CarParkGameRule::SetNextButton() {
+    CarParkUICtrl* ui = uiCtrl.Get();
+    if (!ui) return;
+    const ModeTypes mode = NowMode();
+    if (mode == ModeTypes::Mission) {
+        auto data = Main::Sington()->GetNowLevelData(level());
+        if (data->levelRewardItems.size() > 0 && !data->hadRewarded.Get()) {
+            if (ui->nextlevelButton) ui->nextlevelButton->SetActive(false);
+            if (ui->garageButton) ui->garageButton->SetActive(false);
+            if (ui->levelSelectButton) ui->levelSelectButton->SetActive(true);
+        }
+    } else if (mode == ModeTypes::Crane) {
+        if (ui->nextlevelButton) ui->nextlevelButton->SetActive(true);
+    }
+}
+
+void CarParkGameRule::ExitMission() {
+    ShowAD(InterstitialAdPosition::GameComplete);
+    CarParkUICtrl* ui = uiCtrl.Get();
+    if (ui) ui->OpenResult();
+    SoundSetting::StopMusic();
+    SoundSetting::PlaySound("LevelComplete");
+    // The mode has only one of the two managers; the other one counts as zero.
+    const TruckMissionManager* truck = truckMissionManager.Get();
+    const FreeModeCheckPointManager* free = FreeModeCheckPointManager::single.Get();
+    if (ui)
+        ui->SetCareerRewardInfo(truck ? truck->currentFinishCount : 0, truck ? truck->totalReward : 0,
+                                free ? free->triggerInCount : 0, free ? free->totalReward : 0, 0);
+}
+
+// ---- pause
+
+void CarParkGameRule::ShowPause() {
+    const VehicleType* v = currentVehicleType.Get();
+    if (isPause || !v || !v->canControl()) return;
+    ShowAD(InterstitialAdPosition::GamePause);
+    TimeManager::SetScale(0);
+    if (CarParkUICtrl* ui = uiCtrl.Get()) ui->OpenPause();
+    isPause = true;
+}
+
+void CarParkGameRule::HidePause() {
+    if (!isPause) return;
+    TimeManager::SetScale(1);
+    isPause = false;
+    if (CarParkUICtrl* ui = uiCtrl.Get()) ui->ClosePause();
+}
+
+// ---- leaving
+
+void CarParkGameRule::LeaveTo(const std::string& scene, bool setScaleOne) {
+    if (setScaleOne) TimeManager::SetScale(1);
+    Loading::LoadScene(scene, "Loading");
+}
+
+void CarParkGameRule::OnGarage() { LeaveTo("Garage"); }
+void CarParkGameRule::OnLevelSelect() { LeaveTo("Garage"); }
+void CarParkGameRule::OnMenu() { OnGarage(); }
+
+void CarParkGameRule::OpenMenue() {
+    engine::Prefs::SetInt(isOpenMenue, 1);
+    LeaveTo("Garage");
+}
+
+void CarParkGameRule::OnReset() {
+    engine::Scene* active = engine::Scenes::ActiveScene();
+    LeaveTo(active ? active->name() : std::string("ingame"));
+}
+
+void CarParkGameRule::OnBackGarage() {
+    ShowAD(InterstitialAdPosition::GameComplete);
+    LeaveTo("Garage");
+}
+
+void CarParkGameRule::OnNextLevelPlay() {
+    if (CheckIgnoreDoubleClick()) return;
+    TimeManager::SetScale(1);
+    Main* main = Main::Sington();
+    if (main->nowlevel() < LevelSelect::GetNowModeLevelCount()) {
+        main->SetNowlevel(main->nowlevel() + 1);
+        OnReset();
+    } else {
+        LeaveTo("Garage");
+    }
+}
+
+void CarParkGameRule::OnNextLevel() {
+    if (CheckIgnoreDoubleClick()) return;
+    Main* main = Main::Sington();
+    const int next = main->nowlevel() + 1;
+    if (!GameDataExtensions::ExistKey(main->GetLevelKey(next))) {
+        LeaveTo("Cover");
+        return;
+    }
+    if (main->GetNowLevelData(next)->belongscene.Get() != main->GetUserData()->nowScene.Get()) {
+        LeaveTo("SceneSelect");
+        return;
+    }
+    main->SetNowlevel(next);
+    LeaveTo("Garage");
+}
+
+bool CarParkGameRule::CheckIgnoreDoubleClick() {
+    const double now = engine::Time::realtimeSinceStartup;
+    if (now - preClickNextLevelTime < minClickNextLevelInterval) {
+        engine::Log("Ignore Quick Double Click", this);
+        return true;
+    }
+    preClickNextLevelTime = static_cast<float>(now);
+    return false;
+}
+
+// ---- services and timed calls
+
+void CarParkGameRule::ShowAD(InterstitialAdPosition position) {
+    SDKManager::ShowInterstitialAdByCheckAllAdTypes(position, false);
+}
+
+void CarParkGameRule::PlayMusic() {
+    switch (NowMode()) {
+        case ModeTypes::Crane: SoundSetting::PlayMusic("pipe"); break;
+        case ModeTypes::Mission: SoundSetting::PlayMusic("mission"); break;
+        case ModeTypes::Truck: SoundSetting::PlayMusic("truck"); break;
+        default: break;
+    }
+}
+
+void CarParkGameRule::ShowFreeModeTip() {
+    UITween::ShowTween("FreeModeTip", true);
+    Invoke("HideFreeModeTip", 4.0f);
+}
+
+void CarParkGameRule::HideFreeModeTip() { UITween::HideTween("FreeModeTip", true); }

@@ -1,0 +1,147 @@
+#pragma once
+// The rules of one running level (scene "ingame"), for every mode: it loads the city and the mode's content,
+// runs the level clock, listens on the bus for the level's events, decides win and fail, computes the stars,
+// hands the reward to the level screen, unlocks the next level and leads out of the level.
+//
+// One outcome per level: the first accepted "MissionComplete" wins and later ones are ignored, as is one after a
+// crash or load loss; after a win, "OutSide" and "GoodChange" still move the camera and the vehicle but schedule
+// no fail.
+#include <string>
+
+#include "core/notification_center.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "services/interstitial_ad_position.h"
+
+class CarLightsCtrl;
+class CarParkUICtrl;
+class PartyBus;
+class PipeMissionManager;
+class SmoothFollow;
+class TruckMissionManager;
+class VehicleType;
+class VehicleTypeCameraList;
+namespace engine {
+class CarController;
+class GameObject;
+class Rigidbody;
+namespace ui {
+class Image;
+}
+}  // namespace engine
+
+class CarParkGameRule : public engine::Component {
+    ENGINE_TYPE(CarParkGameRule)
+    using Notification = NotificationCenter::Notification;
+
+    engine::Ref<VehicleType> currentVehicleType;     // the vehicle the player drives now
+    engine::Ref<SmoothFollow> followCamera;          // the chase camera
+    engine::Ref<VehicleTypeCameraList> cameraList;   // the view lists per vehicle role
+    engine::Ref<engine::CarController> userCar;      // the player's road vehicle
+    engine::Ref<VehicleType> craneTruckVehicleType;
+    engine::Ref<CarParkUICtrl> uiCtrl;               // the level screen
+    float time = 100;                                // the level clock in seconds; 1 once the content is loaded
+    engine::Ref<TruckMissionManager> truckMissionManager;
+    engine::Ref<PipeMissionManager> pipeMissionManager;
+    bool isFail = false;
+    bool iswin = false;
+    bool isPause = false;
+    int missionCount = 0;                            // bus stops left before the final point shows
+    engine::Ref<engine::GameObject> finalPoint;
+    bool EditorLevel = false;                        // a level edited in place, no template to load
+    int nowGoods = 0;                                // loads still on the truck
+    float s1Time = 0, s2Time = 0, s3Time = 0;        // the star limits g1st, g2st, g3st
+    engine::Ref<engine::ui::Image> startBlackImage;  // covers the screen at start
+    engine::Ref<engine::GameObject> missionArrow;    // the arrow object (its MissionArrow is here or above)
+    float minDistance = 10;
+    float minTimePercentChangePosition = 0;
+    float minClickNextLevelInterval = 1;             // seconds of real time between accepted next-level clicks
+    float preClickNextLevelTime = -1;                // real time of the last accepted click
+
+    static inline engine::Ref<CarParkGameRule> instnce;
+    static constexpr const char* isOpenMenue = "IsOpenMenue";
+
+    // The current rules object; when unset or destroyed, the first one found in the loaded scenes.
+    static CarParkGameRule* Instance();
+    // The current level number of the current mode.
+    int level() const;
+
+    // Cached components of userCar (none without one).
+    engine::Rigidbody* userCarRigidbody();
+    PartyBus* userCarPartyBus();
+    CarLightsCtrl* userCarLightsCtrl();
+
+    // Creation: interstitial at GamePlay, the start cover fading out, the city loaded additively.
+    void Awake() override;
+    // Starts the level load, registers on the bus, schedules the music, stores 0 under "IsOpenMenue".
+    void Start() override;
+    // The level clock.
+    void Update() override;
+    // Stops the sound "Slime_Flow_Loop".
+    void OnDestroy() override;
+
+    // Bus handlers.
+    void ParkComplete(const Notification& n);
+    void OutSide(const Notification& n);
+    void GoodChange(const Notification& n);
+    void BusPeopleGoInOver(const Notification& n);
+    void MissionComplete(const Notification& n);
+    void HitSomeThing(const Notification&) {}
+
+    // Crash message, fail panel 2 s of real time later.
+    void ShowOutSideOver();
+    // Fails the level when every load is still lost (and neither failed nor won).
+    void ShowGoodLoseOver();
+    // Interstitial at GameFail, time scale 0, fail panel.
+    void ShowFail();
+    // The result of a won level: stars, new stars saved and paid, next level unlocked.
+    void ShowWinUI();
+    // A random clock between 10 and the level's Time, then ShowWinUI.
+    void ShowComplete();
+    // Reports the level to the rate-me flow, then SetNextButton.
+    void ShowRateOver();
+    // Which leave buttons the win panel shows.
+    void SetNextButton();
+    // The result of a truck or free ride (absent managers count 0).
+    void ExitMission();
+
+    // Pause (ignored while paused or while the current vehicle cannot be controlled) and resume.
+    void ShowPause();
+    void HidePause();
+
+    // Leaving; each sets the time scale to 1 and goes through the loading screen.
+    void OnMenu();
+    void OnGarage();
+    void OnLevelSelect();
+    void OpenMenue();
+    void OnReset();
+    void OnBackGarage();
+    void OnNextLevelPlay();
+    void OnNextLevel();
+    // True (with "Ignore Quick Double Click") within minClickNextLevelInterval of the last accepted click.
+    bool CheckIgnoreDoubleClick();
+
+    // Asks for an interstitial at the position.
+    void ShowAD(InterstitialAdPosition position);
+    // Timed calls.
+    void PlayMusic();
+    void ShowFreeModeTip();
+    void HideFreeModeTip();
+
+    // Whether a win was accepted (the first "MissionComplete").
+    bool winAccepted() const { return winAccepted_; }
+
+private:
+    engine::Routine LevelLoad();
+    engine::Routine StarDisplay();
+    void LoadLevelTemplate(const std::string& path, bool handToArrow);
+    void LeaveTo(const std::string& scene, bool setScaleOne = true);
+    void SetBestTime(float t);
+    void SwitchToOutsideView();
+
+    bool winAccepted_ = false;
+    engine::Ref<engine::Rigidbody> userCarRigidbody_;
+    engine::Ref<PartyBus> userCarPartyBus_;
+    engine::Ref<CarLightsCtrl> userCarLightsCtrl_;
+};

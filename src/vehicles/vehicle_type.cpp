@@ -1,0 +1,71 @@
+#include "vehicles/vehicle_type.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/vehicle/car_controller.h"
+
+ENGINE_COMPONENT(VehicleType, engine::Component)
+void VehicleType::Describe(engine::TypeBuilder<VehicleType>& t) {
+    t.Field("targetVehicle", &VehicleType::targetVehicle);
+    t.Field("vehicleTypeId", &VehicleType::vehicleTypeId);
+}
+
+std::vector<engine::Ref<VehicleType>>& VehicleType::vehicleTypeList() {
+    static std::vector<engine::Ref<VehicleType>> list;
+    return list;
+}
+
+VehicleType* VehicleType::GetVehicle(VehicleType* id, bool initList) {
+    auto& list = vehicleTypeList();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const engine::Ref<VehicleType>& r) { return !r; }),
+               list.end());
+    if (initList) list.clear();
+    if (list.empty())
+        for (VehicleType* v : engine::FindObjectsOfType<VehicleType>()) list.emplace_back(v);
+    if (!id) return nullptr;
+    for (auto& r : list)
+        if (VehicleType* v = r.Get(); v && v->vehicleTypeId.Get() == id) return v;
+    return nullptr;
+}
+
+void VehicleType::ToggleVehicleType(bool controlFlag, bool) { ToggleVehicleControl(controlFlag); }
+
+void VehicleType::ToggleVehicleControl(bool controlFlag) {
+    if (engine::CarController* car = targetVehicle.Get()) car->SetPlayerInput(controlFlag);
+}
+
+void VehicleType::ClosedAllVehicle() {
+    const auto snapshot = vehicleTypeList();
+    for (const auto& r : snapshot)
+        if (VehicleType* v = r.Get()) v->ToggleVehicleType(false, false);
+}
+
+bool VehicleType::canControl() const {
+    const engine::CarController* car = targetVehicle.Get();
+    return car && car->playerInput();
+}
+
+engine::Rigidbody* VehicleType::Rigid() const {
+    const engine::CarController* car = targetVehicle.Get();
+    return car ? car->rigidbody() : nullptr;
+}
+
+engine::Transform* VehicleType::CameraTarget(bool) const {
+    const engine::CarController* car = targetVehicle.Get();
+    return car ? car->transform() : nullptr;
+}
+
+void VehicleType::Awake() {
+    if (!targetVehicle) targetVehicle = GetComponent<engine::CarController>();
+}
+
+void VehicleType::Update() {
+    engine::CarController* car = targetVehicle.Get();
+    if (!car || car->playerInput()) return;
+    if (engine::Rigidbody* body = car->rigidbody()) {
+        body->SetVelocity(engine::Vector3(0, body->velocity().y, 0));
+        body->SetAngularVelocity(engine::Vector3(0, 0, 0));
+    }
+}

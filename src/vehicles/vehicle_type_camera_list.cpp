@@ -1,0 +1,104 @@
+#include "vehicles/vehicle_type_camera_list.h"
+
+#include "core/car_park_game_rule.h"
+#include "engine/base/log.h"
+#include "engine/core/game_object.h"
+#include "engine/tween/object_tweens.h"
+#include "vehicles/car_lights_ctrl.h"
+#include "vehicles/vehicle_type.h"
+
+ENGINE_COMPONENT(VehicleTypeCameraList, engine::Component)
+void VehicleTypeCameraList::Describe(engine::TypeBuilder<VehicleTypeCameraList>& t) {
+    t.Field("dataList", &VehicleTypeCameraList::dataList);
+    t.Method("ToggleTargetControl", &VehicleTypeCameraList::ToggleTargetControl);
+}
+
+bool VehicleTypeCameraData::operator==(const VehicleTypeCameraData& o) const {
+    return isCurrentVehicle == o.isCurrentVehicle && vehicleTypeId == o.vehicleTypeId && cameraName == o.cameraName &&
+           ctrlChooseRoot == o.ctrlChooseRoot && currentViewIndex == o.currentViewIndex;
+}
+
+bool VehicleTypeCameraData::CheckIsCurrentVehicle(VehicleType* target, bool isCraneControl) const {
+    const VehicleType* own = vehicleTypeId.Get();
+    if (!target || !own || target->vehicleTypeId.Get() != own->vehicleTypeId.Get()) return false;
+    // No crane exists yet, so every set is a driving set.
+    return !isCraneControl;
+}
+
+std::string VehicleTypeCameraData::GetCameraNameWithIndex(int index) {
+    if (cameraName.empty()) {
+        engine::LogError("Error Camera Name List");
+        return {};
+    }
+    const int n = static_cast<int>(cameraName.size());
+    currentViewIndex = ((index % n) + n) % n;
+    return cameraName[static_cast<size_t>(currentViewIndex)];
+}
+
+void VehicleTypeCameraData::ToggleControl(bool flag) {
+    engine::GameObject* root = ctrlChooseRoot.Get();
+    if (root && root->activeSelf() != flag) root->SetActive(flag);
+}
+
+std::string VehicleTypeCameraList::GetCameraName(int step, VehicleType* target, bool isCraneControl) {
+    std::string name;
+    for (auto& d : dataList) {
+        if (d.CheckIsCurrentVehicle(target, isCraneControl)) {
+            name = d.GetCameraNameWithIndex(d.currentViewIndex + step);
+            d.isCurrentVehicle = true;
+            d.ToggleControl(true);
+        } else {
+            d.isCurrentVehicle = false;
+            d.ToggleControl(false);
+        }
+    }
+    engine::Ref<VehicleTypeCameraList> self(this);
+    engine::tween::DelayedCall(0.5f, [self] {
+        if (VehicleTypeCameraList* l = self.Get()) l->ToggleTargetControl();
+    }, true, this);
+    return name;
+}
+
+std::string VehicleTypeCameraList::GetCameraName(int step) {
+    std::string name;
+    for (auto& d : dataList)
+        if (d.isCurrentVehicle) name = d.GetCameraName(step);
+    engine::Log(name + std::string(27, '}'));
+    if (CarParkGameRule* rule = CarParkGameRule::Instance()) {
+        if (CarLightsCtrl* lights = rule->userCarLightsCtrl()) {
+            if (name == "Camera4") lights->ChangeToFirstView();
+            else lights->ChangeOtherView();
+        }
+    }
+    return name;
+}
+
+std::string VehicleTypeCameraList::GetCameraNameWithIndex(int index) {
+    std::string name;
+    for (auto& d : dataList)
+        if (d.isCurrentVehicle) name = d.GetCameraNameWithIndex(index);
+    return name;
+}
+
+VehicleTypeCameraData* VehicleTypeCameraList::GetCurrentVehicleCameraData() {
+    for (auto& d : dataList)
+        if (d.isCurrentVehicle) return &d;
+    return nullptr;
+}
+
+int VehicleTypeCameraList::GetCameraIndex() const {
+    for (const auto& d : dataList)
+        if (d.isCurrentVehicle) return d.currentViewIndex;
+    return -1;
+}
+
+void VehicleTypeCameraList::ToggleTargetControl() {
+    VehicleTypeCameraData* current = GetCurrentVehicleCameraData();
+    if (!current) {
+        for (auto& d : dataList) d.ToggleControl(false);
+        return;
+    }
+    for (auto& d : dataList)
+        if (d.ctrlChooseRoot.Get() != current->ctrlChooseRoot.Get()) d.ToggleControl(false);
+    current->ToggleControl(true);
+}

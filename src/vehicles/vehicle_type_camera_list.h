@@ -1,0 +1,51 @@
+#pragma once
+// The level's chase-camera view lists per vehicle role: for each role the views the view button visits, the
+// role's on-screen control panel and which role is under player control now.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+class VehicleType;
+namespace engine {
+class GameObject;
+}
+
+// One vehicle role's camera set.
+struct VehicleTypeCameraData {
+    bool isCurrentVehicle = false;             // the role under player control now
+    engine::Ref<VehicleType> vehicleTypeId;    // the vehicle (and role) the set serves
+    std::vector<std::string> cameraName;       // view names in the order the view button visits them
+    engine::Ref<engine::GameObject> ctrlChooseRoot;  // the role's control panel
+    int currentViewIndex = 0;                  // index into cameraName of the view in use
+
+    // Whether the set serves the target's identity in that role (a crane role only with isCraneControl).
+    bool CheckIsCurrentVehicle(VehicleType* target, bool isCraneControl) const;
+    // Stores index modulo the list length and returns that view ("" and "Error Camera Name List" when empty).
+    std::string GetCameraNameWithIndex(int index);
+    // The view step places after the one in use.
+    std::string GetCameraName(int step) { return GetCameraNameWithIndex(currentViewIndex + step); }
+    // Shows or hides the role's control panel (only when its state differs).
+    void ToggleControl(bool flag);
+    bool operator==(const VehicleTypeCameraData& o) const;
+};
+
+class VehicleTypeCameraList : public engine::Component {
+    ENGINE_TYPE(VehicleTypeCameraList)
+    std::vector<VehicleTypeCameraData> dataList;
+
+    // Selects the sets of the target's role: matching sets advance by step and become current, the others not;
+    // returns the last current set's view ("" when none).
+    std::string GetCameraName(int step, VehicleType* target, bool isCraneControl);
+    // Advances every current set by step (the view button); "Camera4" enters the player car's cabin view.
+    std::string GetCameraName(int step);
+    // Jumps every current set to index; the last one's view.
+    std::string GetCameraNameWithIndex(int index);
+    // The first current set, or null (valid until dataList changes).
+    VehicleTypeCameraData* GetCurrentVehicleCameraData();
+    // currentViewIndex of the first current set, -1 when none.
+    int GetCameraIndex() const;
+    // Shows only the current set's control panel (all hidden when none is current).
+    void ToggleTargetControl();
+};
