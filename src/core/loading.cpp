@@ -47,8 +47,10 @@ engine::Routine Loading::LoadRoutine() {
     co_await engine::EndOfFrame{};
     async = engine::Scenes::LoadAsync(loadName);
     isStart = true;
-    std::shared_ptr<engine::AsyncOperation> op = async;
-    co_await engine::WaitUntil{[op] { return op->isDone; }};
+    // Polled frame by frame: the routine usually dies suspended here (the new scene replaces this one), and a
+    // predicate temporary held across that suspension is destroyed twice by GCC 12's coroutine code.
+    const std::shared_ptr<engine::AsyncOperation> op = async;
+    while (!op->isDone) co_await engine::NextFrame{};
 }
 
 void Loading::Update() {

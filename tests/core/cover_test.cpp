@@ -1,0 +1,132 @@
+// The title and help screens on the shipped scenes: the sound and music switches read and store the persisted
+// volumes through SoundSetting, the settings panel opens and closes with its tween, and the screens lead to
+// each other behind the scene changer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/cover.h"
+#include "core/help_ctrl.h"
+#include "engine/core/game_object.h"
+#include "engine/data/prefs.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
+#include "engine/testing/world.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/toggle_group.h"
+#include "ui/sound_setting.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::Prefs;
+using engine::Scenes;
+
+class CoverTest : public ::testing::Test {
+protected:
+    CoverTest() {
+        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+        engine::Resources::SetRoot(assets / "resources");
+        Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+    }
+    // Loads the title with the stored volumes (nullopt: the key is absent) and runs its Start.
+    Cover* OpenCover(std::optional<float> sfx, std::optional<float> music) {
+        if (sfx) Prefs::SetFloat(SoundSetting::kSfxVolumeKey, *sfx);
+        if (music) Prefs::SetFloat(SoundSetting::kMusicVolumeKey, *music);
+        EXPECT_TRUE(Scenes::LoadNow("Cover"));
+        world.Step();
+        return engine::FindObjectOfType<Cover>();
+    }
+    static float PanelScale() { return GameObject::Find("Canvas/SettingPanel")->transform()->localScale().x; }
+    std::string ActiveName() const { return Scenes::ActiveScene() ? Scenes::ActiveScene()->name() : ""; }
+
+    engine::testing::World world;
+};
+
+TEST_F(CoverTest, TogglesShowOffOnlyForAStoredZero) {
+    struct Case {
+        std::optional<float> sfx, music;
+        bool soundOn, musicOn;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, true, true},
+        {0.0f, 1.0f, false, true},
+        {1.0f, 0.0f, true, false},
+        {0.0f, 0.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sfx.value_or(-1) << " " << c.music.value_or(-1));
+        Prefs::DeleteAll();
+        Cover* cover = OpenCover(c.sfx, c.music);
+        ASSERT_NE(cover, nullptr);
+        EXPECT_EQ(cover->sound->isOn(), c.soundOn);
+        EXPECT_EQ(cover->music->isOn(), c.musicOn);
+        EXPECT_EQ(SoundSetting::MixerMuted(), !c.soundOn);
+        EXPECT_EQ(SoundSetting::MusicMuted(), !c.musicOn);
+    }
+}
+
+TEST_F(CoverTest, ToggleChangesStoreTheSwitches) {
+    Cover* cover = OpenCover(std::nullopt, std::nullopt);
+    cover->sound->SetIsOn(false);
+    EXPECT_TRUE(SoundSetting::MixerMuted());
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(SoundSetting::kSfxVolumeKey, -1), 0);
+    cover->music->SetIsOn(false);
+    EXPECT_TRUE(SoundSetting::MusicMuted());
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(SoundSetting::kMusicVolumeKey, -1), 0);
+    cover->sound->SetIsOn(true);
+    cover->music->SetIsOn(true);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(SoundSetting::kSfxVolumeKey, -1), 1);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(SoundSetting::kMusicVolumeKey, -1), 1);
+    EXPECT_FALSE(SoundSetting::MixerMuted() || SoundSetting::MusicMuted());
+}
+
+TEST_F(CoverTest, EntranceTweenFadesTheMenuIn) {
+    OpenCover(std::nullopt, std::nullopt);
+    auto* group = GameObject::Find("Canvas/Menu")->GetComponent<engine::ui::CanvasGroup>();
+    EXPECT_LT(group->alpha, 0.5f);
+    world.RunFor(1);
+    EXPECT_FLOAT_EQ(group->alpha, 1);
+}
+
+TEST_F(CoverTest, SettingsPanelOpensClosesAndOpensAgainAfterClose) {
+    Cover* cover = OpenCover(std::nullopt, std::nullopt);
+    EXPECT_FLOAT_EQ(PanelScale(), 0);
+    cover->OnSetting();
+    world.RunFor(1);
+    EXPECT_TRUE(cover->isSettingOpen);
+    EXPECT_FLOAT_EQ(PanelScale(), 1);
+    cover->OnSetting();
+    world.RunFor(1);
+    EXPECT_FALSE(cover->isSettingOpen);
+    EXPECT_FLOAT_EQ(PanelScale(), 0);
+
+    // Closing with the panel's own button: the next press of the settings button opens it again.
+    cover->OnSetting();
+    world.RunFor(1);
+    cover->OnCloseSetting();
+    world.RunFor(1);
+    EXPECT_FLOAT_EQ(PanelScale(), 0);
+    cover->OnSetting();
+    world.RunFor(1);
+    EXPECT_FLOAT_EQ(PanelScale(), 1);
+}
+
+TEST_F(CoverTest, HelpAndBackGoThroughTheChanger) {
+    Cover* cover = OpenCover(std::nullopt, std::nullopt);
+    cover->OnHelp();
+    ASSERT_TRUE(world.RunUntil([&] { return ActiveName() == "Help"; }, 2));
+    world.RunFor(1);
+    auto* panel = GameObject::Find("Canvas/Panel")->GetComponent<engine::ui::CanvasGroup>();
+    EXPECT_FLOAT_EQ(panel->alpha, 1);  // the help tween ran to its end
+    auto* help = engine::FindObjectOfType<HelpCtrl>();
+    ASSERT_NE(help, nullptr);
+    help->OnBack();
+    EXPECT_TRUE(world.RunUntil([&] { return ActiveName() == "Cover"; }, 2));
+}
+
+}  // namespace
