@@ -1,5 +1,11 @@
 #include "core/smooth_fllow_target_list.h"
 
+ENGINE_RECORD(SmoothFllowTarget)
+void SmoothFllowTarget::Describe(engine::RecordBuilder<SmoothFllowTarget>& r) {
+    r.Field("name", &SmoothFllowTarget::name);
+    r.Field("target", &SmoothFllowTarget::target);
+}
+
 ENGINE_COMPONENT(SmoothFllowTargetList, engine::Component)
 
 void SmoothFllowTargetList::Describe(engine::TypeBuilder<SmoothFllowTargetList>& t) {

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/record_registry.h"
 #include "engine/core/transform.h"
 
 struct SmoothFllowTarget {
     std::string name;                   // a view name
     engine::Ref<engine::Transform> target;
+
+    static void Describe(engine::RecordBuilder<SmoothFllowTarget>& r);
 };
 
 class SmoothFllowTargetList : public engine::Component {

@@ -59,6 +59,31 @@ void SmoothFollowEvent::Invoke(const engine::Object* ctx, Transform* target, con
 
 // ---- SmoothFollow ----
 
+ENGINE_RECORD(SmoothFollowData)
+void SmoothFollowData::Describe(engine::RecordBuilder<SmoothFollowData>& r) {
+    r.Field("name", &SmoothFollowData::name);
+    r.Field("motionType", &SmoothFollowData::motionType);
+    r.Field("distance", &SmoothFollowData::distance);
+    r.Field("distanceDamping", &SmoothFollowData::distanceDamping);
+    r.Field("rotationVec3Damping", &SmoothFollowData::rotationVec3Damping);
+    r.Field("singleRotationDamping", &SmoothFollowData::singleRotationDamping);
+    r.Field("usePositionDamping", &SmoothFollowData::usePositionDamping);
+    r.Field("positionDamping", &SmoothFollowData::positionDamping);
+    r.Field("useJumpRoateEffect", &SmoothFollowData::useJumpRoateEffect);
+    r.Field("useShake", &SmoothFollowData::useShake);
+    r.Field("useLineRotate", &SmoothFollowData::useLineRotate);
+    r.Field("useLineMove", &SmoothFollowData::useLineMove);
+    r.Field("rotateSpeed", &SmoothFollowData::rotateSpeed);
+    r.Field("lineMoveSpeed", &SmoothFollowData::lineMoveSpeed);
+    r.Field("jumpRotateValue", &SmoothFollowData::jumpRotateValue);
+    r.Field("jumpMaxAngle", &SmoothFollowData::jumpMaxAngle);
+    r.Field("jumpMinAngle", &SmoothFollowData::jumpMinAngle);
+    r.Field("positionOffset", &SmoothFollowData::positionOffset);
+    r.Field("angleOffset", &SmoothFollowData::angleOffset);
+    r.Field("isDetectWall", &SmoothFollowData::isDetectWall);
+    r.Field("cullLayer", &SmoothFollowData::cullLayer);
+}
+
 ENGINE_COMPONENT(SmoothFollow, engine::Component)
 
 void SmoothFollow::Describe(engine::TypeBuilder<SmoothFollow>& t) {

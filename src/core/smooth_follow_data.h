@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/base/math.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/record_registry.h"
 
 // How the rig's angles follow the target.
 enum class CameraMotionType {
@@ -37,4 +37,6 @@ struct SmoothFollowData {
     engine::Vector3 angleOffset{0, 0, 0};     // Euler degrees added to the target's
     bool isDetectWall = false;                // pull the camera in front of walls
     uint32_t cullLayer = 0;                   // layer mask of what counts as a wall
+
+    static void Describe(engine::RecordBuilder<SmoothFollowData>& r);
 };

@@ -151,6 +151,15 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 
 // ---- registration ----
 
+ENGINE_RECORD(WheelFrictionCurve)
+void WheelFrictionCurve::Describe(RecordBuilder<WheelFrictionCurve>& r) {
+    r.Field("extremumSlip", &WheelFrictionCurve::extremumSlip);
+    r.Field("extremumValue", &WheelFrictionCurve::extremumValue);
+    r.Field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip);
+    r.Field("asymptoteValue", &WheelFrictionCurve::asymptoteValue);
+    r.Field("stiffness", &WheelFrictionCurve::stiffness);
+}
+
 ENGINE_COMPONENT(WheelCollider, Component)
 
 void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {

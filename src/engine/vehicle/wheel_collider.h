@@ -12,6 +12,7 @@
 
 #include "engine/base/math.h"
 #include "engine/core/component.h"
+#include "engine/core/record_registry.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ struct WheelFrictionCurve {
     bool operator==(const WheelFrictionCurve&) const = default;
     // The friction coefficient at |slip| (stiffness included).
     float Evaluate(float slip) const;
+    static void Describe(RecordBuilder<WheelFrictionCurve>& r);
 };
 
 // The ground contact of the last step.
