@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/record_json.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/core/game_object.h"
@@ -13,14 +12,6 @@
 
 namespace {
 
-// The JSON object form of an exit-table row, for mapDatas in templates.
-const bool rowFormRegistered = [] {
-    record_json::Register<MapData>("MapData", {record_json::Of("inMap", &MapData::inMap),
-                                               record_json::Of("outRotate", &MapData::outRotate),
-                                               record_json::Of("outMap", &MapData::outMap)});
-    return true;
-}();
-
 bool SameDirection(engine::Vector2 a, engine::Vector2 b) {
     const engine::Vector2 d = a - b;
     return d.x * d.x + d.y * d.y < 1e-10f;
@@ -28,9 +19,15 @@ bool SameDirection(engine::Vector2 a, engine::Vector2 b) {
 
 }  // namespace
 
+ENGINE_RECORD(MapData)
+void MapData::Describe(engine::RecordBuilder<MapData>& r) {
+    r.Field("inMap", &MapData::inMap);
+    r.Field("outRotate", &MapData::outRotate);
+    r.Field("outMap", &MapData::outMap);
+}
+
 ENGINE_COMPONENT(Map, engine::Component)
 void Map::Describe(engine::TypeBuilder<Map>& t) {
-    (void)rowFormRegistered;
     t.Field("easy", &Map::easy);
     t.Field("medium", &Map::medium);
     t.Field("hard", &Map::hard);

@@ -6,6 +6,7 @@
 #include "engine/base/math.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/record_registry.h"
 
 namespace engine {
 class Renderer;
@@ -16,6 +17,7 @@ struct MapData {
     engine::Vector2 inMap{0, 0};               // an entry direction in grid units (x, then y = world z)
     std::vector<float> outRotate;              // the tile's yaw in degrees for each exit
     std::vector<engine::Vector2> outMap;       // the exit direction for each exit (same length as outRotate)
+    static void Describe(engine::RecordBuilder<MapData>& r);
 };
 
 class Map : public engine::Component {

@@ -1,7 +1,6 @@
 #include "core/mission_handle.h"
 
 #include "core/morvel_method.h"
-#include "core/record_json.h"
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -13,28 +12,25 @@ namespace {
 
 using Kind = MissionNode::MissionNodeType;
 
-// The JSON object form of a saved record, for nodesSave in templates.
-const bool recordFormRegistered = [] {
-    using R = MissionNodeData;
-    record_json::Register<R>("MissionNodeData", {record_json::Of("name", &R::name),
-                                                 record_json::Of("position", &R::position),
-                                                 record_json::Of("angle", &R::angle),
-                                                 record_json::Of("scale", &R::scale),
-                                                 record_json::Of("type", &R::type),
-                                                 record_json::Of("ruinCarCount", &R::ruinCarCount),
-                                                 record_json::Of("cargoCount", &R::cargoCount)});
-    return true;
-}();
-
 bool Gone(const MissionNode* n) {
     return !n || n->IsDestroyPending() || n->gameObject()->IsDestroyPending();
 }
 
 }  // namespace
 
+ENGINE_RECORD(MissionNodeData)
+void MissionNodeData::Describe(engine::RecordBuilder<MissionNodeData>& r) {
+    r.Field("name", &MissionNodeData::name);
+    r.Field("position", &MissionNodeData::position);
+    r.Field("angle", &MissionNodeData::angle);
+    r.Field("scale", &MissionNodeData::scale);
+    r.Field("type", &MissionNodeData::type);
+    r.Field("ruinCarCount", &MissionNodeData::ruinCarCount);
+    r.Field("cargoCount", &MissionNodeData::cargoCount);
+}
+
 ENGINE_COMPONENT(MissionHandle, engine::Component)
 void MissionHandle::Describe(engine::TypeBuilder<MissionHandle>& t) {
-    (void)recordFormRegistered;
     t.Field("loadPath", &MissionHandle::loadPath);
     t.Field("nodesSave", &MissionHandle::nodesSave);
     t.Field("nodes", &MissionHandle::nodes);

@@ -10,6 +10,7 @@
 #include "engine/base/math.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/record_registry.h"
 
 namespace engine {
 class GameObject;
@@ -27,6 +28,7 @@ struct MissionNodeData {
     int ruinCarCount = 0;
     int cargoCount = 0;
     bool operator==(const MissionNodeData&) const = default;
+    static void Describe(engine::RecordBuilder<MissionNodeData>& r);
 };
 
 class MissionHandle : public engine::Component {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -66,11 +65,6 @@ bool Floats(const json& j, int n, float* out) {
         return j.size() == static_cast<size_t>(n);
     }
     return false;
-}
-
-std::map<std::type_index, BoxedParser>& BoxedParsers() {
-    static std::map<std::type_index, BoxedParser> parsers;
-    return parsers;
 }
 
 int HexDigit(char c) {
@@ -207,7 +201,6 @@ std::optional<Value> Convert(const json& j, FieldKind kind, std::type_index cppT
                 if (!BindingFromJson(j, b, refs, error, skipped)) return std::nullopt;
                 return Value::Box(std::move(b));
             }
-            if (auto p = BoxedParsers().find(cppType); p != BoxedParsers().end()) return p->second(j, refs, error);
             if (const RecordInfo* rec = RecordRegistry::Find(cppType)) return RecordValue(j, *rec, refs, error, skipped);
             if (Resources::IsAssetFieldType(cppType)) {
                 if (j.is_null()) return FailV(error, "asset fields are left out rather than set to null");
@@ -233,8 +226,6 @@ std::string ParseErrorText(std::string_view text) {
 const char* ComponentTypeKey(const json& component) {
     return component.is_object() && component.contains("$type") ? "$type" : "type";
 }
-
-void RegisterBoxedParser(std::type_index type, BoxedParser parser) { BoxedParsers()[type] = std::move(parser); }
 
 bool IsRef(const json& j) { return j.is_object() && j.contains("$ref"); }
 bool IsAsset(const json& j) { return j.is_object() && j.contains("$asset"); }

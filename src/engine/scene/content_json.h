@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -46,11 +45,5 @@ bool ColorFromJson(const nlohmann::json& j, Color& out, std::string* error);
 bool BindingFromJson(const nlohmann::json& j, EventBinding& out, const RefResolver& refs, std::string* error,
                      std::vector<std::string>* skipped = nullptr);
 
-// Reads content JSON into a boxed value of a plain record type (a saved node record, a table row); on failure
-// returns nullopt with the reason in *error.
-using BoxedParser =
-    std::function<std::optional<Value>(const nlohmann::json& j, const RefResolver& refs, std::string* error)>;
-// Lets fields (and list elements) of C++ type `type` be set from content; registered once, at start-up.
-void RegisterBoxedParser(std::type_index type, BoxedParser parser);
 
 }  // namespace engine::content
