@@ -26,7 +26,12 @@ void Routine::promise_type::WaitAwaiter::await_suspend(std::coroutine_handle<>) 
     state->suspendedInEndOfFrame = false;
     if (kind == 2) state->until = Time::time + amount;
     if (kind == 3) state->until = Time::realtimeSinceStartup + amount;
-    if (kind == 4) state->predicate = predicate;
+}
+
+void Routine::promise_type::SetPredicate(std::function<bool()> p, bool negate) {
+    if (!state) return;
+    if (negate) state->predicate = [p = std::move(p)] { return !p(); };
+    else state->predicate = std::move(p);
 }
 
 Routine::promise_type::NestedAwaiter Routine::promise_type::await_transform(Routine&& child) {
@@ -80,10 +85,7 @@ Engine::~Engine() {
         kept_.reset();
         --unloadingDepth_;
     }
-    for (auto& st : routines_) {
-        for (auto it = st->stack.rbegin(); it != st->stack.rend(); ++it) it->destroy();
-        st->stack.clear();
-    }
+    for (auto& st : routines_) UnwindRoutine(*st);
     routines_.clear();
     for (auto it = installed_.rbegin(); it != installed_.rend(); ++it)
         if ((*it)->uninstall) SafeCall(nullptr, (*it)->name.c_str(), [&] { (*it)->uninstall(*this); });
@@ -407,11 +409,19 @@ void Engine::ResumeRoutines(int kind) {
     }
 }
 
+void Engine::UnwindRoutine(detail::RoutineState& st) {
+    // Innermost first; a suspended frame is destroyed where it waits.
+    while (!st.stack.empty()) {
+        Routine::Handle h = st.stack.back();
+        st.stack.pop_back();
+        h.destroy();
+    }
+}
+
 void Engine::CleanupRoutines() {
     for (auto& st : routines_) {
         if (!st->stopped || st->running) continue;
-        for (auto it = st->stack.rbegin(); it != st->stack.rend(); ++it) it->destroy();
-        st->stack.clear();
+        UnwindRoutine(*st);
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](auto& st) { return st->stopped && !st->running && st->stack.empty(); }),

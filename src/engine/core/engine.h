@@ -139,6 +139,7 @@ private:
     void ResumeRoutines(int kind);
     void ResumeOne(detail::RoutineState& st);
     void CleanupRoutines();
+    static void UnwindRoutine(detail::RoutineState& st);
     void RunInvocations();
     void RunDeferredDestroys();
     void CompactComponents();

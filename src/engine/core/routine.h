@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -16,8 +17,25 @@ namespace engine {
 struct NextFrame {};
 struct WaitForSeconds { double seconds; };
 struct WaitForRealSeconds { double seconds; };
-struct WaitUntil { std::function<bool()> predicate; };
-struct WaitWhile { std::function<bool()> predicate; };
+// GCC 12 destroys the temporaries of a co_await expression twice when a routine is stopped while suspended
+// there, so everything written inside `co_await ...` must be trivially destructible: predicates capture by
+// reference or pointer (`[this]`, `[&flag]`), never a std::string or std::function by value.
+template <class F>
+struct WaitUntil {
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "a WaitUntil predicate must be trivially destructible: capture by reference or pointer");
+    F predicate;
+};
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
+template <class F>
+struct WaitWhile {
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "a WaitWhile predicate must be trivially destructible: capture by reference or pointer");
+    F predicate;
+};
+template <class F>
+WaitWhile(F) -> WaitWhile<F>;
 struct EndOfFrame {};
 struct FixedStep {};
 
@@ -38,11 +56,11 @@ public:
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
+        // Trivially destructible (see WaitUntil); a predicate is moved into the routine's state instead.
         struct WaitAwaiter {
             detail::RoutineState* state;
             int kind;
             double amount;
-            std::function<bool()> predicate;
             bool await_ready() const noexcept { return false; }
             void await_suspend(std::coroutine_handle<>) const;
             void await_resume() const noexcept {}
@@ -54,16 +72,22 @@ public:
             std::coroutine_handle<> await_suspend(std::coroutine_handle<>) const;
             void await_resume() const noexcept {}
         };
-        WaitAwaiter await_transform(NextFrame) { return {state, 1, 0, {}}; }
-        WaitAwaiter await_transform(WaitForSeconds w) { return {state, 2, w.seconds, {}}; }
-        WaitAwaiter await_transform(WaitForRealSeconds w) { return {state, 3, w.seconds, {}}; }
-        WaitAwaiter await_transform(WaitUntil w) { return {state, 4, 0, std::move(w.predicate)}; }
-        WaitAwaiter await_transform(WaitWhile w) {
-            auto p = std::move(w.predicate);
-            return {state, 4, 0, [p] { return !p(); }};
+        WaitAwaiter await_transform(NextFrame) { return {state, 1, 0}; }
+        WaitAwaiter await_transform(WaitForSeconds w) { return {state, 2, w.seconds}; }
+        WaitAwaiter await_transform(WaitForRealSeconds w) { return {state, 3, w.seconds}; }
+        template <class F>
+        WaitAwaiter await_transform(WaitUntil<F> w) {
+            SetPredicate(std::function<bool()>(std::move(w.predicate)), false);
+            return {state, 4, 0};
         }
-        WaitAwaiter await_transform(EndOfFrame) { return {state, 5, 0, {}}; }
-        WaitAwaiter await_transform(FixedStep) { return {state, 6, 0, {}}; }
+        template <class F>
+        WaitAwaiter await_transform(WaitWhile<F> w) {
+            SetPredicate(std::function<bool()>(std::move(w.predicate)), true);
+            return {state, 4, 0};
+        }
+        void SetPredicate(std::function<bool()> p, bool negate);
+        WaitAwaiter await_transform(EndOfFrame) { return {state, 5, 0}; }
+        WaitAwaiter await_transform(FixedStep) { return {state, 6, 0}; }
         NestedAwaiter await_transform(Routine&& child);
     };
 

@@ -59,6 +59,11 @@ class Runner : public Component {
         co_await engine::NextFrame{};
         throw std::runtime_error("routine failed");
     }
+    Routine HoldsLocals(const bool* flag) {
+        std::string name(64, 'x');  // a local with heap storage, alive across the waits
+        co_await engine::WaitUntil{[flag] { return *flag; }};
+        co_await engine::WaitWhile{[&name] { return !name.empty(); }};
+    }
     void LateUpdate() override {
         if (logLate) log.push_back("late");
     }
@@ -160,6 +165,23 @@ TEST(Routines, StopOnDeactivationSurviveDisablingAndLogExceptions) {
     r->gameObject()->SetActive(false);
     EXPECT_FALSE(r->StartRoutine(r->NextFrames(1)));
     EXPECT_TRUE(world.log().Contains("inactive"));
+}
+
+TEST(Routines, StoppedWhileWaitingOnAPredicateFreeEverythingOnce) {
+    // Under the sanitizers this catches a double destruction of the waiting frame's temporaries.
+    for (int round = 0; round < 3; ++round) {
+        engine::testing::World world;
+        auto* r = MakeRunner();
+        bool flag = false;
+        r->StartRoutine(r->HoldsLocals(&flag));
+        world.Step();
+        flag = true;
+        r->StartRoutine(r->HoldsLocals(&flag));
+        world.Step();
+        engine::Destroy(r->gameObject());
+        world.Step();
+        EXPECT_EQ(world.engine().RoutineCount(), 0u);
+    }
 }
 
 TEST(Invocations, CountGameTimeSurviveDeactivationAndDieWithTheComponent) {
