@@ -117,6 +117,11 @@ int Run(const AppOptions& options) {
     const int height =
         options.height > 0 ? options.height : std::clamp(engine::Settings::GetInt("screen.height", 720), 16, 8192);
 
+    // Offscreen runs (tests, screenshots) keep the simulated ads from covering the frame unless --set asks for them.
+    const bool fillAsked = std::any_of(options.sets.begin(), options.sets.end(),
+                                       [](const std::string& s) { return s.rfind("ads.fillRate=", 0) == 0; });
+    if ((options.headless || !HasDisplay()) && !fillAsked) engine::Settings::Set("ads.fillRate", "0");
+
     auto eng = std::make_unique<engine::Engine>();
     bool windowed = false;
     if (!options.headless && HasDisplay()) {
