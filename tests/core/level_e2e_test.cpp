@@ -1,0 +1,195 @@
+// The first parking level played end to end on the shipped content: the level scene "ingame" loads the city
+// "scene1" beside it and the level template, the clock runs from 1, the car driven by the virtual axes stops in
+// the bay, the bay parks it, the keyboard step and the success step win the level (stars, reward, next level
+// unlocked); the city's edge crashes the car; the stand-in garage starts level 1 of the parking mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "core/car_park_game_rule.h"
+#include "core/car_park_ui_ctrl.h"
+#include "core/main.h"
+#include "core/park_area.h"
+#include "core/smooth_follow.h"
+#include "core/time_manager.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
+#include "engine/testing/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/vehicle/car_controller.h"
+#include "metagame/mode_info.h"
+#include "metagame/scene_item.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::Scenes;
+
+constexpr float kBayZ = 20.0f;  // Level/Level1: the bay's centre on the avenue's right lane (x = 3)
+
+class LevelE2ETest : public ::testing::Test {
+protected:
+    LevelE2ETest() {
+        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+        engine::Resources::SetRoot(assets / "resources");
+        Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+    }
+    ~LevelE2ETest() override {
+        engine::Input::ClearAxis("Vertical");
+        engine::Input::ClearAxis("Horizontal");
+    }
+
+    CarParkGameRule* Rule() { return CarParkGameRule::Instance(); }
+    std::string ActiveName() const { return Scenes::ActiveScene() ? Scenes::ActiveScene()->name() : ""; }
+
+    // The level content is in once the clock has been set from its construction value to 1.
+    bool LevelReady() {
+        CarParkGameRule* r = Rule();
+        return r && r->time < 50 && GameObject::Find("Level1") != nullptr;
+    }
+    void LoadLevelScene() {
+        ASSERT_TRUE(Scenes::Load("ingame"));
+        ASSERT_TRUE(world.RunUntil([&] { return LevelReady(); }, 5));
+    }
+    engine::CarController* Car() { return Rule() ? Rule()->userCar.Get() : nullptr; }
+
+    // Drives along the avenue with the virtual "Vertical" axis until the car stands still with its centre at z.
+    bool DriveTo(float z) {
+        engine::CarController* car = Car();
+        if (!car) return false;
+        const bool arrived = world.RunUntil(
+            [&] {
+                const float dz = z - car->transform()->position().z;
+                const float v = car->forwardSpeed();
+                const float wanted = std::clamp(0.8f * dz, -3.0f, 10.0f);
+                const float throttle = v < wanted - 0.3f ? 1.0f : (v > wanted + 0.3f ? -1.0f : 0.0f);
+                engine::Input::SetAxis("Vertical", throttle);
+                return std::fabs(dz) < 0.4f && std::fabs(v) < 0.05f;
+            },
+            40);
+        engine::Input::SetAxis("Vertical", 0);
+        return arrived;
+    }
+    void PressKey(engine::KeyCode key) {
+        engine::Input::InjectKey(key, true);
+        world.Step();
+        engine::Input::InjectKey(key, false);
+        world.Step();
+    }
+
+    engine::testing::World world;
+};
+
+TEST_F(LevelE2ETest, LevelSceneLoadsTheCityAndTheLevelAndTheClockRunsFromOne) {
+    ASSERT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Mission);
+    LoadLevelScene();
+    EXPECT_EQ(ActiveName(), "ingame");
+    // The city came in beside the level scene, once, with its light and root.
+    ASSERT_NE(Scenes::GetSceneByName("scene1"), nullptr);
+    EXPECT_EQ(engine::FindObjectsOfType<SceneItem>().size(), 1u);
+    EXPECT_NE(GameObject::Find("Directional light"), nullptr);
+    EXPECT_NE(engine::FindObjectOfType<ParkArea>(), nullptr);
+
+    CarParkGameRule* rule = Rule();
+    CarParkUICtrl* ui = rule->uiCtrl.Get();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_LE(rule->time, 1.0f + 1.0f / 30);
+    world.Step();
+    EXPECT_EQ(ui->gameTimeText->text(), "00:01");
+    // The level template's mission started with its keyboard step.
+    EXPECT_NE(GameObject::Find("MClickMissionNode--Running..."), nullptr);
+    world.RunFor(2.0);
+    EXPECT_EQ(ui->gameTimeText->text(), "00:03");
+    EXPECT_NEAR(rule->time, 3.0f, 0.05f);
+    // The next star limit of level 1 (g3st 40 s) is shown beside the stars.
+    EXPECT_EQ(ui->bestTime->text(), "00:40");
+    // The chase camera follows the player's car in its first view.
+    EXPECT_EQ(rule->followCamera->currentCameraName(), "Camera1");
+    EXPECT_EQ(rule->followCamera->target.Get(), rule->userCar->transform());
+}
+
+TEST_F(LevelE2ETest, DrivingIntoTheBayParksTheCarAndTheClickStepWinsTheLevel) {
+    LoadLevelScene();
+    Main* main = Main::Sington();
+    const int moneyBefore = main->GetUserData()->money.Get();
+    const int starMoney = main->GetNowLevelData(1)->money.Get();
+    engine::CarController* car = Car();
+    ASSERT_NE(car, nullptr);
+    world.RunFor(0.5);  // the car settles on its wheels
+
+    ASSERT_TRUE(DriveTo(kBayZ)) << "car at z " << car->transform()->position().z;
+    EXPECT_NEAR(car->transform()->position().x, 3.0f, 0.5f);  // still in its lane
+
+    ParkArea* bay = engine::FindObjectOfType<ParkArea>();
+    ASSERT_NE(bay, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return bay->succeed; }, 4));
+    world.Step();
+    // The bay's "ParkComplete": the overview camera and no more driving.
+    CarParkGameRule* rule = Rule();
+    EXPECT_FALSE(car->playerInput());
+    EXPECT_EQ(rule->followCamera->currentCameraName(), "Camera2");
+    EXPECT_FALSE(rule->iswin);
+
+    PressKey(engine::KeyCode::A);
+    ASSERT_TRUE(world.RunUntil([&] { return rule->iswin; }, 4));
+    EXPECT_TRUE(world.log().Contains("MissionComplete :"));
+    EXPECT_TRUE(rule->uiCtrl->win->activeSelf());
+    EXPECT_EQ(TimeManager::scale(), 0.0f);
+
+    // Well inside 40 s: three stars, paid at the level's money per new star; level 2 opens.
+    ASSERT_LT(rule->time, 40.0f);
+    auto data = main->GetNowLevelData(1);
+    EXPECT_EQ(data->nowStars.Get(), 3);
+    EXPECT_TRUE(data->isCompleted.Get());
+    EXPECT_TRUE(main->GetNowLevelData(2)->isunlock.Get());
+    EXPECT_EQ(main->GetUserData()->money.Get(), moneyBefore + 3 * starMoney);
+    for (const auto& l : world.log().lines())
+        if (l.level == engine::LogLevel::Error) {
+            EXPECT_NE(l.text.find("SetMissionHandle"), std::string::npos) << l.text;
+        }
+}
+
+TEST_F(LevelE2ETest, ReachingTheCityEdgeCrashesTheCarAndFailsTheLevel) {
+    LoadLevelScene();
+    CarParkGameRule* rule = Rule();
+    engine::CarController* car = Car();
+    ASSERT_NE(car, nullptr);
+    // Put the car into the northern edge volume.
+    car->rigidbody()->SetVelocity(engine::Vector3(0));
+    car->transform()->SetPosition(engine::Vector3(3, 0.6f, 185));
+    ASSERT_TRUE(world.RunUntil([&] { return rule->isFail; }, 1));
+    EXPECT_EQ(rule->followCamera->currentCameraName(), "Dead");
+    EXPECT_FALSE(car->playerInput());
+    ASSERT_TRUE(world.RunUntil([&] { return rule->uiCtrl->fail->activeSelf(); }, 8));
+    EXPECT_EQ(rule->uiCtrl->infoText2->text(), "Your vehicle crashed!");
+    EXPECT_FALSE(rule->iswin);
+}
+
+TEST_F(LevelE2ETest, GaragePlayStartsLevelOneOfTheParkingModeAndAReplayKeepsOneCity) {
+    // Whatever was chosen before, the garage's button plays the parking mode's first level.
+    ModeInfo::GetSington()->SetNowModeType(ModeTypes::Crane);
+    ASSERT_TRUE(Scenes::Load("Garage"));
+    world.Step();
+    GameObject* play = GameObject::Find("Canvas/PlayButton");
+    ASSERT_NE(play, nullptr);
+    play->GetComponent<engine::ui::Button>()->Press();
+    ASSERT_TRUE(world.RunUntil([&] { return ActiveName() == "ingame" && LevelReady(); }, 10));
+    EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Mission);
+    EXPECT_EQ(Main::Sington()->nowlevel(), 1);
+
+    CarParkGameRule* first = Rule();
+    first->OnReset();
+    ASSERT_TRUE(world.RunUntil([&] { return Rule() != first && LevelReady(); }, 10));
+    EXPECT_EQ(engine::FindObjectsOfType<SceneItem>().size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<ParkArea>().size(), 1u);
+}
+
+}  // namespace
