@@ -11,11 +11,13 @@
 
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
+#include "core/game_data_extensions.h"
 #include "core/main.h"
 #include "core/park_area.h"
 #include "core/smooth_follow.h"
 #include "core/time_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/data/data_tables.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/resources.h"
@@ -41,8 +43,16 @@ protected:
         const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
         engine::Resources::SetRoot(assets / "resources");
         Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+        // The data tables and every resource are read again from the shipped files.
+        engine::Resources::ClearCache();
+        engine::DataTables::ResetForTests();
+        GameDataExtensions::ResetForTests();
     }
     ~LevelE2ETest() override {
+        // Later tests read their own resources and tables.
+        engine::Resources::ClearCache();
+        engine::DataTables::ResetForTests();
+        GameDataExtensions::ResetForTests();
         engine::Input::ClearAxis("Vertical");
         engine::Input::ClearAxis("Horizontal");
     }
