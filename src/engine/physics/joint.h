@@ -8,13 +8,13 @@
 
 #include "engine/core/component.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/rigidbody.h"
 
 class btTypedConstraint;
 
 namespace engine {
 
 class PhysicsWorld;
-class Rigidbody;
 
 class Joint : public Component {
     ENGINE_TYPE(Joint)

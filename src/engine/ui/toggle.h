@@ -2,11 +2,11 @@
 // An on/off widget: a click flips isOn (a toggle group may keep it on); the graphic shows while on.
 // onValueChanged runs on every change of isOn, also by code; SetIsOnWithoutNotify changes it silently.
 #include "engine/ui/selectable.h"
+#include "engine/ui/toggle_group.h"
 #include "engine/ui/ui_event.h"
 
 namespace engine::ui {
 
-class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
     ENGINE_TYPE(Toggle)
