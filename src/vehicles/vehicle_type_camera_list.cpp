@@ -7,6 +7,15 @@
 #include "vehicles/car_lights_ctrl.h"
 #include "vehicles/vehicle_type.h"
 
+ENGINE_RECORD(VehicleTypeCameraData)
+void VehicleTypeCameraData::Describe(engine::RecordBuilder<VehicleTypeCameraData>& r) {
+    r.Field("isCurrentVehicle", &VehicleTypeCameraData::isCurrentVehicle);
+    r.Field("vehicleTypeId", &VehicleTypeCameraData::vehicleTypeId);
+    r.Field("cameraName", &VehicleTypeCameraData::cameraName);
+    r.Field("ctrlChooseRoot", &VehicleTypeCameraData::ctrlChooseRoot);
+    r.Field("currentViewIndex", &VehicleTypeCameraData::currentViewIndex);
+}
+
 ENGINE_COMPONENT(VehicleTypeCameraList, engine::Component)
 void VehicleTypeCameraList::Describe(engine::TypeBuilder<VehicleTypeCameraList>& t) {
     t.Field("dataList", &VehicleTypeCameraList::dataList);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/record_registry.h"
 #include "engine/core/object.h"
 
 class VehicleType;
@@ -29,6 +30,7 @@ struct VehicleTypeCameraData {
     // Shows or hides the role's control panel (only when its state differs).
     void ToggleControl(bool flag);
     bool operator==(const VehicleTypeCameraData& o) const;
+    static void Describe(engine::RecordBuilder<VehicleTypeCameraData>& r);
 };
 
 class VehicleTypeCameraList : public engine::Component {
