@@ -1,0 +1,71 @@
+// Game-level costs: one frame of the first parking level (logic and physics only, then with rendering at
+// 1280x720 offscreen) and a bus post reaching ten observers. Peak memory of a 60 s level run:
+// scripts/bench-memory (runs the game under /usr/bin/time -v).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "core/car_park_game_rule.h"
+#include "core/notification_center.h"
+#include "engine/core/engine.h"
+#include "engine/render/render_host.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
+#include "engine/testing/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Listener : public engine::Component {
+    ENGINE_TYPE(Listener)
+    void Ping() { ++hits; }
+    long hits = 0;
+};
+ENGINE_COMPONENT(Listener, engine::Component)
+void Listener::Describe(engine::TypeBuilder<Listener>& t) { t.Method("Ping", &Listener::Ping); }
+
+// Loads the level scene and runs until the level content is in.
+bool StartLevel(engine::testing::World& world) {
+    const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+    engine::Resources::SetRoot(assets / "resources");
+    engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+    if (!engine::Scenes::Load("ingame")) return false;
+    return world.RunUntil([] { return CarParkGameRule::Instance() && engine::GameObject::Find("Level1"); }, 5);
+}
+
+void BM_LevelFrameLogicAndPhysics(benchmark::State& state) {
+    engine::testing::World world;
+    if (!StartLevel(world)) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    for (auto _ : state) world.Step();
+}
+BENCHMARK(BM_LevelFrameLogicAndPhysics)->Unit(benchmark::kMillisecond);
+
+void BM_LevelFrameRendered1280x720(benchmark::State& state) {
+    engine::testing::World world;
+    if (!engine::RenderHost::EnableHeadless(1280, 720)) {
+        state.SkipWithError("no offscreen OpenGL context");
+        return;
+    }
+    if (!StartLevel(world)) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    for (auto _ : state) world.Step();
+    engine::RenderHost::Disable();
+}
+BENCHMARK(BM_LevelFrameRendered1280x720)->Unit(benchmark::kMillisecond);
+
+void BM_BusPostToTenObservers(benchmark::State& state) {
+    engine::testing::World world;
+    NotificationCenter* bus = NotificationCenter::DefaultCenter();
+    auto* sender = engine::GameObject::Create("sender")->AddComponent<Listener>();
+    for (int i = 0; i < 10; ++i) bus->AddObserver(engine::GameObject::Create("l")->AddComponent<Listener>(), "Ping");
+    for (auto _ : state) bus->PostNotification(sender, "Ping");
+}
+BENCHMARK(BM_BusPostToTenObservers);
+
+}  // namespace
