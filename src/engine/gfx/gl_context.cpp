@@ -249,7 +249,14 @@ bool GlContext::MakeCurrent() {
 }
 
 void GlContext::SwapBuffers() {
-    if (!headless_) SDL_GL_SwapWindow(window_);
+    if (!headless_) {
+        SDL_GL_SwapWindow(window_);
+        return;
+    }
+    // Offscreen there is no swap to end the frame: finish it here, or the driver keeps queueing every frame's
+    // commands and stream buffers (memory grows without bound over a long run).
+    MakeCurrent();
+    glFinish();
 }
 
 int GlContext::Width() const {

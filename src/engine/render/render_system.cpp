@@ -198,6 +198,8 @@ void GuiPass() {
     if (r == nullptr) return;
     Engine::SafeCall(nullptr, "GUI pass", [&] { DrawGui(*r, RenderHost::ScreenWidth(), RenderHost::ScreenHeight()); });
     r->EndFrame();
+    // An offscreen frame ends here (a window's ends at the host's swap).
+    if (gfx::GlContext* c = RenderHost::Context(); c && c->IsHeadless()) c->SwapBuffers();
 }
 
 // Runs after every other render system: the GUI list starts empty for this frame's OnGui hooks.
