@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +118,33 @@ TEST(AudioClip, FromSamplesRejectsBadLayoutsAndDropsPartialFrames) {
     EXPECT_EQ(c->frameCount(), 1u);
     EXPECT_FLOAT_EQ(c->Sample(0, 1), 0.2f);
     EXPECT_FLOAT_EQ(c->Sample(5, 0), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A real Vorbis stream (tests/fixtures/audio/tone440.ogg: 0.5 s of 440 Hz, mono, 22050 Hz) decodes to the tone.
+TEST(AudioClipOgg, ARealVorbisFileDecodesToItsTone) {
+    const std::string path = std::string(PARKSIM_SOURCE_DIR) + "/tests/fixtures/audio/tone440.ogg";
+    auto r = engine::audio::AudioClip::LoadFile(path);
+    ASSERT_TRUE(r) << r.error;
+    const auto& clip = *r.clip;
+    EXPECT_EQ(clip.channels(), 1);
+    EXPECT_EQ(clip.sampleRate(), 22050);
+    EXPECT_NEAR(clip.length(), 0.5, 0.01);
+    // Count upward zero crossings in the steady middle of the clip: 440 per second.
+    const auto& s = clip.samples();
+    const size_t from = s.size() / 5, to = s.size() * 4 / 5;
+    int crossings = 0;
+    float peak = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        if (s[i - 1] < 0 && s[i] >= 0) ++crossings;
+        peak = std::max(peak, std::abs(s[i]));
+    }
+    const double seconds = static_cast<double>(to - from) / clip.sampleRate();
+    EXPECT_NEAR(crossings / seconds, 440.0, 10.0);
+    EXPECT_NEAR(peak, 12000.0f / 32768.0f, 0.05f);
 }
 
 }  // namespace
