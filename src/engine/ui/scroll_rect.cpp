@@ -149,6 +149,31 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
 void ScrollRect::OnEnable() {
     hasPrev_ = false;
     UpdateBounds();
+    HookScrollbars();
+}
+
+void ScrollRect::HookScrollbars() {
+    UnhookScrollbars();
+    Scrollbar* bars[2] = {horizontalScrollbar.Get(), verticalScrollbar.Get()};
+    Ref<ScrollRect> self(this);
+    for (int axis = 0; axis < 2; ++axis) {
+        hookedBars_[axis] = bars[axis];
+        if (!bars[axis]) continue;
+        // Only changes with notification arrive here: the content's own updates set the bars silently.
+        barListener_[axis] = bars[axis]->onValueChanged.AddListener([self, axis](float v) {
+            if (ScrollRect* r = self.Get()) r->SetNormalizedAxis(v, axis);
+        });
+    }
+}
+
+void ScrollRect::OnDisable() { UnhookScrollbars(); }
+
+void ScrollRect::UnhookScrollbars() {
+    for (int axis = 0; axis < 2; ++axis) {
+        if (Scrollbar* b = hookedBars_[axis].Get()) b->onValueChanged.RemoveListener(barListener_[axis]);
+        hookedBars_[axis] = nullptr;
+        barListener_[axis] = 0;
+    }
 }
 
 void ScrollRect::OnInitializePotentialDrag(const PointerEventData& e) {
@@ -206,6 +231,11 @@ void ScrollRect::OnScroll(const PointerEventData& e) {
 }
 
 void ScrollRect::LateUpdate() {
+    // Scrollbars set (or replaced) after this view was enabled are listened to from now on.
+    if (hookedBars_[0].Get() != horizontalScrollbar.Get() || hookedBars_[1].Get() != verticalScrollbar.Get()) {
+        HookScrollbars();
+        hasPrev_ = false;  // the new bars take the current position below
+    }
     RectTransform* c = content.Get();
     if (!c) return;
     UpdateBounds();

@@ -41,6 +41,7 @@ class ScrollRect : public Component, public IInitializePotentialDragHandler, pub
     bool dragging() const { return dragging_; }
 
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
     void OnInitializePotentialDrag(const PointerEventData& e) override;
     void OnBeginDrag(const PointerEventData& e) override;
@@ -64,6 +65,8 @@ private:
     void SetNormalizedAxis(float v, int axis);
     void UpdateScrollbars();
     void UpdatePrevData();
+    void HookScrollbars();
+    void UnhookScrollbars();
 
     mutable Bounds viewBounds_, contentBounds_;
     Bounds prevViewBounds_, prevContentBounds_;
@@ -74,6 +77,9 @@ private:
     bool dragging_ = false;
     bool scrolling_ = false;
     bool hasPrev_ = false;
+    // Listeners on the scrollbars (a scrollbar moved by the player scrolls the content).
+    Ref<Scrollbar> hookedBars_[2];
+    int barListener_[2] = {0, 0};
 };
 
 }  // namespace engine::ui

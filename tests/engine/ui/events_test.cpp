@@ -217,6 +217,23 @@ TEST_F(ScrollFixture, DragMovesContentFiresValueChangesAndCancelsTheButtonClick)
     EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(ScrollFixture, MovingTheScrollbarScrollsTheContentAndScrollingMovesTheBar) {
+    auto* barRect = MakeRect("bar", root(), {20, 200}, {150, 0});
+    barRect->gameObject()->AddComponent<Image>();
+    auto* bar = barRect->gameObject()->AddComponent<Scrollbar>();
+    bar->direction = SliderDirection::BottomToTop;
+    scroll->verticalScrollbar = bar;
+    world.Step();
+    EXPECT_NEAR(bar->value(), 1.0f, 1e-3f);  // the content starts at the top
+    bar->SetValue(0.0f);                     // as a drag of the handle to the bottom does
+    world.Step();
+    EXPECT_NEAR(content->anchoredPosition().y, 800, 0.5f);
+    EXPECT_NEAR(scroll->normalizedPosition().y, 0.0f, 1e-3f);
+    scroll->SetNormalizedPosition({0, 0.5f});
+    world.Step();
+    EXPECT_NEAR(bar->value(), 0.5f, 1e-3f);
+}
+
 TEST_F(ScrollFixture, ElasticContentReturnsAfterOverscroll) {
     scroll->movementType = MovementType::Elastic;
     Press({400, 300});
