@@ -1,28 +1,20 @@
 #include "engine/tween/euler.h"
 
-#include <cmath>
+#include <algorithm>
 #include <memory>
 
-#include <glm/gtx/euler_angles.hpp>
-
 #include "engine/base/log.h"
+#include "engine/core/transform.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/value_tween.h"
 
 namespace engine::tween {
 
-float ShortestAngleDelta(float from, float to) {
-    float d = std::fmod(to - from, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d <= -180.0f) d += 360.0f;
-    return d;
-}
-
 Vector3 EulerLerp(const Vector3& startEuler, const Vector3& endEuler, float t, RotateMode mode) {
     switch (mode) {
         case RotateMode::Fast: {
-            const Vector3 d(ShortestAngleDelta(startEuler.x, endEuler.x), ShortestAngleDelta(startEuler.y, endEuler.y),
-                            ShortestAngleDelta(startEuler.z, endEuler.z));
+            const Vector3 d(DeltaAngle(startEuler.x, endEuler.x), DeltaAngle(startEuler.y, endEuler.y),
+                            DeltaAngle(startEuler.z, endEuler.z));
             return startEuler + d * t;
         }
         case RotateMode::FastBeyond360: return startEuler + (endEuler - startEuler) * t;
@@ -30,11 +22,6 @@ Vector3 EulerLerp(const Vector3& startEuler, const Vector3& endEuler, float t, R
         case RotateMode::LocalAxisAdd: return startEuler + endEuler * t;
     }
     return startEuler;
-}
-
-Quaternion EulerToQuaternion(const Vector3& euler) {
-    const Vector3 r = euler * kDeg2Rad;
-    return glm::normalize(glm::quat_cast(glm::eulerAngleYXZ(r.y, r.x, r.z)));
 }
 
 Quaternion AxisAddRotation(const Quaternion& start, const Vector3& addEuler, float t, RotateMode mode) {

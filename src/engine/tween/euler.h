@@ -1,5 +1,6 @@
 #pragma once
-// Rotation maths for rotation tweens: Euler angles (degrees, rotation = Ry · Rx · Rz) and axis-add turns.
+// Rotation maths for rotation tweens: Euler angles (degrees, rotation = Ry · Rx · Rz, as engine::EulerToQuaternion)
+// and axis-add turns. The short-way angle is engine::DeltaAngle (engine/core/transform.h).
 #include <functional>
 
 #include "engine/base/math.h"
@@ -14,13 +15,9 @@ enum class RotateMode {
     LocalAxisAdd,   // the end value is an amount added about the object's own axes
 };
 
-// The signed angle in (-180, 180] that turns `from` onto `to` (degrees).
-float ShortestAngleDelta(float from, float to);
 // Euler angles between start and end at t: Fast per axis the short way, FastBeyond360 numerically; for the
 // axis-add modes `end` is the amount added (start + end · t).
 Vector3 EulerLerp(const Vector3& startEuler, const Vector3& endEuler, float t, RotateMode mode);
-// The rotation of Euler angles (degrees; Ry · Rx · Rz).
-Quaternion EulerToQuaternion(const Vector3& euler);
 // Axis-add turn at t: WorldAxisAdd q(add · t) · start, LocalAxisAdd start · q(add · t) (other modes as local).
 Quaternion AxisAddRotation(const Quaternion& start, const Vector3& addEuler, float t, RotateMode mode);
 

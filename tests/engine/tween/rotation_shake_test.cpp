@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/transform.h"
 #include "engine/tween/euler.h"
 #include "engine/tween/shake.h"
 #include "engine/tween/tween_manager.h"
@@ -16,13 +17,13 @@ namespace {
 using Rotations = testing::TweenTest;
 using Shakes = testing::TweenTest;
 
-TEST(EulerMaths, ShortestAngleDelta) {
+TEST(EulerMaths, FastModeTurnsTheShortWay) {
     struct Case {
         float from, to, delta;
     };
     for (const Case& c : {Case{350, 10, 20}, Case{10, 350, -20}, Case{0, 180, 180}, Case{180, 0, 180},
                           Case{0, -180, 180}, Case{0, 540, 180}, Case{0, 720, 0}, Case{-90, 90, 180}, Case{45, 44, -1}}) {
-        EXPECT_FLOAT_EQ(ShortestAngleDelta(c.from, c.to), c.delta) << c.from << " -> " << c.to;
+        EXPECT_FLOAT_EQ(DeltaAngle(c.from, c.to), c.delta) << c.from << " -> " << c.to;
     }
 }
 
