@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/base/log.h"
 
@@ -188,9 +189,10 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextSettings& s
     std::u32string cps = DecodeUtf8(text);
 
     int baseSize = ClampSize(s.fontSize);
+    Block wrapped;  // the lines at fontSize, also the ones shown unless best fit picks another size
     if (baseSize > 0) {
         r.preferredWidth = Measure(cps, font, baseSize, s.lineSpacing, std::numeric_limits<float>::infinity()).MaxWidth();
-        Block wrapped = Measure(cps, font, baseSize, s.lineSpacing, WrapWidth(s));
+        wrapped = Measure(cps, font, baseSize, s.lineSpacing, WrapWidth(s));
         r.preferredHeight = wrapped.HeightOf(wrapped.lines.size());
     }
 
@@ -211,7 +213,7 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextSettings& s
     r.fontSize = size;
     if (size == 0 || cps.empty()) return r;
 
-    Block b = Measure(cps, font, size, s.lineSpacing, WrapWidth(s));
+    Block b = size == baseSize ? std::move(wrapped) : Measure(cps, font, size, s.lineSpacing, WrapWidth(s));
     std::size_t shown = b.lines.size();
     if (s.verticalOverflow == VerticalWrapMode::Truncate) {
         while (shown > 0 && b.HeightOf(shown) > s.size.y + kFitSlack) --shown;
