@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/gfx/gl_context.h"
 #include "engine/gfx/gl_internal.h"
+#include "engine/gfx/image_io.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/shader.h"
@@ -483,12 +484,7 @@ std::vector<std::uint8_t> Renderer::ReadPixels(int x, int y, int width, int heig
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     // GL returns the bottom row first; callers get image order.
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(out.begin() + static_cast<std::ptrdiff_t>(stride * top),
-                         out.begin() + static_cast<std::ptrdiff_t>(stride * (top + 1)),
-                         out.begin() + static_cast<std::ptrdiff_t>(stride * bottom));
-    }
+    FlipRows(width, height, out);
     return out;
 }
 
