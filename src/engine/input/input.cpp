@@ -196,18 +196,16 @@ Touch FingerTouch(const Finger& f) {
     return t;
 }
 
-std::vector<Touch> AllTouches() {
+// Touch `index` of `count` touches: the mouse first while it acts as touch 0, then the fingers in order.
+// Nothing is copied for the other touches (the event system reads every touch every frame).
+Touch TouchAt(int index, int count, const char* source) {
     State& s = S();
-    std::vector<Touch> out;
-    if (s.mouseTouchActive) out.push_back(s.mouseTouch);
-    for (const Finger& f : s.fingers) out.push_back(FingerTouch(f));
-    return out;
-}
-
-Touch TouchAt(int index, const std::vector<Touch>& all, const char* source) {
-    if (index >= 0 && index < static_cast<int>(all.size())) return all[static_cast<std::size_t>(index)];
+    if (index >= 0 && index < count) {
+        if (s.mouseTouchActive && index == 0) return s.mouseTouch;
+        return FingerTouch(s.fingers[static_cast<std::size_t>(index - (s.mouseTouchActive ? 1 : 0))]);
+    }
     LogErrorLimited(source, std::string(source) + ": index " + std::to_string(index) + " is out of range (touchCount " +
-                                std::to_string(all.size()) + ")");
+                                std::to_string(count) + ")");
     return Touch{};
 }
 
@@ -239,17 +237,14 @@ bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && !Blocked(
 Vector2 Input::mouseScrollDelta() { return Blocked() ? Vector2{0, 0} : S().scroll; }
 int Input::touchCount() { return Blocked() ? 0 : RawTouchCount(); }
 
-Touch Input::GetTouch(int index) {
-    if (Blocked()) return TouchAt(index, {}, "Input.GetTouch");
-    return TouchAt(index, AllTouches(), "Input.GetTouch");
-}
+Touch Input::GetTouch(int index) { return TouchAt(index, touchCount(), "Input.GetTouch"); }
 
 Vector2 Input::RawPointerPosition() { return S().mousePos; }
 bool Input::RawPointerHeld() { return S().mouse[0].held; }
 bool Input::RawPointerDown() { return S().mouse[0].down; }
 bool Input::RawPointerUp() { return S().mouse[0].up; }
 int Input::RawTouchCount() { return (S().mouseTouchActive ? 1 : 0) + static_cast<int>(S().fingers.size()); }
-Touch Input::RawGetTouch(int index) { return TouchAt(index, AllTouches(), "Input.RawGetTouch"); }
+Touch Input::RawGetTouch(int index) { return TouchAt(index, RawTouchCount(), "Input.RawGetTouch"); }
 void Input::SetInputBlocked(std::function<bool()> blocked) { S().blocked = std::move(blocked); }
 bool Input::pointerBlocked() { return Blocked(); }
 
