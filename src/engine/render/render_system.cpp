@@ -184,9 +184,8 @@ void RenderFrame() {
         Engine::SafeCall(cam, "Camera render", [&] { RenderCamera(*cam, r, true); });
     }
     // Visibility messages run game code: only after every camera has drawn.
-    const std::vector<Renderer*> all = Renderer::All();
     std::vector<Ref<Renderer>> changed;
-    for (Renderer* item : all)
+    for (Renderer* item : Renderer::All())
         if (item->seenThisFrame != item->isVisible()) changed.emplace_back(item);
     for (const Ref<Renderer>& item : changed)
         if (Renderer* p = item.Get()) p->SetVisible(p->seenThisFrame);
