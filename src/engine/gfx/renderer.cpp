@@ -447,12 +447,12 @@ void Renderer::DrawTexturedTriangles(std::span<const Vertex2D> vertices, Texture
                                      const std::optional<Rect>& clip, QuadMode mode) {
     const std::size_t n = vertices.size() - vertices.size() % 3;
     if (n == 0) return;
-    std::vector<GpuVertex> v;
-    v.reserve(n);
+    // The conversion reuses one buffer: UI images and labels come through here every frame.
+    triangles2D_.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        v.push_back(MakeVertex(Vector3(vertices[i].position, 0.0f), vertices[i].uv, vertices[i].color));
+        triangles2D_.push_back(MakeVertex(Vector3(vertices[i].position, 0.0f), vertices[i].uv, vertices[i].color));
     }
-    Push2D(v, texture, clip, mode);
+    Push2D(triangles2D_, texture, clip, mode);
 }
 
 void Renderer::End2D() {

@@ -169,6 +169,7 @@ private:
     float scale2DX_ = 1.0f, scale2DY_ = 1.0f;
     Batch2D batch_;
     std::vector<GpuVertex> verts2D_;
+    std::vector<GpuVertex> triangles2D_;  // DrawTexturedTriangles' converted vertices
 
     RenderStats stats_;
     // Cached GL state, to skip redundant calls across many draws.
