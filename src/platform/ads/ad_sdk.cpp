@@ -1,7 +1,6 @@
 #include "platform/ads/ad_sdk.h"
 
 #include <algorithm>
-#include <charconv>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/base/text.h"
 
 namespace platform::ads {
 
@@ -70,32 +70,26 @@ void ReadNumber(const AdConfig::Lookup& lookup, const std::string& key, double& 
                 const char* expected) {
     auto v = lookup(key);
     if (!v) return;
-    std::string_view text = *v;
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    double parsed = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !(parsed >= lo && parsed <= hi)) {
+    const std::optional<double> parsed = engine::text::ParseDouble(*v);
+    if (!parsed || !(*parsed >= lo && *parsed <= hi)) {
         WarnBadSetting(key, *v, expected);
         return;
     }
-    out = parsed;
+    out = *parsed;
 }
 
 template <typename Int>
 void ReadInteger(const AdConfig::Lookup& lookup, const std::string& key, Int& out) {
     auto v = lookup(key);
     if (!v) return;
-    std::string_view text = *v;
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    Int parsed{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
+    static_assert(sizeof(Int) < sizeof(long long), "the range check compares as long long");
+    const std::optional<long long> parsed = engine::text::ParseInt64(*v);
+    if (!parsed || *parsed < static_cast<long long>(std::numeric_limits<Int>::min()) ||
+        *parsed > static_cast<long long>(std::numeric_limits<Int>::max())) {
         WarnBadSetting(key, *v, "an integer");
         return;
     }
-    out = parsed;
+    out = static_cast<Int>(*parsed);
 }
 
 void ReadBool(const AdConfig::Lookup& lookup, const std::string& key, bool& out) {
