@@ -12,6 +12,7 @@
 #include "platform/analytics/analytics.h"
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
+#include "engine/base/text.h"
 #include "engine/core/engine.h"
 #include "engine/data/prefs.h"
 #include "engine/gfx/gl_context.h"
@@ -53,11 +54,6 @@ bool HasDisplay() {
     return (d && *d) || (w && *w);
 }
 
-bool EndsWithNoCase(std::string s, std::string_view suffix) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // Writes the screen as last drawn to a PNG (or a JPG for .jpg/.jpeg names).
 bool SaveScreen(const fs::path& file) {
     engine::gfx::GlContext* ctx = engine::RenderHost::Context();
@@ -69,7 +65,8 @@ bool SaveScreen(const fs::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     const std::string name = file.string();
-    if (EndsWithNoCase(name, ".jpg") || EndsWithNoCase(name, ".jpeg"))
+    const std::string lower = engine::text::ToLowerInvariant(name);
+    if (lower.ends_with(".jpg") || lower.ends_with(".jpeg"))
         return engine::gfx::SaveJpg(name, ctx->Width(), ctx->Height(), rgba, 95);
     return engine::gfx::SavePng(name, ctx->Width(), ctx->Height(), rgba);
 }
