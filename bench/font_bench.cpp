@@ -25,6 +25,17 @@ void BM_LayoutWrapped(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutWrapped);
 
+// A one-line label laid out into the shared atlas, as the immediate-mode labels are every frame.
+void BM_LayoutLabelWithAtlas(benchmark::State& state) {
+    engine::TextSettings s;
+    s.font = BenchFont();
+    s.size = {300, 40};
+    s.fontSize = 18;
+    engine::GlyphAtlas atlas;
+    for (auto _ : state) benchmark::DoNotOptimize(engine::TextLayout::Layout("Parking time 00:42", s, &atlas));
+}
+BENCHMARK(BM_LayoutLabelWithAtlas);
+
 void BM_LayoutBestFitWithAtlas(benchmark::State& state) {
     engine::TextSettings s;
     s.font = BenchFont();

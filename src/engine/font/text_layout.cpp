@@ -91,6 +91,11 @@ std::vector<Span> BreakLines(const std::u32string& cps, const Measurer& m, float
     return lines;
 }
 
+// Lines the text has when only line breaks end them (BreakLines at infinite width).
+std::size_t HardLineCount(const std::u32string& cps) {
+    return cps.empty() ? 0 : static_cast<std::size_t>(std::count(cps.begin(), cps.end(), U'\n')) + 1;
+}
+
 struct Block {
     std::vector<Span> lines;
     FontMetrics metrics;
@@ -191,9 +196,13 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const TextSettings& s
     int baseSize = ClampSize(s.fontSize);
     Block wrapped;  // the lines at fontSize, also the ones shown unless best fit picks another size
     if (baseSize > 0) {
-        r.preferredWidth = Measure(cps, font, baseSize, s.lineSpacing, std::numeric_limits<float>::infinity()).MaxWidth();
         wrapped = Measure(cps, font, baseSize, s.lineSpacing, WrapWidth(s));
         r.preferredHeight = wrapped.HeightOf(wrapped.lines.size());
+        // When wrapping broke no line (most labels), the unwrapped lines are these same lines.
+        const bool noWrapBreak = wrapped.lines.size() == HardLineCount(cps);
+        r.preferredWidth = noWrapBreak ? wrapped.MaxWidth()
+                                       : Measure(cps, font, baseSize, s.lineSpacing,
+                                                 std::numeric_limits<float>::infinity()).MaxWidth();
     }
 
     int size = baseSize;

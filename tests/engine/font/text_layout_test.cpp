@@ -173,6 +173,16 @@ TEST_F(TextLayoutTest, PreferredSizesGrowWithTheText) {
     EXPECT_EQ(fitted.lineCount(), 2);
 }
 
+TEST_F(TextLayoutTest, LayoutReportsThePreferredSizesWhetherOrNotItWraps) {
+    settings.size = {150, 10};
+    for (const char* text : {"", "word", "Daily bonus\nCollect", "trailing break\n",
+                             "word word word word word word", "short\nword word word word word word"}) {
+        TextLayoutResult r = TextLayout::Layout(text, settings);
+        EXPECT_FLOAT_EQ(r.preferredWidth, TextLayout::PreferredWidth(text, settings)) << text;
+        EXPECT_FLOAT_EQ(r.preferredHeight, TextLayout::PreferredHeight(text, settings)) << text;
+    }
+}
+
 TEST_F(TextLayoutTest, InvalidUtf8AndMarkupShowLiterally) {
     EXPECT_EQ(TextLayout::DecodeUtf8("a\xFF" "b\xE5\x8D"), (std::u32string{'a', 0xFFFD, 'b', 0xFFFD, 0xFFFD}));
     EXPECT_EQ(TextLayout::DecodeUtf8("\xC0\xAF\xED\xA0\x80"), std::u32string(5, 0xFFFD));  // overlong, surrogate
