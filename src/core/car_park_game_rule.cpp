@@ -299,9 +299,7 @@ void CarParkGameRule::OutSide(const Notification&) {
     if (!winAccepted_) isFail = true;
 }
 
-void CarParkGameRule::ShowOutSideOver() {
-    TimeManager::SetScale(0.5f);
-    const std::string message = "Your vehicle crashed!";
+void CarParkGameRule::FailWithMessage(const std::string& message) {
     if (CarParkUICtrl* ui = uiCtrl.Get()) {
         ui->ShowInfo(message);
         if (engine::ui::Text* t = ui->infoText2.Get()) t->SetText(message);
@@ -311,6 +309,11 @@ void CarParkGameRule::ShowOutSideOver() {
         if (CarParkGameRule* r = self.Get()) r->ShowFail();
     }, true, this);
     SoundSetting::PlaySound("TimeOut");
+}
+
+void CarParkGameRule::ShowOutSideOver() {
+    TimeManager::SetScale(0.5f);
+    FailWithMessage("Your vehicle crashed!");
 }
 
 void CarParkGameRule::GoodChange(const Notification& n) {
@@ -330,16 +333,7 @@ void CarParkGameRule::ShowGoodLoseOver() {
     // Also a second pending check (loads lost, regained and lost again) finds the level already failed.
     if (nowGoods != 0 || isFail || winAccepted_ || iswin) return;
     isFail = true;
-    const std::string message = "All the goods lost!";
-    if (CarParkUICtrl* ui = uiCtrl.Get()) {
-        ui->ShowInfo(message);
-        if (engine::ui::Text* t = ui->infoText2.Get()) t->SetText(message);
-    }
-    engine::Ref<CarParkGameRule> self(this);
-    engine::tween::DelayedCall(2.0f, [self] {
-        if (CarParkGameRule* r = self.Get()) r->ShowFail();
-    }, true, this);
-    SoundSetting::PlaySound("TimeOut");
+    FailWithMessage("All the goods lost!");
 }
 
 void CarParkGameRule::BusPeopleGoInOver(const Notification&) {

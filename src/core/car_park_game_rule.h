@@ -138,6 +138,8 @@ private:
     void LoadLevelTemplate(const std::string& path, bool handToArrow);
     void LeaveTo(const std::string& scene, bool setScaleOne = true);
     void SetBestTime(float t);
+    // Shows the message on the level screen, plays "TimeOut" and opens the fail panel 2 s of real time later.
+    void FailWithMessage(const std::string& message);
     void SwitchToOutsideView();
 
     bool winAccepted_ = false;
