@@ -106,7 +106,8 @@ void RenderHost::Resize(int width, int height) {
 }
 
 void RenderHost::Present() {
-    if (gfx::GlContext* c = Context()) c->SwapBuffers();
+    // An offscreen frame already ended (with its finish) in the GUI pass; only a window has a swap left to do.
+    if (gfx::GlContext* c = Context(); c != nullptr && !c->IsHeadless()) c->SwapBuffers();
 }
 
 std::vector<std::uint8_t> RenderHost::ReadScreenPixels() {

@@ -30,7 +30,8 @@ public:
     static int ScreenHeight();
     // Resizes the headless framebuffer (a window resizes itself) and the UI screen.
     static void Resize(int width, int height);
-    // Presents the frame (window) — the app calls it after each engine frame.
+    // Presents the frame of a window — the app calls it after each engine frame (headless: nothing to do, the
+    // GUI pass ends an offscreen frame).
     static void Present();
     // RGBA8 pixels of the screen as last drawn, rows top-down; empty without a context.
     static std::vector<std::uint8_t> ReadScreenPixels();
