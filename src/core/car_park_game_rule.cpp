@@ -127,16 +127,7 @@ CarParkGameRule* CarParkGameRule::Instance() {
 
 int CarParkGameRule::level() const { return Main::Sington()->nowlevel(); }
 
-engine::Rigidbody* CarParkGameRule::userCarRigidbody() {
-    engine::CarController* car = userCar.Get();
-    if (!car) return nullptr;
-    engine::Rigidbody* body = userCarRigidbody_.Get();
-    if (!body || body->gameObject() != car->gameObject()) {
-        body = car->GetComponent<engine::Rigidbody>();
-        userCarRigidbody_ = body;
-    }
-    return body;
-}
+engine::Rigidbody* CarParkGameRule::userCarRigidbody() { return CachedOf(userCarRigidbody_, userCar.Get()); }
 PartyBus* CarParkGameRule::userCarPartyBus() { return CachedOf(userCarPartyBus_, userCar.Get()); }
 CarLightsCtrl* CarParkGameRule::userCarLightsCtrl() { return CachedOf(userCarLightsCtrl_, userCar.Get()); }
 
