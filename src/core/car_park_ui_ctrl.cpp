@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "metagame/mode_info.h"
+#include "metagame/unlock_type_panel.h"
 #include "services/sdk_manager.h"
 #include "ui/sound_setting.h"
 #include "ui/ui_tween.h"
@@ -107,10 +108,6 @@ bool RewardInfo::operator==(const RewardInfo& o) const {
            rewardTotal == o.rewardTotal;
 }
 
-void CarParkUICtrl::SetObjectActive(const engine::Ref<engine::GameObject>& go, bool on) {
-    if (engine::GameObject* g = go.Get()) g->SetActive(on);
-}
-
 bool CarParkUICtrl::RewardVideoReady() {
     SDKManager* sdk = SDKManager::Instance();
     return sdk && sdk->IsRewardAdReady();
@@ -140,19 +137,19 @@ void CarParkUICtrl::Update() {
 }
 
 void CarParkUICtrl::OpenWin() {
-    SetObjectActive(win, true);
+    UnlockTypePanel::ToggleOjectActive(win, true);
     UITween::ShowTween("win", true);
 }
 
 void CarParkUICtrl::OpenFail() {
     if (isShowFail) return;
     isShowFail = true;
-    SetObjectActive(fail, true);
+    UnlockTypePanel::ToggleOjectActive(fail, true);
     UITween::ShowTween("Fail", true);
 }
 
 void CarParkUICtrl::OpenPause() {
-    SetObjectActive(pause, true);
+    UnlockTypePanel::ToggleOjectActive(pause, true);
     UITween::ShowTween("Pause", true);
 }
 
@@ -160,11 +157,11 @@ void CarParkUICtrl::ClosePause() {
     FreashCtrl();
     UITween::HideTween("Pause", true);
     engine::Ref<engine::GameObject> panel = pause;
-    engine::tween::DelayedCall(0.5f, [panel] { SetObjectActive(panel, false); }, true, this);
+    engine::tween::DelayedCall(0.5f, [panel] { UnlockTypePanel::ToggleOjectActive(panel, false); }, true, this);
 }
 
 void CarParkUICtrl::OpenResult() {
-    SetObjectActive(result, true);
+    UnlockTypePanel::ToggleOjectActive(result, true);
     UITween::ShowTween("result", true);
 }
 
@@ -176,11 +173,11 @@ void CarParkUICtrl::ShowInfo(std::string text) {
 void CarParkUICtrl::FreashGoodData(std::string text) { SetText(goodText, text); }
 
 void CarParkUICtrl::FreashCtrl() {
-    for (const auto& c : ctrls) SetObjectActive(c, false);
+    UnlockTypePanel::ToggleOjectActive(ctrls, false);
     if (ctrls.empty()) return;
     int index = engine::Prefs::GetInt("CtrlType", 0);
     if (index < 0 || index >= static_cast<int>(ctrls.size())) index = 0;
-    SetObjectActive(ctrls[static_cast<size_t>(index)], true);
+    UnlockTypePanel::ToggleOjectActive(ctrls[static_cast<size_t>(index)], true);
 }
 
 void CarParkUICtrl::FreashTime() {
@@ -208,14 +205,14 @@ void CarParkUICtrl::SetRewardInfo(bool showCompare, int good1Price, int good1Num
     rewardAdd.SetValue(Sum(x + p1 * k), good1Num, Sum(x + p1 * n1 * k), Sum(x + p2 * k), good2Num, Sum(x + p2 * n2 * k),
                        Sum(x + total * k));
     if (showCompare && RewardVideoReady()) {
-        SetObjectActive(compareRootLevel, true);
-        SetObjectActive(rewardRootLevel, false);
+        UnlockTypePanel::ToggleOjectActive(compareRootLevel, true);
+        UnlockTypePanel::ToggleOjectActive(rewardRootLevel, false);
     } else {
         if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
         Main::EarnMoney(Sum(total), false);
         nowGameGetMoney = Sum(static_cast<long long>(nowGameGetMoney) + total);
-        SetObjectActive(compareRootLevel, false);
-        SetObjectActive(rewardRootLevel, true);
+        UnlockTypePanel::ToggleOjectActive(compareRootLevel, false);
+        UnlockTypePanel::ToggleOjectActive(rewardRootLevel, true);
         rewardGet.CopyValue(rewardBase);
     }
     PlayWinRewardTween(delayTweenTime);
@@ -223,12 +220,12 @@ void CarParkUICtrl::SetRewardInfo(bool showCompare, int good1Price, int good1Num
 
 void CarParkUICtrl::GetReward(bool isAdd) {
     if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
-    SetObjectActive(compareRootLevel, false);
-    SetObjectActive(rewardRootLevel, true);
+    UnlockTypePanel::ToggleOjectActive(compareRootLevel, false);
+    UnlockTypePanel::ToggleOjectActive(rewardRootLevel, true);
     UITween::SetTweenShow("winReward");
     UITween::ShowTween("winReward", true);
     const RewardInfo& chosen = isAdd ? rewardAdd : rewardBase;
-    SetObjectActive(watchAdItemLevel, !isAdd);
+    UnlockTypePanel::ToggleOjectActive(watchAdItemLevel, !isAdd);
     Main::EarnMoney(chosen.TotalValue(), false);
     nowGameGetMoney = Sum(static_cast<long long>(nowGameGetMoney) + chosen.TotalValue());
     SoundSetting::PlaySound("Buy");
@@ -245,27 +242,27 @@ void CarParkUICtrl::SetCareerRewardInfo(int good1Num, int good1Total, int good2N
     if (!RewardVideoReady()) {
         if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
         rewardGetCareer.CopyValue(rewardBaseCareer);
-        SetObjectActive(compareRootCareer, false);
-        SetObjectActive(rewardRootCareer, true);
+        UnlockTypePanel::ToggleOjectActive(compareRootCareer, false);
+        UnlockTypePanel::ToggleOjectActive(rewardRootCareer, true);
     } else {
-        SetObjectActive(compareRootCareer, true);
-        SetObjectActive(rewardRootCareer, false);
+        UnlockTypePanel::ToggleOjectActive(compareRootCareer, true);
+        UnlockTypePanel::ToggleOjectActive(rewardRootCareer, false);
     }
     PlayWinRewardTween(delayTweenTime);
 }
 
 void CarParkUICtrl::GetCareerReward(bool isAdd) {
     if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
-    SetObjectActive(compareRootCareer, false);
-    SetObjectActive(rewardRootCareer, true);
+    UnlockTypePanel::ToggleOjectActive(compareRootCareer, false);
+    UnlockTypePanel::ToggleOjectActive(rewardRootCareer, true);
     UITween::SetTweenShow("winReward");
     UITween::ShowTween("winReward", true);
     if (isAdd) {
-        SetObjectActive(watchAdItemCareer, false);
+        UnlockTypePanel::ToggleOjectActive(watchAdItemCareer, false);
         Main::EarnMoney(rewardBaseCareer.TotalValue(), false);
         rewardGetCareer.CopyValue(rewardAddCareer);
     } else {
-        SetObjectActive(watchAdItemCareer, true);
+        UnlockTypePanel::ToggleOjectActive(watchAdItemCareer, true);
         rewardGetCareer.CopyValue(rewardBaseCareer);
     }
     UITween::HideTween("winOverButton", true);

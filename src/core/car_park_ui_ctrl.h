@@ -88,7 +88,6 @@ class CarParkUICtrl : public engine::Component {
     void ShowMoneyReward(int count);
 
 private:
-    static void SetObjectActive(const engine::Ref<engine::GameObject>& go, bool on);
     static bool RewardVideoReady();
     void PlayWinRewardTween(float delay);
 };
