@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/morvel_method.h"
 #include "engine/core/game_object.h"
 
 ENGINE_COMPONENT(FinalPosition, engine::Component)
@@ -32,8 +33,7 @@ void FinalPosition::AddToList(FinalPosition* marker) {
     if (!marker) return;
     auto& list = positionList();
     // Entries of destroyed markers are dropped here so the list does not grow across scenes.
-    list.erase(std::remove_if(list.begin(), list.end(), [](const engine::Ref<FinalPosition>& r) { return !r; }),
-               list.end());
+    MorvelMethod::ClearNullItem(list);
     if (std::find(list.begin(), list.end(), marker) == list.end()) list.emplace_back(marker);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/sound_setting.h"
 
+#include "core/morvel_method.h"
 #include "core/time_manager.h"
 #include "engine/audio/playlist_controller.h"
 #include "engine/audio/sounds.h"
@@ -139,14 +140,8 @@ void SoundSetting::FreshStaticList() {}
 
 void SoundSetting::ForceAllFreshState() {
     auto& list = soundSettingList();
-    for (size_t i = 0; i < list.size();) {
-        if (SoundSetting* s = list[i].Get()) {
-            s->FreshState();
-            ++i;
-        } else {
-            list.erase(list.begin() + static_cast<long>(i));
-        }
-    }
+    MorvelMethod::ClearNullItem(list);
+    for (const auto& s : list) s->FreshState();
 }
 
 void SoundSetting::OnSound(bool isOn) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/morvel_method.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/core/engine.h"
@@ -167,7 +168,7 @@ void UITween::Awake() {
 
 void UITween::OnEnable() {
     TweenList& list = totalTweenList();
-    std::erase_if(list, [](const engine::Ref<UITween>& r) { return !r; });
+    MorvelMethod::ClearNullItem(list);
     if (!registered_) {
         list.emplace_back(this);
         registered_ = true;

@@ -1,7 +1,6 @@
 #include "vehicles/vehicle_type.h"
 
-#include <algorithm>
-
+#include "core/morvel_method.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_controller.h"
@@ -19,8 +18,7 @@ std::vector<engine::Ref<VehicleType>>& VehicleType::vehicleTypeList() {
 
 VehicleType* VehicleType::GetVehicle(VehicleType* id, bool initList) {
     auto& list = vehicleTypeList();
-    list.erase(std::remove_if(list.begin(), list.end(), [](const engine::Ref<VehicleType>& r) { return !r; }),
-               list.end());
+    MorvelMethod::ClearNullItem(list);
     if (initList) list.clear();
     if (list.empty())
         for (VehicleType* v : engine::FindObjectsOfType<VehicleType>()) list.emplace_back(v);
