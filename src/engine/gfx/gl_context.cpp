@@ -35,17 +35,6 @@ void Register(std::uint64_t id, GlContext* ctx) {
     }
 }
 
-bool HasExtension(const char* list, const char* name) {
-    if (list == nullptr) return false;
-    const std::size_t n = std::strlen(name);
-    for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n) {
-        const bool startOk = p == list || p[-1] == ' ';
-        const bool endOk = p[n] == ' ' || p[n] == '\0';
-        if (startOk && endOk) return true;
-    }
-    return false;
-}
-
 std::string EglErrorText(const char* what) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(eglGetError()));
@@ -55,8 +44,9 @@ std::string EglErrorText(const char* what) {
 // Opens and initialises an EGL display: Mesa's surfaceless platform first, the default display second.
 EGLDisplay OpenDisplay(bool& surfaceless) {
     const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (HasExtension(clientExt, "EGL_MESA_platform_surfaceless") &&
-        (HasExtension(clientExt, "EGL_EXT_platform_base") || HasExtension(clientExt, "EGL_KHR_platform_base"))) {
+    if (epoxy_extension_in_string(clientExt, "EGL_MESA_platform_surfaceless") &&
+        (epoxy_extension_in_string(clientExt, "EGL_EXT_platform_base") ||
+         epoxy_extension_in_string(clientExt, "EGL_KHR_platform_base"))) {
         EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         EGLint major = 0, minor = 0;
         if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) {
@@ -132,7 +122,8 @@ std::unique_ptr<GlContext> GlContext::CreateHeadless(int width, int height) {
         return nullptr;
     }
     EGLSurface surface = EGL_NO_SURFACE;
-    const bool canSurfaceless = HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+    const bool canSurfaceless =
+        epoxy_extension_in_string(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
     if (!canSurfaceless) {
         const EGLint pbAttribs[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
         surface = eglCreatePbufferSurface(display, config, pbAttribs);
