@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_walk.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -215,7 +216,7 @@ void EventSystem::Process() {
         if (!pointers_.empty()) CancelAll();
         return;
     }
-    CollectCanvasItems(true);  // layout is current for this frame's hit tests
+    Canvas::ForceUpdateCanvases();  // layout is current for this frame's hit tests
     bool mouseTouch = false;
     const int n = Input::touchCount();
     for (int i = 0; i < n; ++i) {
