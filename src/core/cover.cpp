@@ -2,7 +2,6 @@
 
 #include "core/change_scene.h"
 #include "core/loading.h"
-#include "engine/data/prefs.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
 #include "ui/sound_setting.h"
@@ -22,15 +21,11 @@ void Cover::Describe(engine::TypeBuilder<Cover>& t) {
     t.Method("OnPlay", &Cover::OnPlay);
 }
 
-namespace {
-// A switch shows off only when its key holds a value and that value is 0.
-bool StoredOff(const char* key) { return engine::Prefs::HasKey(key) && engine::Prefs::GetFloat(key, 1) == 0; }
-}  // namespace
-
 void Cover::Start() {
     Varnel::Widget::UITween::ShowTween("Cover", true);
-    if (engine::ui::Toggle* t = sound.Get(); t && StoredOff(SoundSetting::kSfxVolumeKey)) t->SetIsOn(false);
-    if (engine::ui::Toggle* t = music.Get(); t && StoredOff(SoundSetting::kMusicVolumeKey)) t->SetIsOn(false);
+    // A switch shows off only when its stored volume is exactly 0 (SoundSetting's reading of the switches).
+    if (engine::ui::Toggle* t = sound.Get(); t && SoundSetting::MixerMuted()) t->SetIsOn(false);
+    if (engine::ui::Toggle* t = music.Get(); t && SoundSetting::MusicMuted()) t->SetIsOn(false);
     // The toggles pass their state, which a template binding cannot: follow them from code.
     engine::Ref<Cover> self(this);
     if (engine::ui::Toggle* t = sound.Get())
