@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
@@ -11,6 +12,97 @@
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
+
+namespace physics_detail {
+
+namespace {
+
+// Exact ray against a box (slabs in the box's frame); false when the segment misses it or starts inside it.
+bool RayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
+            btVector3& normal) {
+    const btTransform inv = pose.inverse();
+    const btVector3 a = inv * from;
+    const btVector3 d = inv * to - a;
+    float tMin = 0, tMax = 1;
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-12f) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        float t0 = (-half[i] - a[i]) / d[i];
+        float t1 = (half[i] - a[i]) / d[i];
+        float s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > tMin) {
+            tMin = t0;
+            axis = i;
+            sign = s;
+        }
+        tMax = std::min(tMax, t1);
+        if (tMin > tMax) return false;
+    }
+    if (axis < 0) return false;  // the ray starts inside
+    btVector3 nLocal(0, 0, 0);
+    nLocal[axis] = sign;
+    normal = pose.getBasis() * nLocal;
+    fraction = tMin;
+    return true;
+}
+
+// Broadphase walk: boxes outside bodies exactly, every other shape through Bullet's own ray test.
+struct ExactRayWalk : btBroadphaseRayCallback {
+    btCollisionWorld::RayResultCallback* cb = nullptr;
+    btVector3 from, to;
+    btTransform fromT, toT;
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb->m_closestHitFraction == 0) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb->needsCollision(obj->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (obj->getUserIndex() != kBody && shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            float f;
+            btVector3 n;
+            if (RayBox(obj->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, f, n) &&
+                f <= cb->m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult r(obj, nullptr, n, f);
+                cb->addSingleResult(r, true);
+            }
+            return true;
+        }
+        btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, obj->getWorldTransform(), *cb);
+        return true;
+    }
+};
+
+}  // namespace
+
+void RayTest(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& cb) {
+    ExactRayWalk walk;
+    walk.cb = &cb;
+    walk.from = from;
+    walk.to = to;
+    walk.fromT.setIdentity();
+    walk.fromT.setOrigin(from);
+    walk.toT.setIdentity();
+    walk.toT.setOrigin(to);
+    const btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+        walk.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0;
+    }
+    walk.m_lambda_max = dir.dot(to - from);
+    world.getBroadphase()->rayTest(from, to, walk);
+}
+
+}  // namespace physics_detail
+
 using namespace physics_detail;
 
 namespace {
@@ -124,7 +216,7 @@ std::vector<RaycastHit> Ray(Vector3 origin, Vector3 direction, float maxDistance
     cb.from = ToBt(origin);
     cb.to = ToBt(origin + dir * dist);
     cb.length = dist;
-    w->dynamicsWorld()->rayTest(cb.from, cb.to, cb);
+    RayTest(*w->dynamicsWorld(), cb.from, cb.to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return std::move(cb.hits);
 }

@@ -66,66 +66,6 @@ struct WheelRay : btCollisionWorld::RayResultCallback {
     }
 };
 
-// Exact ray against a box (slabs in the box's frame): Bullet's convex ray cast drifts by centimetres on large
-// boxes and can miss them altogether, which a suspension feels as bumps.
-bool RayBox(const btTransform& pose, const btVector3& half, const btVector3& from, const btVector3& to, float& fraction,
-            btVector3& normal) {
-    const btTransform inv = pose.inverse();
-    const btVector3 a = inv * from;
-    const btVector3 d = inv * to - a;
-    float tMin = 0, tMax = 1;
-    int axis = -1;
-    float sign = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(d[i]) < 1e-12f) {
-            if (a[i] < -half[i] || a[i] > half[i]) return false;
-            continue;
-        }
-        float t0 = (-half[i] - a[i]) / d[i];
-        float t1 = (half[i] - a[i]) / d[i];
-        float s = -1;
-        if (t0 > t1) {
-            std::swap(t0, t1);
-            s = 1;
-        }
-        if (t0 > tMin) {
-            tMin = t0;
-            axis = i;
-            sign = s;
-        }
-        tMax = std::min(tMax, t1);
-        if (tMin > tMax) return false;
-    }
-    if (axis < 0) return false;  // the ray starts inside
-    btVector3 nLocal(0, 0, 0);
-    nLocal[axis] = sign;
-    normal = pose.getBasis() * nLocal;
-    fraction = tMin;
-    return true;
-}
-
-// Broadphase walk: boxes of static colliders exactly, every other shape through Bullet's own ray test.
-struct WheelBroadphase : btBroadphaseRayCallback {
-    WheelRay* ray = nullptr;
-    btTransform fromT, toT;
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (ray->m_closestHitFraction == 0) return false;
-        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!ray->needsCollision(obj->getBroadphaseHandle())) return true;
-        const btCollisionShape* shape = obj->getCollisionShape();
-        if (obj->getUserIndex() == kStatic && shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            const auto* box = static_cast<const btBoxShape*>(shape);
-            float f;
-            btVector3 n;
-            if (RayBox(obj->getWorldTransform(), box->getHalfExtentsWithMargin(), ray->from, ray->to, f, n))
-                ray->Offer(obj, -1, f, n);
-            return true;
-        }
-        btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, obj->getWorldTransform(), *ray);
-        return true;
-    }
-};
-
 Rigidbody* DynamicOther(Collider* c, const Rigidbody& self) {
     Rigidbody* rb = c ? c->attachedRigidbody() : nullptr;
     return rb && rb != &self && rb->isDynamic() ? rb : nullptr;
@@ -265,19 +205,7 @@ float WheelCollider::StepSuspension(Rigidbody& body, float dt) {
     ray.from = ToBt(origin);
     ray.to = ToBt(origin - up * length);
     ray.length = length;
-    WheelBroadphase broad;
-    broad.ray = &ray;
-    broad.fromT.setIdentity();
-    broad.fromT.setOrigin(ray.from);
-    broad.toT.setIdentity();
-    broad.toT.setOrigin(ray.to);
-    const btVector3 dir = (ray.to - ray.from).normalized();
-    for (int i = 0; i < 3; ++i) {
-        broad.m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-        broad.m_signs[i] = broad.m_rayDirectionInverse[i] < 0;
-    }
-    broad.m_lambda_max = dir.dot(ray.to - ray.from);
-    world->dynamicsWorld()->getBroadphase()->rayTest(ray.from, ray.to, broad);
+    RayTest(*world->dynamicsWorld(), ray.from, ray.to, ray);  // exact on static boxes: flat ground feels flat
     if (!ray.found) {
         ClearContact();
         return 0;

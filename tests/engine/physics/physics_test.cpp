@@ -1,6 +1,7 @@
 // Physics on Bullet: resting and sleep, drag, trigger enter/exit bookkeeping, casts, layers, joints, attachment.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,28 @@ TEST_F(PhysicsTest, CastsHonourLayerMasksAndTriggerSwitch) {
     world.Step();
     ASSERT_TRUE(Physics::Raycast(from, down, &hit));
     EXPECT_EQ(hit.collider->gameObject()->name(), "Ground");
+}
+
+TEST_F(PhysicsTest, RaysHitLargeBoxesExactly) {
+    // City ground: one big box; far from its centre a ray must still land on its top face.
+    Box("Ground", {0, -0.5f, 0}, {2000, 1, 2000});
+    GameObject* ramp = Box("Ramp", {300, 0, 300}, {40, 2, 40});
+    ramp->transform()->SetRotation(glm::angleAxis(glm::radians(30.0f), Vector3(0, 0, 1)));
+    for (float x : {3.0f, 137.3f, 611.7f, 950.0f}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({x, 2, -0.7f * x}, {0, -1, 0}, &hit)) << x;
+        EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f) << x;
+        EXPECT_NEAR(hit.distance, 2.0f, 1e-3f) << x;
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f) << x;
+        EXPECT_EQ(Physics::RaycastAll({x, 2, -0.7f * x}, {0, -1, 0}).size(), 1u) << x;
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({300, 10, 300}, {0, -1, 0}, &hit));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Ramp");
+    EXPECT_NEAR(hit.point.y, 1.0f / std::cos(glm::radians(30.0f)), 1e-3f);  // top face 1 m above the tilted centre
+    EXPECT_NEAR(hit.normal.x, -0.5f, 1e-4f);
+    // A ray that starts inside a box does not report that box.
+    EXPECT_FALSE(Physics::Raycast({5, -0.5f, 5}, {0, -1, 0}, &hit, 0.4f));
 }
 
 TEST_F(PhysicsTest, LayerCollisionMatrixKeepsLayersApart) {
