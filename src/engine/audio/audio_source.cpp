@@ -64,18 +64,22 @@ void AudioSource::Configure(audio::AudioVoice& v, float ownVolume) const {
     if (Transform* t = transform()) v.SetPosition(t->position());
 }
 
-void AudioSource::Play() {
+audio::AudioVoice* AudioSource::PrepareVoice() {
     if (!isActiveAndEnabled()) {
         LogWarning("Cannot play a disabled audio source", this);
-        return;
+        return nullptr;
     }
-    if (!clip) return;
+    if (!clip) return nullptr;
     Register();
     if (!Usable(voice_)) voice_ = audio::AudioSystem::Instance().CreateVoice(bus);
     if (voice_->clip() != clip) voice_->SetClip(clip);
     voice_->SetLoop(loop);
     Configure(*voice_, volume);
-    voice_->Play();
+    return voice_.get();
+}
+
+void AudioSource::Play() {
+    if (audio::AudioVoice* v = PrepareVoice()) v->Play();
 }
 
 void AudioSource::PlayDelayed(float seconds) {
@@ -83,17 +87,7 @@ void AudioSource::PlayDelayed(float seconds) {
         Play();
         return;
     }
-    if (!isActiveAndEnabled()) {
-        LogWarning("Cannot play a disabled audio source", this);
-        return;
-    }
-    if (!clip) return;
-    Register();
-    if (!Usable(voice_)) voice_ = audio::AudioSystem::Instance().CreateVoice(bus);
-    if (voice_->clip() != clip) voice_->SetClip(clip);
-    voice_->SetLoop(loop);
-    Configure(*voice_, volume);
-    voice_->PlayDelayed(audio::detail::DelayFromNow(seconds));
+    if (audio::AudioVoice* v = PrepareVoice()) v->PlayDelayed(audio::detail::DelayFromNow(seconds));
 }
 
 void AudioSource::PlayOneShot(audio::ClipPtr oneShot, float volumeScale) {

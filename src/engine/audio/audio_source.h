@@ -64,6 +64,8 @@ class AudioSource : public Component {
 
 private:
     void Configure(audio::AudioVoice& v, float ownVolume) const;
+    // Readies the clip's voice with the fields (nullptr when disabled or without a clip).
+    audio::AudioVoice* PrepareVoice();
     void StopAllVoices();
     void Register();
     void Unregister();
