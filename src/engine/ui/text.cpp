@@ -71,19 +71,11 @@ TextSettings Text::Settings() const {
     return s;
 }
 
-float Text::preferredWidth() const {
-    TextSettings s = Settings();
-    s.bestFit = false;
-    return TextLayout::PreferredWidth(text_, s);
-}
+// The layout pass asks for preferred sizes several times a frame; the cached layout already holds them.
+float Text::preferredWidth() const { return Layout().preferredWidth; }
+float Text::preferredHeight() const { return Layout().preferredHeight; }
 
-float Text::preferredHeight() const {
-    TextSettings s = Settings();
-    s.bestFit = false;
-    return TextLayout::PreferredHeight(text_, s);
-}
-
-const TextLayoutResult& Text::Layout() {
+const TextLayoutResult& Text::Layout() const {
     const TextSettings s = Settings();
     const TextSettings& c = cachedSettings_;
     const bool same = cacheValid_ && cachedText_ == text_ && c.font == s.font && c.size == s.size &&

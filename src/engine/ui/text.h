@@ -33,7 +33,7 @@ class Text : public Graphic {
     float preferredWidth() const;
     float preferredHeight() const;
     // The layout at the current rect (cached until text, settings or size change); glyphs are packed in the atlas.
-    const TextLayoutResult& Layout();
+    const TextLayoutResult& Layout() const;
 
     bool Populate(UiGeometry& out) override;
     float GetMinSize(int) const override { return 0; }
@@ -47,10 +47,10 @@ class Text : public Graphic {
 private:
     TextSettings Settings() const;
     std::string text_;
-    std::string cachedText_;
-    TextSettings cachedSettings_;
-    bool cacheValid_ = false;
-    TextLayoutResult cache_;
+    mutable std::string cachedText_;
+    mutable TextSettings cachedSettings_;
+    mutable bool cacheValid_ = false;
+    mutable TextLayoutResult cache_;
 };
 
 }  // namespace engine::ui
