@@ -1,8 +1,9 @@
 #include "engine/core/value.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "engine/base/text.h"
 
 namespace engine {
 namespace {
@@ -13,29 +14,7 @@ std::string_view TrimBlank(std::string_view s) {
     return s;
 }
 
-std::optional<int64_t> ParseI64(std::string_view s) {
-    s = TrimBlank(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return std::nullopt;
-    return v;
-}
-
-std::optional<double> ParseF64(std::string_view s) {
-    s = TrimBlank(s);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc() || p != s.data() + s.size() || s.empty() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-std::string Num(double d) {
-    char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, d);
-    return ec == std::errc() ? std::string(buf, p) : std::string("NaN");
-}
+std::string Num(double d) { return text::FormatFloat(d); }
 
 }  // namespace
 
@@ -69,7 +48,7 @@ std::optional<int64_t> Value::ToInt() const {
             if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18) return std::nullopt;
             return static_cast<int64_t>(std::trunc(d));
         }
-        case Kind::String: return ParseI64(std::get<std::string>(v_));
+        case Kind::String: return text::ParseInt64(std::get<std::string>(v_));
         default: return std::nullopt;
     }
 }
@@ -87,7 +66,7 @@ std::optional<double> Value::ToFloat() const {
         case Kind::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
         case Kind::Int: return static_cast<double>(std::get<int64_t>(v_));
         case Kind::Float: return std::get<double>(v_);
-        case Kind::String: return ParseF64(std::get<std::string>(v_));
+        case Kind::String: return text::ParseDouble(std::get<std::string>(v_));
         default: return std::nullopt;
     }
 }
