@@ -1,5 +1,5 @@
 // Object-model costs: per-frame component updates, weak-handle checks, world-pose updates,
-// SendMessage, field writes by name, and routine resumption.
+// whole-scene queries, SendMessage, field writes by name, and routine resumption.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
@@ -54,6 +54,19 @@ void BM_WorldPoseOf1000ObjectTree(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WorldPoseOf1000ObjectTree);
+
+// A whole-scene query over 1000 objects, four children each (what the UI's per-frame canvas search costs).
+void BM_FindObjectsOfTypeIn1000ObjectTree(benchmark::State& state) {
+    engine::testing::World world;
+    std::vector<engine::Transform*> all{engine::GameObject::Create("root")->transform()};
+    for (int i = 1; i < 1000; ++i) {
+        auto* go = engine::GameObject::Create("n", all[static_cast<size_t>(i / 4)]);
+        if (i % 100 == 0) go->AddComponent<Spinner>();
+        all.push_back(go->transform());
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(engine::FindObjectsOfType<Spinner>());
+}
+BENCHMARK(BM_FindObjectsOfTypeIn1000ObjectTree);
 
 void BM_SendMessageTo5Components(benchmark::State& state) {
     engine::testing::World world;
