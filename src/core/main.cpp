@@ -93,11 +93,13 @@ bool Main::CheckEnoughtMoney(const std::shared_ptr<UnLockItemRecord>& item) {
 
 void Main::EarnMoney(int count, bool playSoundEffect) { AdjustMoney(count, playSoundEffect); }
 
-void Main::AdjustMoney(int countOffset, bool playSoundEffect) {
+void Main::AdjustMoney(int countOffset, bool playSoundEffect) { ChangeMoney(countOffset, playSoundEffect); }
+
+void Main::ChangeMoney(int64_t delta, bool playSoundEffect) {
     auto user = Sington()->GetUserData();
     if (user) {
         // Summed in 64 bits and clamped, so a huge reward or price never wraps the money around.
-        const int64_t sum = static_cast<int64_t>(user->money.Get()) + countOffset;
+        const int64_t sum = static_cast<int64_t>(user->money.Get()) + delta;
         const int64_t clamped = std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max());
         user->money = static_cast<int>(clamped);
@@ -115,14 +117,8 @@ void Main::PayMoeny(const std::shared_ptr<UnLockItemRecord>& item, bool playSoun
 }
 
 void Main::PayMoeny(int count, bool playSoundEffect) {
-    // -count of INT_MIN would overflow; the clamped sum gives the same result through int64.
-    auto user = Sington()->GetUserData();
-    if (user) {
-        const int64_t diff = static_cast<int64_t>(user->money.Get()) - count;
-        user->money = static_cast<int>(std::clamp<int64_t>(diff, std::numeric_limits<int32_t>::min(),
-                                                           std::numeric_limits<int32_t>::max()));
-    }
-    if (playSoundEffect && SoundEffectPlayer()) SoundEffectPlayer()("Buy");
+    // Negated in 64 bits: -count of INT_MIN would overflow as an int.
+    ChangeMoney(-static_cast<int64_t>(count), playSoundEffect);
 }
 
 void Main::SellUnlockItems(const std::shared_ptr<UnLockItemRecord>& item) {

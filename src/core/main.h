@@ -1,6 +1,7 @@
 #pragma once
 // The data facade: the user's data, the current level of the current mode, level keys, money and the stock of
 // unlock items. One persistent object "Main", made on first use; every change is written through at once.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,12 +40,10 @@ class Main : public engine::Component {
     std::map<std::string, std::string> GetGameDate();
     // The row keys of a table in file order.
     std::vector<std::string> GetKeysBySchema(std::string_view tableName);
-    // One record per row key of the table, in key order (null only for a failed look-up).
+    // One record per row key of the table, in key order.
     template <class T>
     std::vector<std::shared_ptr<T>> GetAnyData(std::string_view tableName) {
-        std::vector<std::shared_ptr<T>> out;
-        for (const auto& k : GetKeysBySchema(tableName)) out.push_back(GameDataExtensions::TryGetCustom<T>(k));
-        return out;
+        return GameDataExtensions::GetDataList<T>(tableName);
     }
     // Every CarRecord of the table "Car", in key order.
     std::vector<std::shared_ptr<CarRecord>> GetAllCars() { return GetAnyData<CarRecord>(CarRecord::kTable); }
@@ -78,5 +77,8 @@ class Main : public engine::Component {
     static engine::Ref<Main> sington;
 
 private:
+    // Adds delta to the money (64-bit sum clamped to the int range, saved at once); plays "Buy" when asked.
+    static void ChangeMoney(int64_t delta, bool playSoundEffect);
+
     std::shared_ptr<UserDataRecord> userData_;
 };
