@@ -5,10 +5,7 @@
 #include "engine/base/log.h"
 
 bool ExtensionMethod::HasChildNode(const engine::Transform* root, const engine::Transform* child) {
-    if (!child || !root) return false;
-    for (const engine::Transform* t = child; t; t = t->parent())
-        if (t == root) return true;
-    return false;
+    return child && root && child->IsChildOf(root);
 }
 
 void MorvelMethod::Collect(const engine::GameObject* go, std::string_view typeName, bool includeInactive,
