@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/morvel_method.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -99,9 +100,7 @@ void NotificationCenter::PostNotification(const Notification& notification) {
     // Prune after the visit; the list may have changed (or gone) during nested posts.
     auto after = notifications_.find(name);
     if (after == notifications_.end()) return;
-    auto& list = after->second;
-    list.erase(std::remove_if(list.begin(), list.end(), [](const engine::Ref<engine::Component>& r) { return !r; }),
-               list.end());
+    MorvelMethod::ClearNullItem(after->second);
 }
 
 std::vector<engine::Component*> NotificationCenter::ObserversOf(std::string_view name) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/morvel_method.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/core/engine.h"
@@ -104,7 +105,5 @@ void TimeManager::Update() {
         return;
     }
     engine::Time::timeScale = 0.0;
-    auto& items = lockTimeFreezeItems;
-    items.erase(std::remove_if(items.begin(), items.end(), [](const engine::Ref<engine::GameObject>& r) { return !r; }),
-                items.end());
+    MorvelMethod::ClearNullItem(lockTimeFreezeItems);
 }
