@@ -370,17 +370,13 @@ void Engine::ResumeRoutines(int kind) {
         bool due = false;
         switch (kind) {
             case 1: due = st->frame < Time::frameCount; break;
-            case 2: due = Time::time >= st->until && st->frame < Time::frameCount; break;
-            case 3: due = Time::realtimeSinceStartup >= st->until && st->frame < Time::frameCount; break;
             case 5: due = !(st->frame == Time::frameCount && st->suspendedInEndOfFrame); break;
             case 6: due = st->fixedStep < fixedStepCount_; break;
             default: break;
         }
-        if (kind == 1) {
-            // Game and real second waits and predicates resume in the same phase as NextFrame.
-        }
         if (due) ResumeOne(*st);
     }
+    // Game and real second waits and predicates resume in the same phase as NextFrame.
     if (kind == 1) {
         for (size_t i = 0; i < n && i < routines_.size(); ++i) {
             detail::RoutineState* st = routines_[i].get();

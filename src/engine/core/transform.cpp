@@ -168,9 +168,7 @@ void Transform::DetachChildren() {
 
 void Transform::MarkWorldDirty() {
     hasChanged = true;
-    if (!worldDirty_) {
-        worldDirty_ = true;
-    }
+    worldDirty_ = true;
     OnPoseChanged();
     for (Transform* c : children_) c->MarkWorldDirty();
 }
