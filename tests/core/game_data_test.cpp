@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "core/coins.h"
 #include "core/game_data_extensions.h"
 #include "core/lottery_record.h"
@@ -18,6 +16,7 @@
 #include "core/scene_data_record.h"
 #include "engine/core/game_object.h"
 #include "engine/data/prefs.h"
+#include "engine/data/temp_dir.h"
 #include "engine/scene/resources.h"
 #include "engine/testing/world.h"
 #include "metagame/mode_info.h"
@@ -297,24 +296,11 @@ TEST_F(GameDataTest, CoinsShowsTheMoneyAndFollowsChanges) {
     EXPECT_EQ(label->text, "1240");
 }
 
-// A fresh temporary folder that outlives the worlds of one test.
-struct TempDir {
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "parksim-gamedata-XXXXXX").string();
-        if (mkdtemp(tmpl.data())) path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
-};
-
 TEST(GameDataRestart, MoneySurvivesARestart) {
     engine::Resources::SetRoot(GameResources());
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const auto file = dir.path / "prefs.sqlite3";
+    engine::testing::TempDir dir;  // outlives the worlds of this test
+    ASSERT_FALSE(dir.path().empty());
+    const auto file = dir.path() / "prefs.sqlite3";
     int saved = 0;
     {
         engine::testing::World world;
