@@ -32,13 +32,6 @@ void Loading::LoadScene(std::string_view sceneName, std::string_view loadingScen
 void Loading::Start() {
     TimeManager::SetScale(1);
     totleTime = keepTime;
-    // Content cannot set an image's type (the key names the component): a plain fill image becomes a bar that
-    // fills from the left.
-    if (engine::ui::Image* image = LoadingImage.Get(); image && image->type == engine::ui::ImageType::Simple) {
-        image->type = engine::ui::ImageType::Filled;
-        image->fillMethod = engine::ui::FillMethod::Horizontal;
-        image->fillOrigin = 0;
-    }
     if (isAsync) StartRoutine(LoadRoutine());
 }
 

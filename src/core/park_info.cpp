@@ -12,10 +12,6 @@ void ParkInfo::Describe(engine::TypeBuilder<ParkInfo>& t) {
     t.Method("SetBar", &ParkInfo::SetBar);
 }
 
-void ParkInfo::Awake() {
-    if (engine::ui::Image* image = bar.Get()) image->type = engine::ui::ImageType::Filled;
-}
-
 void ParkInfo::SetType(int typeIndex) {
     if (parkInfoTypes.empty()) return;
     const int shown = std::clamp(typeIndex, 0, static_cast<int>(parkInfoTypes.size()) - 1);

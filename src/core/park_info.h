@@ -12,8 +12,6 @@ class ParkInfo : public engine::Component {
     // One look per bay type; exactly one is shown.
     std::vector<engine::Ref<engine::ui::Image>> parkInfoTypes;
 
-    // Makes the bar a filled image (templates cannot set an image's type).
-    void Awake() override;
     // Shows the look of that type (index clamped to the list) and hides the others.
     void SetType(int typeIndex);
     // Sets the bar's fill amount.

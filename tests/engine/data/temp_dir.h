@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,7 +14,9 @@ class TempDir {
 public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "parksim-data-test-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
+        const char* made = mkdtemp(tmpl.data());
+        if (!made) throw std::runtime_error("cannot make a temporary folder from " + tmpl);
+        path_ = made;
     }
     ~TempDir() {
         std::error_code ec;
