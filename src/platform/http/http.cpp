@@ -332,6 +332,13 @@ Pending Send(Request request) {
     return Pending(std::move(t));
 }
 
+Pending Fail(std::string error) {
+    auto t = std::make_shared<Transfer>();
+    t->result.error = std::move(error);
+    t->Finish();
+    return Pending(std::move(t));
+}
+
 void Pump() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
 
 bool IsLoopbackHost(std::string_view host) {

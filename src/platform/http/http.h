@@ -82,6 +82,8 @@ private:
 };
 
 Pending Send(Request request);
+// A request that fails with `error` without being sent, seen like any other result in a later frame.
+Pending Fail(std::string error);
 
 // Makes results finished so far visible; once per frame (the engine's input phase).
 void Pump();
