@@ -201,14 +201,17 @@ TEST(PromotProtocolCacheNames, RawNamesAndTheDiskSafeForm) {
 }
 
 TEST(PromotProtocolCacheNames, ARefusedNameWarnsOnce) {
+    // The warning is once per name and run, so each repetition of this test uses a name of its own.
+    static int repetition = 0;
+    const std::string id = "warn/once-" + std::to_string(repetition++);
     PromotResponseResourceInfo r;
     r.name = "once.png";
-    r.resource_id = "warn/once-only";
+    r.resource_id = id;
     engine::LogCapture log;
     EXPECT_EQ(r.GetSafeCacheFileName(), "");
     EXPECT_EQ(r.GetSafeCacheFileName(), "");
-    EXPECT_EQ(log.Count("Refused cache file name (0_warn/once-only.png)"), 1);
-    EXPECT_EQ(r.Info(), "(once.png,,Icon,0_warn/once-only.png,)");
+    EXPECT_EQ(log.Count("Refused cache file name (0_" + id + ".png)"), 1);
+    EXPECT_EQ(r.Info(), "(once.png,,Icon,0_" + id + ".png,)");
 }
 
 // Signatures computed independently of this code (Python hashlib over the rule: join, drop U+0020, sort the
