@@ -7,6 +7,7 @@
 
 #include "engine/base/log.h"
 #include "promotion/json_custom.h"
+#include "promotion/promot_player_prefs.h"
 #include "promotion/promot_protocol.h"
 
 namespace {
@@ -60,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     (void)JsonCustom::ToObject<std::vector<PromotResponseGameTagInfo>>(text);
+    if (auto records = JsonCustom::ToObject<std::vector<InnerInstallOtherRecordData>>(text)) {
+        for (const auto& r : *records) (void)r.GetSendGameId();
+        (void)JsonCustom::ToJson(*records);
+    }
     (void)JsonCustom::StringForceToListInt(text);
     (void)JsonCustom::StringForceToBool(text, true);
     (void)JsonCustom::StringForceToEnum<PromotResourceType>(text);

@@ -229,4 +229,34 @@ TEST(PromotResourceLoaderTest, DownloadsFromTheFakeServerWithFaults) {
     EXPECT_EQ(AllFiles(), std::vector<std::string>{"cache/cachePromot/0_g1.png"});
 }
 
+TEST(PromotResourceLoaderTest, HostileNamesFromAServerAnswerNeverReachTheDisk) {
+    engine::testing::World world;
+    promotion_test::FakePromotionServer server;
+    ASSERT_TRUE(server.running());
+    promotion_test::ConnectorScope scope(server.Origin(), promotion_test::FakePromotionServer::kKey,
+                                         promotion_test::FakePromotionServer::kSecret);
+    const auto png = TinyPng();
+    server.AddFile("pic.png", std::string(png.begin(), png.end()));
+    std::string answer = promotion_test::Fixture("resources_hostile.json");
+    for (size_t at; (at = answer.find("FILE_URL")) != std::string::npos;)
+        answer.replace(at, 8, server.FileUrl("pic.png"));
+    server.SetAnswer(ServerConnector::getGameResourceListAPI, answer);
+
+    std::vector<PromotResponseResourceInfo> resources;
+    bool failed = false;
+    auto* host = promotion_test::MakeHost();
+    host->StartRoutine(ServerConnector::RequestGamePromotResources(
+        [&](const PromotResponseBodyPromotResources& r) { resources = r.results.at(0).resources; },
+        [&](const std::string&) { failed = true; }, {{"g-666", {"0"}}}));
+    ASSERT_TRUE(promotion_test::StepUntil(world, [&] { return failed || !resources.empty(); }));
+    ASSERT_EQ(resources.size(), 7u);
+    for (const auto& info : resources) {
+        PromotResourceInfoLoader loader(info);
+        Download(world, loader, platform::http::kMaxImageBytes);
+        EXPECT_EQ(loader.state, State::Success) << info.resource_id;
+        EXPECT_TRUE(loader.GetSprite()) << info.resource_id;
+    }
+    EXPECT_EQ(AllFiles(), std::vector<std::string>{"cache/cachePromot/0_ok1.png"});
+}
+
 }  // namespace

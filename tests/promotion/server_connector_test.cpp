@@ -207,6 +207,19 @@ TEST(ServerConnectorOffline, NoServerFailsInTheNextFrameAsATransportError) {
     ASSERT_EQ(o.failures, std::vector<std::string>{"www.Error:no promotion server is configured www.Text "});
 }
 
+TEST(ServerConnectorSettings, HostSettingGivesTheBaseAddress) {
+    promotion_test::ConnectorScope scope("", "", "");
+    const std::string old = engine::Settings::GetString("promotion.host");
+    struct Case { const char* host; const char* address; };
+    for (const Case& c : {Case{"promo.example.test", "https://promo.example.test:8090"},
+                          Case{" http://127.0.0.1:5000 ", "http://127.0.0.1:5000"}, Case{"", ""}}) {
+        engine::Settings::Set("promotion.host", c.host);
+        ServerConnector::ConfigureFromSettings();
+        EXPECT_EQ(ServerConnector::address, c.address) << c.host;
+    }
+    engine::Settings::Set("promotion.host", old);
+}
+
 TEST(ServerConnectorLog, FailedBodiesMaskTheDeviceId) {
     EXPECT_EQ(ServerConnector::MaskForLog(R"({"device_id":"0123abcd","info":[]})"), R"({"device_id":"***","info":[]})");
     EXPECT_EQ(ServerConnector::MaskForLog(R"({"bundle":"b"})"), R"({"bundle":"b"})");
