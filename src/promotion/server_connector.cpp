@@ -87,6 +87,13 @@ void ServerConnector::LogFailRequest(const std::string& json, const platform::ht
                           (r.hasBody ? PromotDebug::Cut(r.body) : std::string("download null")) + ")\n");
 }
 
+void ServerConnector::LogTransportFailure(const std::string& cullUrl, const platform::http::Result& r) {
+    const std::string line = "Connect cullUrl:(" + cullUrl + ") www.Error:" + r.error +
+                             (r.hasBody ? " www.Text " + PromotDebug::Cut(r.body) : std::string());
+    if (address.empty()) PromotDebug::Log(line);
+    else PromotDebug::LogWarning(line);
+}
+
 std::string ServerConnector::DeviceUniqueIdentifier() {
     std::string id = engine::Prefs::GetString(kDeviceIdKey);
     const bool valid = id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;

@@ -147,6 +147,8 @@ public:
     // The body as written into error lines: the device identifier masked.
     static std::string MaskForLog(std::string_view body);
     static void LogFailRequest(const std::string& json, const platform::http::Result& r);
+    // One warning per failed transfer (a plain line only, while no server is configured).
+    static void LogTransportFailure(const std::string& cullUrl, const platform::http::Result& r);
 };
 
 template <class Answer, class Body>
@@ -182,6 +184,7 @@ engine::Routine ServerConnector::Connect(std::string api, Body body, Success<Ans
             }
         } else {
             if (checkActioning) inActioning = false;
+            LogTransportFailure(cullUrl, r);
             InvokeAction(fail, "www.Error:" + r.error + " www.Text " + r.body);
         }
     } catch (const std::exception& ex) {

@@ -160,6 +160,9 @@ TEST_F(ServerConnectorTest, FaultsEndInTheFailureTextsAndTheGameGoesOn) {
         EXPECT_EQ(o.failures[0].rfind(c.starts, 0), 0u) << o.failures[0];
         EXPECT_NE(o.failures[0].find(c.contains), std::string::npos) << o.failures[0];
         EXPECT_FALSE(ServerConnector::inActioning);
+        if (o.failures[0].rfind("www.Error:", 0) == 0) {
+            EXPECT_TRUE(log.ContainsAt(engine::LogLevel::Warning, "Connect cullUrl:(/game/promote/enable?timestamp="));
+        }
         if (c.fault == Fault::MalformedJson) {
             EXPECT_TRUE(log.ContainsAt(engine::LogLevel::Error, "Json To Quillet.PromotResponseBodyPromotFlag Error."));
             EXPECT_TRUE(log.ContainsAt(engine::LogLevel::Error, "Fail Request:\n json:({\"bundle\""));
