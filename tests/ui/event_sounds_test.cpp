@@ -8,6 +8,7 @@
 #include "engine/audio/audio_engine_hook.h"
 #include "engine/audio/event_sounds.h"
 #include "engine/scene/resources.h"
+#include "engine/ui/button.h"
 #include "engine/ui/event_data.h"
 #include "ui_tween_fixture.h"
 
@@ -73,13 +74,14 @@ TEST_F(EventSoundsTest, ObjectEventsPlayTheirSetsOnlyWhenSwitchedOn) {
         {EventSoundType::Disable, &EventSounds::useDisableSound, &EventSounds::disableSound,
          [](EventSounds& s) { s.gameObject()->SetActive(false); }},
         {EventSoundType::Click, &EventSounds::useClickSound, &EventSounds::clickSound,
-         [](EventSounds& s) { s.OnPointerClick(engine::ui::PointerEventData{}); }},
+         [](EventSounds& s) { s.GetComponent<engine::ui::Button>()->OnPointerClick(engine::ui::PointerEventData{}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         for (bool on : {false, true}) {
             engine::GameObject* go = engine::GameObject::Create("Button");
             go->SetActive(c.type != EventSoundType::Enable);
+            go->AddComponent<engine::ui::Button>();
             auto* s = go->AddComponent<EventSounds>();
             s->*(c.set) = {EventSoundGroup{"Buy"}};
             s->*(c.use) = on;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/sounds.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/button.h"
 
 namespace engine {
 
@@ -86,11 +87,20 @@ void EventSounds::PlaySet(const std::vector<EventSoundGroup>& set) {
 void EventSounds::BRASKUIShow() { PlayEvent(EventSoundType::UIShow); }
 void EventSounds::BRASKUIHide() { PlayEvent(EventSoundType::UIHide); }
 
-void EventSounds::Start() { PlayEvent(EventSoundType::Start); }
+// The click sound listens to the object's button rather than taking pointer clicks itself, so it never takes a
+// click away from a button further up. It is connected at start, when every component of the object is there.
+void EventSounds::Start() {
+    if (ui::Button* button = GetComponent<ui::Button>()) {
+        Ref<EventSounds> self(this);
+        button->onClick.AddListener([self] {
+            if (EventSounds* s = self.Get()) s->PlayEvent(EventSoundType::Click);
+        });
+    }
+    PlayEvent(EventSoundType::Start);
+}
 void EventSounds::OnEnable() { PlayEvent(EventSoundType::Enable); }
 void EventSounds::OnDisable() { PlayEvent(EventSoundType::Disable); }
 void EventSounds::OnCollisionEnter(const Collision&) { PlayEvent(EventSoundType::CollisionEnter); }
 void EventSounds::OnTriggerEnter(Collider&) { PlayEvent(EventSoundType::TriggerEnter); }
-void EventSounds::OnPointerClick(const ui::PointerEventData&) { PlayEvent(EventSoundType::Click); }
 
 }  // namespace engine

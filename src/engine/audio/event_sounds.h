@@ -1,5 +1,5 @@
 #pragma once
-// Plays configured sound groups on the events of its object: start, enable, disable, a UI click on the object,
+// Plays configured sound groups on the events of its object: start, enable, disable, a click of its UI button,
 // the first contact of a collision or a trigger, and the UI tweens' show and hide (the messages "BRASKUIShow" /
 // "BRASKUIHide" that a UI tween sends to its object). Each event has a switch (use...) and a set of groups that
 // all play when it fires, in order. A group plays at the object (following it) when the set asks for it.
@@ -8,7 +8,6 @@
 
 #include "engine/core/component.h"
 #include "engine/core/record_registry.h"
-#include "engine/ui/event_data.h"
 
 namespace engine {
 
@@ -34,7 +33,7 @@ struct EventSoundGroup {
     static void Describe(RecordBuilder<EventSoundGroup>& r);
 };
 
-class EventSounds : public Component, public ui::IPointerClickHandler {
+class EventSounds : public Component {
     ENGINE_TYPE(EventSounds)
 
     bool useStartSound = false;
@@ -43,7 +42,7 @@ class EventSounds : public Component, public ui::IPointerClickHandler {
     std::vector<EventSoundGroup> enableSound;
     bool useDisableSound = false;
     std::vector<EventSoundGroup> disableSound;
-    bool useClickSound = false;
+    bool useClickSound = false;  // plays when the Button on the same object is clicked
     std::vector<EventSoundGroup> clickSound;
     bool useCollisionSound = false;
     std::vector<EventSoundGroup> collisionSound;
@@ -69,7 +68,6 @@ class EventSounds : public Component, public ui::IPointerClickHandler {
     void OnDisable() override;
     void OnCollisionEnter(const Collision&) override;
     void OnTriggerEnter(Collider&) override;
-    void OnPointerClick(const ui::PointerEventData& e) override;
 
 private:
     void PlaySet(const std::vector<EventSoundGroup>& set);
