@@ -125,6 +125,10 @@ TEST_F(CoverTest, SettingsPanelOpensClosesAndOpensAgainAfterClose) {
 TEST_F(CoverTest, TitleMusicPlaysAndTheSettingsButtonAndPanelSound) {
     OpenCover(std::nullopt, std::nullopt);
     world.RunFor(0.3);
+    // The title's sound settings wrote both switches on its first frame and made the persistent checker.
+    EXPECT_EQ(Prefs::GetFloat(SoundSetting::kSfxVolumeKey, -1), 1.0f);
+    EXPECT_EQ(Prefs::GetFloat(SoundSetting::kMusicVolumeKey, -1), 1.0f);
+    EXPECT_NE(GameObject::Find("SoundsTimeFreezeChecker"), nullptr);
     EXPECT_EQ(engine::audio::Sounds::Playlist().currentPlaylistName(), "Cover");
     EXPECT_EQ(engine::audio::Sounds::Playlist().state(), engine::audio::PlaylistState::Playing);
 
