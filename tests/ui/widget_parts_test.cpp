@@ -117,10 +117,10 @@ TEST_F(WidgetStackTest, PushRecordsOpenTheirPanelsInOrder) {
 }
 
 TEST_F(WidgetStackTest, ASecondManagerDestroysItselfAndInstanceFindsTheSceneOne) {
-    engine::GameObject* second = engine::GameObject::Create("SecondManager");
+    const engine::Ref<engine::GameObject> second = engine::GameObject::Create("SecondManager");
     second->AddComponent<WidgetManager>();
     world.Step();
-    EXPECT_FALSE(second->IsAlive());
+    EXPECT_FALSE(second);
     EXPECT_EQ(WidgetManager::Instance(), manager);
     EXPECT_EQ(manager->m_parent.Get(), canvasObject->transform());
 
@@ -171,6 +171,20 @@ TEST(WidgetPanel, WithoutACanvasGroupItLogsANoteAndSkipsTheInputChange) {
     w->SetShow();
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(hides, 1);
+}
+
+TEST(WidgetPanel, AHideWhoseOwnTweenHasNothingToAnimateSwitchesThePanelOffAtOnce) {
+    engine::testing::World world;
+    auto* go = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("NoFill");
+    go->AddComponent<engine::ui::CanvasGroup>();
+    auto* tween = go->AddComponent<UITween>();
+    tween->tweenType = Varnel::Widget::UITweenType::FillAmount;  // no image to fill: no tween, no end
+    auto* w = go->AddComponent<Widget>();
+    w->Show(true);
+    EXPECT_TRUE(go->activeSelf());
+    w->Hide(true);
+    EXPECT_FALSE(go->activeSelf());
+    EXPECT_FALSE(static_cast<bool>(tween->OverCallBack));
 }
 
 // A button with the authoring children: "SelectedImage", "RedPoint" (an image) and an unselected look.

@@ -128,8 +128,9 @@ TEST_F(WidgetStackTest, PooledPanelsAreReusedAndOthersAreDestroyedAfterTheirHide
     manager->Pop(true);
     EXPECT_EQ(manager->nowStackSize(), 0);
     EXPECT_TRUE(Visible(pooled)) << "visible while its hide tween runs";
+    const engine::Ref<Widget> pooledRef(pooled);
     world.RunFor(0.3);
-    ASSERT_TRUE(pooled->IsAlive());
+    ASSERT_TRUE(pooledRef);
     EXPECT_FALSE(Visible(pooled));
     EXPECT_TRUE(InPool(pooled));
     EXPECT_EQ(PushOver(WidgetName::LevelSelectPanel), pooled);
@@ -165,7 +166,9 @@ TEST_F(WidgetStackTest, APanelWithoutOwnTweenIsClosedAndDestroyedAtOnce) {
     Widget* pooled = PushOver(WidgetName::NewsPanel);
     manager->Pop(true);
     EXPECT_FALSE(Visible(pooled)) << "nothing would switch it off later";
-    EXPECT_TRUE(pooled->IsAlive());
+    const engine::Ref<Widget> pooledRef(pooled);
+    world.Step();
+    EXPECT_TRUE(pooledRef);
     EXPECT_EQ(Stack(), std::vector<Widget*>{base});
 }
 
@@ -239,8 +242,9 @@ TEST_F(WidgetStackTest, SetPopOverHidesWithoutTweenAndKeepsTheInstance) {
     EXPECT_EQ(Stack(), std::vector<Widget*>{below});
     EXPECT_FALSE(Visible(top));
     EXPECT_FALSE(Interactable(below)) << "nothing is revealed";
+    const engine::Ref<Widget> topRef(top);
     world.Step();
-    EXPECT_TRUE(top->IsAlive()) << "not destroyed";
+    ASSERT_TRUE(topRef) << "not destroyed";
     EXPECT_TRUE(InPool(top));
     EXPECT_NE(PushOver(WidgetName::ModesSelectPanel), top) << "a non-pooled id makes a new instance";
 }
