@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/scene/instantiate.h"
+#include "engine/scene/template.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "ui/three_state_button.h"
@@ -140,6 +142,18 @@ TEST(WidgetManagerParent, WithoutAParentCanvasItLogsAndPlacesPanelsAtTheSceneRoo
     Widget* panel = manager->Push(WidgetName::LevelSelectPanel, true, true, false, false, true);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->transform()->parent(), nullptr);
+}
+
+TEST(WidgetManagerParent, AManagerBuiltWithItsSceneFindsTheCanvasTaggedParentWhereverItIs) {
+    engine::testing::World world;
+    engine::Resources::SetRoot(FixtureRoot());
+    engine::GameObject* ui = engine::Instantiate(engine::Resources::Load<engine::Template>("Menus/MenuUI"));
+    ASSERT_NE(ui, nullptr);
+    WidgetManager* manager = WidgetManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_NE(manager->m_parent.Get(), nullptr) << "the canvas after the manager exists when it is created";
+    EXPECT_EQ(manager->m_parent->name(), "UICanvas");
+    EXPECT_FALSE(world.log().ContainsAt(engine::LogLevel::Error, ""));
 }
 
 TEST(WidgetManagerTable, AnUnreadableTableNamesTheIdAndOpensNothing) {
