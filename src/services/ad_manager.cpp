@@ -124,6 +124,13 @@ void AdManager::Awake() {
         if (auto tmpl = engine::Resources::Load<engine::Template>("AdManagerAdConfigs"))
             if (engine::GameObject* go = engine::Instantiate(tmpl, transform())) adConfig = go->GetComponent<AdManagerAdConfigs>();
     }
+    if (!adConfig) {
+        // Without the template, ads settings that name a key or a unit still make a configuration.
+        const auto& c = AdSdk::Instance().Config();
+        if (!c.sdkKey.empty() || !c.interstitialUnitId.empty() || !c.rewardedUnitId.empty() ||
+            !c.rewardedInterstitialUnitId.empty() || !c.bannerUnitId.empty())
+            adConfig = gameObject()->AddComponent<AdManagerAdConfigs>();
+    }
 }
 
 void AdManager::OnDestroy() {

@@ -19,7 +19,8 @@ enum class PromotBannerType { SmartBanner = 0, Banner = 1 };
 const char* PromotBannerTypeName(PromotBannerType type);
 
 // Keys and ad unit ids (component of the template "AdManagerAdConfigs"). An empty field falls back to the
-// "ads.*" setting the simulated SDK was configured with, so no key or unit id sits in the source tree.
+// "ads.*" setting the simulated SDK was configured with, so no key or unit id sits in the source tree. Without
+// the template, settings that name a key or a unit make a configuration; with neither, ads stay off.
 class AdManagerAdConfigs : public engine::Component {
     ENGINE_TYPE(AdManagerAdConfigs)
 
