@@ -169,7 +169,7 @@ void AdManager::InitAdSDK(LabelledAction finishCallback) {
 
 void AdManager::OnSdkInitialized() {
     if (eventsRegistered_) return;
-    AppendLog("MaxSdkCallbacks.OnSdkInitializedEvent. isInitialized:(" + Flag(AdSdk::Instance().IsInitialized()) + ")");
+    AppendLog("SDK initialised. isInitialized:(" + Flag(AdSdk::Instance().IsInitialized()) + ")");
     eventsRegistered_ = true;
     LoadInterstitial();
     LoadRewardedAd();
