@@ -79,6 +79,26 @@ TEST_F(ServicesTest, TheChainRunsAdsThenAnalyticsAndPermissionsThenPromotion) {
     EXPECT_TRUE(world.log().Contains("End VersionAction Checker"));
 }
 
+TEST_F(ServicesTest, RemoveAdsTakesTheBannerOffTheScreenAtOnceAndForGood) {
+    platform::ads::AdConfig c;
+    c.bannerUnitId = "banner";
+    c.fillDelay = 0;
+    platform::ads::AdSdk::Instance().Configure(c);
+    platform::ads::AdSdk::Instance().ScriptFills(platform::ads::AdKind::Banner, {true});
+    SDKManager* m = SDKManager::Instance();
+    ASSERT_TRUE(world.RunUntil([&] { return world.log().Contains("SDKManager.InitAdFinish"); }, 3));
+    AdManager::instance->ShowBannerAd(BannerShowOptions{7, PromotBannerType::SmartBanner});
+    world.Steps(3);
+    ASSERT_TRUE(platform::ads::AdSdk::Instance().IsBannerVisible("banner"));
+    GameObject* lock = GameObject::Create("Lock");
+    AdManager::LockBanner(lock);
+    m->CloseBannerAllTheTime();
+    AdManager::UnLockBanner(lock);
+    world.Step();
+    EXPECT_FALSE(platform::ads::AdSdk::Instance().IsBannerVisible("banner"));
+    EXPECT_EQ(engine::Prefs::GetInt(SDKManager::kBannerOpenKey, 1), 0);
+}
+
 TEST_F(ServicesTest, WithoutAdConfigurationNothingElseStarts) {
     engine::testing::TempDir empty;
     const std::filesystem::path previousRoot = engine::Resources::Root();

@@ -240,7 +240,7 @@ std::string LanguageName() { return LanguageNameForLocale(LocaleText()); }
 std::string LocationZoneName() {
     if (!S().zoneLogged) {
         S().zoneLogged = true;
-        engine::Log("device: no location zone on this platform; the zone is empty");
+        engine::Log("GetCountryZone. UnSupport platform:(Linux), return empty");
     }
     return {};
 }

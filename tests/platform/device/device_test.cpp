@@ -144,7 +144,7 @@ TEST_F(DeviceTest, LanguageComesFromTheLocaleByTheFixedTable) {
 TEST_F(DeviceTest, LocationZoneIsEmptyAndLoggedOnce) {
     EXPECT_EQ(device::LocationZoneName(), "");
     EXPECT_EQ(device::LocationZoneName(), "");
-    EXPECT_EQ(world.log().Count("no location zone"), 1);
+    EXPECT_EQ(world.log().Count("GetCountryZone. UnSupport platform:(Linux), return empty"), 1);
 }
 
 struct RecordingSwitch : device::ScreenSleepSwitch {
