@@ -168,6 +168,12 @@ TEST_F(DeviceTest, ScreenSleepGoesThroughTheSwitch) {
     device::SetScreenSleepSwitch(nullptr);
 }
 
+TEST_F(DeviceTest, ClipboardKeepsTheLastTextWithoutAWindow) {
+    EXPECT_EQ(device::GetClipboardText(), "");
+    device::SetClipboardText("support@example.com");
+    EXPECT_EQ(device::GetClipboardText(), "support@example.com");
+}
+
 TEST_F(DeviceTest, FoldersFollowTheRootElseTheXdgDirectories) {
     // A test world's device lives in a temporary folder of its own.
     EXPECT_NE(device::DataDir().string().find("parksim-device-"), std::string::npos);
