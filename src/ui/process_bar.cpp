@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -42,6 +43,10 @@ void ProcessBar::Describe(engine::TypeBuilder<ProcessBar>& t) {
 }
 
 void ProcessBar::Fill(float value) {
+    if (!std::isfinite(value)) {
+        engine::LogWarning("ProcessBar: ignored the value " + engine::text::FormatFloat(value), this);
+        return;
+    }
     if (!(unit > 0)) unit = 0.001f;
     const float steps = value / unit;  // single precision: 0.0025 → 2 units, 0.0035 → 4 units
     targetProcess = unit * static_cast<float>(engine::text::RoundHalfEven(static_cast<double>(steps)));

@@ -33,7 +33,11 @@ void UIRotateAnimation::Step() {
     if (index < 0 || index >= count) index = 0;
     const size_t i = static_cast<size_t>(index);
     running_ = engine::tween::LocalRotate(transform(), rotateList[i], timeList[i], engine::tween::RotateMode::Fast);
-    running_.SetEase(engine::tween::Ease::Linear).OnComplete([this] { StepDone(); });
+    // The turn outlives this component when only the component is removed: the callback checks it is still there.
+    const engine::Ref<UIRotateAnimation> self(this);
+    running_.SetEase(engine::tween::Ease::Linear).OnComplete([self] {
+        if (UIRotateAnimation* r = self.Get()) r->StepDone();
+    });
 }
 
 void UIRotateAnimation::StepDone() {

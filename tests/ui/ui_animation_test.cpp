@@ -165,7 +165,6 @@ TEST_F(UiAnimationTest, PlayOnceCallbacksAndShowingAfterTheEnd) {
     EXPECT_TRUE(object.Get());
     world.RunFor(0.3);
     EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(image->enabled() || !object.Get());
     EXPECT_FALSE(object.Get());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <locale>
 #include <memory>
 #include <string>
@@ -123,6 +124,8 @@ TEST_F(UiComponentsTest, BarShowsTheFirstValueAtOnceThenMovesOnRealTimeEvenWhile
     EXPECT_FLOAT_EQ(bar->currentProces, 1.5f);
     EXPECT_FLOAT_EQ(slot->fillAmount, 0.8f);
 
+    bar->Fill(std::nanf(""));  // not a number: the bar keeps its value
+    EXPECT_FLOAT_EQ(bar->GetFillValue(), 1.5f);
     ProcessBar::Fill(static_cast<ProcessBar*>(nullptr), 1);
     ProcessBar::Fill(std::vector<engine::Ref<ProcessBar>>{bar, nullptr}, 0.25f);
     EXPECT_FLOAT_EQ(bar->GetFillValue(), 0.25f);
