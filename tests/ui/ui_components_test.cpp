@@ -138,6 +138,9 @@ TEST_F(UiComponentsTest, PropertyTextsIgnoreTheLocaleAndBarsShareTheFullValue) {
         std::string do_grouping() const override { return "\3"; }
     };
     const std::locale saved;
+    const std::string savedC = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_ALL, name)) break;  // a comma C locale too, where one is installed
     std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     struct Case { float value; const char* format; const char* text; };
     const Case cases[] = {
@@ -174,6 +177,7 @@ TEST_F(UiComponentsTest, PropertyTextsIgnoreTheLocaleAndBarsShareTheFullValue) {
     d->_trailStr = " km/h";
     EXPECT_EQ(d->trailStr(), " km/h");
     std::locale::global(saved);
+    std::setlocale(LC_ALL, savedC.c_str());
 }
 
 TEST_F(UiComponentsTest, ToggleItemTravelsAtItsSpeedsAndReportsItsState) {
