@@ -10,6 +10,7 @@
 #include "app/sdl_events.h"
 #include "engine/base/log.h"
 #include "platform/analytics/analytics.h"
+#include "platform/device/device.h"
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
 #include "engine/base/text.h"
@@ -91,6 +92,8 @@ int Run(const AppOptions& options) {
     }
     engine::Random::Seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     engine::Prefs::Open(dataDir / "prefs.sqlite3");
+    // An explicit data folder also holds the cache and the photos; else they follow the XDG folders.
+    if (!options.dataDir.empty()) platform::device::SetFolderRoot(dataDir);
     platform::analytics::Analytics::Instance().Initialize(dataDir, engine::Settings::GetBool("analytics.enabled", true));
     engine::Resources::SetRoot(assets / "resources");
     engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
@@ -127,6 +130,7 @@ int Run(const AppOptions& options) {
             const std::string desc = window->Description();
             windowed = engine::RenderHost::UseContext(std::move(window));
             if (windowed) {
+                platform::device::UseDesktopLinkOpener();  // offscreen runs only log and record links
                 engine::Log("parksim: window open, " + std::to_string(engine::RenderHost::ScreenWidth()) + "x" +
                             std::to_string(engine::RenderHost::ScreenHeight()) + ", " + desc);
             }

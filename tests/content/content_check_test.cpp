@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +124,133 @@ json ReadJson(const fs::path& file) {
     std::string text;
     if (!engine::ReadFileText(file, text)) return json();
     return json::parse(text, nullptr, false);
+}
+
+// ---- sound names ----
+
+// What the sound bank defines.
+struct SoundBank {
+    std::set<std::string> groups, playlists;
+};
+
+SoundBank ReadSoundBank() {
+    SoundBank bank;
+    const json j = ReadJson(kAssets / "resources" / "sound_groups.json");
+    if (!j.is_object()) return bank;
+    for (const auto& g : j.value("groups", json::array()))
+        if (g.is_object() && g.contains("name") && g["name"].is_string()) bank.groups.insert(g["name"].get<std::string>());
+    for (const auto& p : j.value("playlists", json::array()))
+        if (p.is_object() && p.contains("name") && p["name"].is_string())
+            bank.playlists.insert(p["name"].get<std::string>());
+    return bank;
+}
+
+// Component fields whose text (or list of texts) names a sound group, or a playlist.
+const std::set<std::string> kGroupFields = {"soundType", "audioGroupName", "soundEffectName", "fluidingSoundEffect",
+                                            "fluidFinishSoundEffect", "eatSound", "soundName",
+                                            "changeDataSoundEffect"};
+const std::set<std::string> kPlaylistFields = {"MusicName", "gameBGMusic", "giftBGMusics", "startPlaylist",
+                                               "playlists"};
+
+void CheckSoundName(const SoundBank& bank, bool playlist, const std::string& name, const std::string& where,
+                    std::vector<std::string>& problems) {
+    if (name.empty()) return;
+    const auto& defined = playlist ? bank.playlists : bank.groups;
+    if (!defined.count(name))
+        problems.push_back(where + ": " + (playlist ? "playlist '" : "sound group '") + name +
+                           "' is not in sound_groups.json");
+}
+
+// Sound names in a template or scene.
+void CheckSoundNamesInContent(const json& j, const std::string& file, const SoundBank& bank,
+                              std::vector<std::string>& problems) {
+    std::function<void(const json&)> walk = [&](const json& n) {
+        if (n.is_array()) {
+            for (const auto& e : n) walk(e);
+            return;
+        }
+        if (!n.is_object()) return;
+        for (auto it = n.begin(); it != n.end(); ++it) {
+            const bool group = kGroupFields.count(it.key()) > 0;
+            const bool playlist = kPlaylistFields.count(it.key()) > 0;
+            if (group || playlist) {
+                const json& v = it.value();
+                if (v.is_string()) CheckSoundName(bank, playlist, v.get<std::string>(), file + " " + it.key(), problems);
+                if (v.is_array())
+                    for (const auto& e : v)
+                        if (e.is_string()) CheckSoundName(bank, playlist, e.get<std::string>(), file + " " + it.key(), problems);
+            }
+            walk(it.value());
+        }
+    };
+    walk(j);
+}
+
+// Sound names that game code passes as literals: plays, stops and fades of groups, playlist starts, and the
+// defaults of the sound-name fields.
+void CheckSoundNamesInCode(const std::string& code, const std::string& file, const SoundBank& bank,
+                           std::vector<std::string>& problems) {
+    static const std::regex groupCall(
+        R"re(\b(?:PlaySound|PlaySoundDelay|PlaySoundWithReturn|StopSound|FadeOutAllOfSound|StopGroup|FadeOutGroup|Sounds::Play)\(\s*"([^"]*)")re");
+    static const std::regex playlistCall(R"re(\b(?:PlayMusic|StartPlaylist|CrossFadeTo)\(\s*"([^"]*)")re");
+    static const std::regex fieldDefault(R"re(\b(\w+)\s*(?:=|\{)\s*"([^"]*)")re");
+    for (std::sregex_iterator it(code.begin(), code.end(), groupCall), end; it != end; ++it)
+        CheckSoundName(bank, false, (*it)[1].str(), file, problems);
+    for (std::sregex_iterator it(code.begin(), code.end(), playlistCall), end; it != end; ++it)
+        CheckSoundName(bank, true, (*it)[1].str(), file, problems);
+    for (std::sregex_iterator it(code.begin(), code.end(), fieldDefault), end; it != end; ++it) {
+        const std::string field = (*it)[1].str();
+        if (kGroupFields.count(field)) CheckSoundName(bank, false, (*it)[2].str(), file + " " + field, problems);
+        if (field == "MusicName" || field == "gameBGMusic")
+            CheckSoundName(bank, true, (*it)[2].str(), file + " " + field, problems);
+    }
+}
+
+TEST(ContentCheck, TheSoundNameCheckReportsWhatNoGroupDefines) {
+    const SoundBank bank{{"Buy"}, {"Cover"}};
+    std::vector<std::string> problems;
+    CheckSoundNamesInCode(R"(SoundSetting::PlaySound("Buy"); SoundSetting::StopSound("Nope");
+        SoundSetting::PlayMusic("Cover"); SoundSetting::StartPlaylist("Gone");
+        std::string eatSound = "Missing"; std::string label = "Nope2";)",
+                          "x.cpp", bank, problems);
+    CheckSoundNamesInContent(json::parse(R"({"components": [{"type": "EventSounds",
+        "uishowSound": [{"soundType": "Buy"}, {"soundType": "Absent"}]}, {"type": "BGMStayCtrl", "MusicName": "Tune"}]})"),
+                             "y.template.json", bank, problems);
+    const std::vector<std::string> want = {
+        "x.cpp: sound group 'Nope' is not in sound_groups.json",
+        "x.cpp: playlist 'Gone' is not in sound_groups.json",
+        "x.cpp eatSound: sound group 'Missing' is not in sound_groups.json",
+        "y.template.json soundType: sound group 'Absent' is not in sound_groups.json",
+        "y.template.json MusicName: playlist 'Tune' is not in sound_groups.json",
+    };
+    EXPECT_EQ(problems, want);
+}
+
+TEST(ContentCheck, EverySoundNameInContentAndCodeIsDefined) {
+    engine::testing::World world;
+    UseRealContent();
+    const SoundBank bank = ReadSoundBank();
+    ASSERT_FALSE(bank.groups.empty());
+    ASSERT_TRUE(bank.playlists.count("Cover"));  // the default of BGMStayCtrl
+    std::vector<std::string> problems;
+    for (const std::string& path : TemplatePaths()) {
+        const json j = ReadJson(kAssets / "resources" / (path + ".template.json"));
+        if (!j.is_discarded()) CheckSoundNamesInContent(j, path + ".template.json", bank, problems);
+    }
+    for (const std::string& name : engine::Scenes::BuildList()) {
+        const json j = ReadJson(engine::Scenes::SceneFile(name));
+        if (!j.is_discarded()) CheckSoundNamesInContent(j, name + ".scene.json", bank, problems);
+    }
+    const fs::path src = fs::path(PARKSIM_SOURCE_DIR) / "src";
+    for (auto& e : fs::recursive_directory_iterator(src)) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        const std::string rel = fs::relative(e.path(), src).generic_string();
+        if (rel.rfind("engine/", 0) == 0) continue;  // the engine passes names through; the game names them
+        std::string code;
+        if (engine::ReadFileText(e.path(), code)) CheckSoundNamesInCode(code, rel, bank, problems);
+    }
+    for (const auto& p : problems) ADD_FAILURE() << p;
 }
 
 TEST(ContentCheck, EveryTemplateInstantiatesCleanly) {
