@@ -70,6 +70,28 @@ TEST_F(AppHeadless, DemoScreenshotShowsTheSceneAtTheAskedSize) {
     EXPECT_TRUE(fs::exists(tmp.path() / "data" / "prefs.sqlite3"));
 }
 
+TEST_F(AppHeadless, TheAudioBackEndSaysOneLineAtMostAndTheSoundLibrariesNothing) {
+    auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    // alsa: a machine without a sound card (the library prints a screenful of its own on its own); dummy: a
+    // device that always opens.
+    for (const char* driver : {"alsa", "dummy"}) {
+        SCOPED_TRACE(driver);
+        const ProcessResult r = RunApp({"--headless", "--frames", "5", "--width", "64", "--height", "48",
+                                        "--data-dir", (tmp.path() / "data").string()},
+                                       tmp.path(), {{"SDL_AUDIODRIVER", driver}});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(count(r.err, "ALSA lib"), 0) << r.err;
+        EXPECT_LE(count(r.err, "No audio device"), 1) << r.err;
+        if (std::string(driver) == "dummy") {
+            EXPECT_EQ(count(r.err, "No audio device"), 0) << r.err;
+        }
+    }
+}
+
 TEST_F(AppHeadless, RunsTheAskedFramesOfTheFirstSceneAndExits) {
     const ProcessResult r = RunApp({"--headless", "--frames", "60", "--width", "64", "--height", "48",
                                     "--data-dir", (tmp.path() / "data").string()},

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +22,10 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/testing/world.h"
+#include "engine/ui/canvas_group.h"
+#include "ui/ui_tween.h"
+#include "ui/widget.h"
+#include "ui/widget_data.h"
 
 namespace {
 
@@ -86,6 +93,11 @@ void CheckNames(const json& j, const std::string& file, std::vector<std::string>
                 if (!comp.contains(typeKey) || !comp[typeKey].is_string()) continue;
                 const std::string type = comp[typeKey].get<std::string>();
                 const engine::TypeInfo* info = engine::TypeRegistry::Find(type);
+                const auto ambiguous = engine::TypeRegistry::AmbiguousNames();
+                if (std::find(ambiguous.begin(), ambiguous.end(), type) != ambiguous.end()) {
+                    problems.push_back(file + ": component type " + type + " is claimed by two classes");
+                    continue;
+                }
                 if (!info) {
                     problems.push_back(file + ": unknown component type " + type);
                     continue;
@@ -121,6 +133,133 @@ json ReadJson(const fs::path& file) {
     std::string text;
     if (!engine::ReadFileText(file, text)) return json();
     return json::parse(text, nullptr, false);
+}
+
+// ---- sound names ----
+
+// What the sound bank defines.
+struct SoundBank {
+    std::set<std::string> groups, playlists;
+};
+
+SoundBank ReadSoundBank() {
+    SoundBank bank;
+    const json j = ReadJson(kAssets / "resources" / "sound_groups.json");
+    if (!j.is_object()) return bank;
+    for (const auto& g : j.value("groups", json::array()))
+        if (g.is_object() && g.contains("name") && g["name"].is_string()) bank.groups.insert(g["name"].get<std::string>());
+    for (const auto& p : j.value("playlists", json::array()))
+        if (p.is_object() && p.contains("name") && p["name"].is_string())
+            bank.playlists.insert(p["name"].get<std::string>());
+    return bank;
+}
+
+// Component fields whose text (or list of texts) names a sound group, or a playlist.
+const std::set<std::string> kGroupFields = {"soundType", "audioGroupName", "soundEffectName", "fluidingSoundEffect",
+                                            "fluidFinishSoundEffect", "eatSound", "soundName",
+                                            "changeDataSoundEffect"};
+const std::set<std::string> kPlaylistFields = {"MusicName", "gameBGMusic", "giftBGMusics", "startPlaylist",
+                                               "playlists"};
+
+void CheckSoundName(const SoundBank& bank, bool playlist, const std::string& name, const std::string& where,
+                    std::vector<std::string>& problems) {
+    if (name.empty()) return;
+    const auto& defined = playlist ? bank.playlists : bank.groups;
+    if (!defined.count(name))
+        problems.push_back(where + ": " + (playlist ? "playlist '" : "sound group '") + name +
+                           "' is not in sound_groups.json");
+}
+
+// Sound names in a template or scene.
+void CheckSoundNamesInContent(const json& j, const std::string& file, const SoundBank& bank,
+                              std::vector<std::string>& problems) {
+    std::function<void(const json&)> walk = [&](const json& n) {
+        if (n.is_array()) {
+            for (const auto& e : n) walk(e);
+            return;
+        }
+        if (!n.is_object()) return;
+        for (auto it = n.begin(); it != n.end(); ++it) {
+            const bool group = kGroupFields.count(it.key()) > 0;
+            const bool playlist = kPlaylistFields.count(it.key()) > 0;
+            if (group || playlist) {
+                const json& v = it.value();
+                if (v.is_string()) CheckSoundName(bank, playlist, v.get<std::string>(), file + " " + it.key(), problems);
+                if (v.is_array())
+                    for (const auto& e : v)
+                        if (e.is_string()) CheckSoundName(bank, playlist, e.get<std::string>(), file + " " + it.key(), problems);
+            }
+            walk(it.value());
+        }
+    };
+    walk(j);
+}
+
+// Sound names that game code passes as literals: plays, stops and fades of groups, playlist starts, and the
+// defaults of the sound-name fields.
+void CheckSoundNamesInCode(const std::string& code, const std::string& file, const SoundBank& bank,
+                           std::vector<std::string>& problems) {
+    static const std::regex groupCall(
+        R"re(\b(?:PlaySound|PlaySoundDelay|PlaySoundWithReturn|StopSound|FadeOutAllOfSound|StopGroup|FadeOutGroup|Sounds::Play)\(\s*"([^"]*)")re");
+    static const std::regex playlistCall(R"re(\b(?:PlayMusic|StartPlaylist|CrossFadeTo)\(\s*"([^"]*)")re");
+    static const std::regex fieldDefault(R"re(\b(\w+)\s*(?:=|\{)\s*"([^"]*)")re");
+    for (std::sregex_iterator it(code.begin(), code.end(), groupCall), end; it != end; ++it)
+        CheckSoundName(bank, false, (*it)[1].str(), file, problems);
+    for (std::sregex_iterator it(code.begin(), code.end(), playlistCall), end; it != end; ++it)
+        CheckSoundName(bank, true, (*it)[1].str(), file, problems);
+    for (std::sregex_iterator it(code.begin(), code.end(), fieldDefault), end; it != end; ++it) {
+        const std::string field = (*it)[1].str();
+        if (kGroupFields.count(field)) CheckSoundName(bank, false, (*it)[2].str(), file + " " + field, problems);
+        if (field == "MusicName" || field == "gameBGMusic")
+            CheckSoundName(bank, true, (*it)[2].str(), file + " " + field, problems);
+    }
+}
+
+TEST(ContentCheck, TheSoundNameCheckReportsWhatNoGroupDefines) {
+    const SoundBank bank{{"Buy"}, {"Cover"}};
+    std::vector<std::string> problems;
+    CheckSoundNamesInCode(R"(SoundSetting::PlaySound("Buy"); SoundSetting::StopSound("Nope");
+        SoundSetting::PlayMusic("Cover"); SoundSetting::StartPlaylist("Gone");
+        std::string eatSound = "Missing"; std::string label = "Nope2";)",
+                          "x.cpp", bank, problems);
+    CheckSoundNamesInContent(json::parse(R"({"components": [{"type": "EventSounds",
+        "uishowSound": [{"soundType": "Buy"}, {"soundType": "Absent"}]}, {"type": "BGMStayCtrl", "MusicName": "Tune"}]})"),
+                             "y.template.json", bank, problems);
+    const std::vector<std::string> want = {
+        "x.cpp: sound group 'Nope' is not in sound_groups.json",
+        "x.cpp: playlist 'Gone' is not in sound_groups.json",
+        "x.cpp eatSound: sound group 'Missing' is not in sound_groups.json",
+        "y.template.json soundType: sound group 'Absent' is not in sound_groups.json",
+        "y.template.json MusicName: playlist 'Tune' is not in sound_groups.json",
+    };
+    EXPECT_EQ(problems, want);
+}
+
+TEST(ContentCheck, EverySoundNameInContentAndCodeIsDefined) {
+    engine::testing::World world;
+    UseRealContent();
+    const SoundBank bank = ReadSoundBank();
+    ASSERT_FALSE(bank.groups.empty());
+    ASSERT_TRUE(bank.playlists.count("Cover"));  // the default of BGMStayCtrl
+    std::vector<std::string> problems;
+    for (const std::string& path : TemplatePaths()) {
+        const json j = ReadJson(kAssets / "resources" / (path + ".template.json"));
+        if (!j.is_discarded()) CheckSoundNamesInContent(j, path + ".template.json", bank, problems);
+    }
+    for (const std::string& name : engine::Scenes::BuildList()) {
+        const json j = ReadJson(engine::Scenes::SceneFile(name));
+        if (!j.is_discarded()) CheckSoundNamesInContent(j, name + ".scene.json", bank, problems);
+    }
+    const fs::path src = fs::path(PARKSIM_SOURCE_DIR) / "src";
+    for (auto& e : fs::recursive_directory_iterator(src)) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        const std::string rel = fs::relative(e.path(), src).generic_string();
+        if (rel.rfind("engine/", 0) == 0) continue;  // the engine passes names through; the game names them
+        std::string code;
+        if (engine::ReadFileText(e.path(), code)) CheckSoundNamesInCode(code, rel, bank, problems);
+    }
+    for (const auto& p : problems) ADD_FAILURE() << p;
 }
 
 TEST(ContentCheck, EveryTemplateInstantiatesCleanly) {
@@ -178,6 +317,65 @@ TEST(ContentCheck, NamesInContentResolve) {
         else CheckNames(j, f.filename().string(), problems);
     }
     for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+// Every class name means one class: a short name two classes share is registered once, the other class under
+// its qualified name.
+TEST(ContentCheck, NoTypeNameIsClaimedByTwoClasses) {
+    for (const auto& name : engine::TypeRegistry::AmbiguousNames())
+        ADD_FAILURE() << "component type name " << name << " is claimed by two classes";
+    EXPECT_EQ(engine::TypeRegistry::Find("UITween"), &Varnel::Widget::UITween::StaticType());
+}
+
+// The panel table: a row for every panel the game opens, each template a panel the stack can show and close.
+TEST(ContentCheck, ThePanelTableHasARowForEveryPanelTheGameOpens) {
+    using Varnel::Widget::WidgetName;
+    engine::testing::World world;
+    UseRealContent();
+    auto table = engine::Resources::Load<WidgetDatabase>("WidgetDatabase");
+    ASSERT_TRUE(table) << "assets/resources/WidgetDatabase.asset.json";
+    for (const auto& e : ErrorsNaming(world.log(), "WidgetDatabase")) ADD_FAILURE() << e;
+
+    // The panels the menus, the top bar, the level screens, the level list, the truck missions, the garage, the
+    // mode selection, the gift and the prize draw open by id.
+    const WidgetName opened[] = {
+        WidgetName::SettingPanel,     WidgetName::DailyPanel,          WidgetName::LevelSelectPanel,
+        WidgetName::ModesSelectPanel, WidgetName::SpinPrizeWheelPanel, WidgetName::OutletsTipPanel,
+        WidgetName::PhotoPanel,       WidgetName::NewsPanel,           WidgetName::InfoContact,
+        WidgetName::GoldShopPanel,    WidgetName::ChangePositionAnimation, WidgetName::PipeLevel,
+        WidgetName::GiftPanel,        WidgetName::MissionPanel,
+    };
+    for (WidgetName id : opened)
+        EXPECT_NE(table->Find(id), nullptr) << "no panel-table row for " << Varnel::Widget::ToString(id);
+    // Tips and the mission intro run their sequence on every opening, so they are never reused.
+    for (WidgetName id : {WidgetName::OutletsTipPanel, WidgetName::ChangePositionAnimation, WidgetName::MissionPanel})
+        if (const WidgetData* row = table->Find(id)) {
+            EXPECT_FALSE(row->PoolOnLoad) << Varnel::Widget::ToString(id) << " must not be pooled";
+        }
+
+    std::set<WidgetName> seen;
+    for (const WidgetData& row : table->GetDatabase()) {
+        const std::string what = "panel-table row " + Varnel::Widget::ToString(row.Id);
+        EXPECT_TRUE(Varnel::Widget::IsNamed(row.Id) && row.Id != WidgetName::None) << what << ": not a panel id";
+        EXPECT_TRUE(seen.insert(row.Id).second) << what << ": a second row of the id is never read";
+        auto tpl = engine::Resources::Load<engine::Template>(row.perfabPath);
+        if (!tpl) {
+            ADD_FAILURE() << what << ": missing template \"" << row.perfabPath << "\"";
+            continue;
+        }
+        engine::GameObject* go = engine::Instantiate(tpl);
+        ASSERT_TRUE(go) << what;
+        auto* widget = go->GetComponent<Varnel::Widget::Widget>();
+        EXPECT_TRUE(widget) << what << ": the root of " << row.perfabPath << " has no Widget";
+        EXPECT_TRUE(go->GetComponent<engine::ui::CanvasGroup>()) << what << ": the root has no CanvasGroup";
+        // The own tween's end hides and destroys a closed panel, so its hide must end.
+        auto* own = go->GetComponent<Varnel::Widget::UITween>();
+        EXPECT_TRUE(own) << what << ": the root has no UITween of its own";
+        if (own) {
+            EXPECT_GE(own->hideLoopTime, 1) << what << ": the own tween's hide never ends";
+        }
+        engine::Destroy(go);
+    }
 }
 
 }  // namespace

@@ -9,12 +9,18 @@
 
 #include "core/cover.h"
 #include "core/help_ctrl.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_engine_hook.h"
+#include "engine/audio/playlist_controller.h"
+#include "engine/audio/sounds.h"
 #include "engine/core/game_object.h"
 #include "engine/data/prefs.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_data.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
 #include "ui/sound_setting.h"
@@ -114,6 +120,27 @@ TEST_F(CoverTest, SettingsPanelOpensClosesAndOpensAgainAfterClose) {
     cover->OnSetting();
     world.RunFor(1);
     EXPECT_FLOAT_EQ(PanelScale(), 1);
+}
+
+TEST_F(CoverTest, TitleMusicPlaysAndTheSettingsButtonAndPanelSound) {
+    OpenCover(std::nullopt, std::nullopt);
+    world.RunFor(0.3);
+    // The title's sound settings wrote both switches on its first frame and made the persistent checker.
+    EXPECT_EQ(Prefs::GetFloat(SoundSetting::kSfxVolumeKey, -1), 1.0f);
+    EXPECT_EQ(Prefs::GetFloat(SoundSetting::kMusicVolumeKey, -1), 1.0f);
+    EXPECT_NE(GameObject::Find("SoundsTimeFreezeChecker"), nullptr);
+    EXPECT_EQ(engine::audio::Sounds::Playlist().currentPlaylistName(), "Cover");
+    EXPECT_EQ(engine::audio::Sounds::Playlist().state(), engine::audio::PlaylistState::Playing);
+
+    auto& rec = *engine::audio::TestBackend();
+    rec.Clear();
+    GameObject::Find("Canvas/Menu/SettingButton")->GetComponent<engine::ui::Button>()->OnPointerClick({});
+    world.RunFor(1);
+    EXPECT_EQ(rec.Starts("Menu_Click01").size(), 1u);
+    EXPECT_EQ(rec.Starts("UI_Show").size(), 1u);
+    GameObject::Find("Canvas/SettingPanel/CloseButton")->GetComponent<engine::ui::Button>()->OnPointerClick({});
+    world.RunFor(1);
+    EXPECT_EQ(rec.Starts("UI_Hide").size(), 1u);
 }
 
 TEST_F(CoverTest, HelpAndBackGoThroughTheChanger) {

@@ -16,6 +16,10 @@
 #include "core/park_area.h"
 #include "core/smooth_follow.h"
 #include "core/time_manager.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/playlist_controller.h"
+#include "engine/audio/sdl_audio_backend.h"
 #include "engine/core/game_object.h"
 #include "engine/data/data_tables.h"
 #include "engine/input/input.h"
@@ -165,6 +169,58 @@ TEST_F(LevelE2ETest, DrivingIntoTheBayParksTheCarAndTheClickStepWinsTheLevel) {
         if (l.level == engine::LogLevel::Error) {
             EXPECT_NE(l.text.find("SetMissionHandle"), std::string::npos) << l.text;
         }
+}
+
+// The sound device as the app opens it (SDL's dummy driver here), with the names of what starts kept aside.
+class DeviceWithNames : public engine::audio::AudioBackend {
+public:
+    explicit DeviceWithNames(std::unique_ptr<engine::audio::SdlAudioBackend> device) : device_(std::move(device)) {}
+    std::size_t FramesToMix(double dt) override { return device_->FramesToMix(dt); }
+    void Submit(const float* stereo, std::size_t frames) override {
+        device_->Submit(stereo, frames);
+        submitted += frames;
+    }
+    void OnVoiceEvent(const engine::audio::VoiceEvent& e) override {
+        if (e.kind == engine::audio::VoiceEvent::Kind::Start) started.push_back(e.group);
+    }
+    bool Started(const std::string& name) const {
+        return std::find(started.begin(), started.end(), name) != started.end();
+    }
+    std::vector<std::string> started;
+    std::size_t submitted = 0;
+
+private:
+    std::unique_ptr<engine::audio::SdlAudioBackend> device_;
+};
+
+TEST_F(LevelE2ETest, TheLevelPlaysItsMusicAndTheWinSoundOnTheSoundDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    auto device = engine::audio::SdlAudioBackend::Open(&error);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_NE(device, nullptr) << error;
+    auto owned = std::make_unique<DeviceWithNames>(std::move(device));
+    DeviceWithNames* out = owned.get();
+    engine::audio::AudioSystem::Instance().SetBackend(std::move(owned));
+
+    LoadLevelScene();
+    world.RunFor(0.5);
+    const auto& music = engine::audio::AudioSystem::Instance().playlists();
+    EXPECT_EQ(music.currentPlaylistName(), "mission");
+    EXPECT_EQ(music.state(), engine::audio::PlaylistState::Playing);
+    EXPECT_TRUE(out->Started("mission"));
+
+    ASSERT_TRUE(DriveTo(kBayZ));
+    ParkArea* bay = engine::FindObjectOfType<ParkArea>();
+    ASSERT_NE(bay, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return bay->succeed; }, 4));
+    world.Step();
+    PressKey(engine::KeyCode::A);
+    ASSERT_TRUE(world.RunUntil([&] { return Rule()->iswin; }, 4));
+    world.Step();
+    EXPECT_TRUE(out->Started("LevelComplete"));
+    EXPECT_NE(music.state(), engine::audio::PlaylistState::Playing);  // the win stops the music
+    EXPECT_GT(out->submitted, 0u);  // the mix reached the device
 }
 
 TEST_F(LevelE2ETest, ReachingTheCityEdgeCrashesTheCarAndFailsTheLevel) {

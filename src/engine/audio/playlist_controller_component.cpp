@@ -4,6 +4,8 @@
 #include "engine/audio/playlist_controller.h"
 #include "engine/audio/sounds.h"
 #include "engine/base/log.h"
+#include "engine/core/game_object.h"
+#include "engine/scene/scenes.h"
 
 namespace engine {
 
@@ -13,6 +15,7 @@ void PlaylistControllerComponent::Describe(TypeBuilder<PlaylistControllerCompone
     t.Field("startPlaylist", &PlaylistControllerComponent::startPlaylist);
     t.Field("playlists", &PlaylistControllerComponent::playlists);
     t.Field("playOnStart", &PlaylistControllerComponent::playOnStart);
+    t.Field("keepAcrossLoads", &PlaylistControllerComponent::keepAcrossLoads);
     t.Method("StartPlaylist", &PlaylistControllerComponent::StartPlaylist);
     t.Method("PlayStartPlaylist", &PlaylistControllerComponent::PlayStartPlaylist);
     t.Method("PausePlaylist", &PlaylistControllerComponent::PausePlaylist);
@@ -42,7 +45,21 @@ int PlaylistControllerComponent::state() const { return controller().State(); }
 
 std::string PlaylistControllerComponent::currentPlaylistName() const { return controller().currentPlaylistName(); }
 
+namespace {
+// The controller kept across scene loads, when there is one.
+Ref<PlaylistControllerComponent>& Kept() {
+    static Ref<PlaylistControllerComponent> kept;
+    return kept;
+}
+}  // namespace
+
 void PlaylistControllerComponent::Awake() {
+    if (keepAcrossLoads && Kept() && Kept().Get() != this) {
+        duplicate_ = true;  // the kept one serves this scene too
+        Destroy(gameObject());
+        return;
+    }
+    if (keepAcrossLoads) Kept() = Ref<PlaylistControllerComponent>(this);
     if (!registered_) {
         registered_ = true;
         audio::detail::PlaylistControllerAdded();
@@ -55,6 +72,8 @@ void PlaylistControllerComponent::Awake() {
 }
 
 void PlaylistControllerComponent::Start() {
+    if (duplicate_) return;
+    if (keepAcrossLoads) Scenes::KeepAcrossLoads(gameObject());
     if (playOnStart) PlayStartPlaylist();
 }
 

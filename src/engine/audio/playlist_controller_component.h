@@ -2,7 +2,8 @@
 // The scene's handle on the one playlist controller (the object "PlaylistController" in game scenes). While a
 // component of this type is in a loaded scene the controller works (state 1..4); with none it reads 0, "not in
 // scene", and ignores calls. It names the playlists its scene uses (each must be in the sound bank) and the one
-// it starts with.
+// it starts with. With keepAcrossLoads the controller's object survives scene loads, so the music plays on
+// through a scene change; a controller of a later scene that finds one kept already removes itself.
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class PlaylistControllerComponent : public Component {
     std::string startPlaylist;            // empty: the sound bank's "startPlaylist"
     std::vector<std::string> playlists;   // the playlists this scene plays (checked against the sound bank)
     bool playOnStart = false;             // start the start playlist in Start
+    bool keepAcrossLoads = false;         // the object survives scene loads (one kept controller at most)
 
     ~PlaylistControllerComponent() override;
 
@@ -47,6 +49,7 @@ class PlaylistControllerComponent : public Component {
 private:
     void Unregister();
     bool registered_ = false;
+    bool duplicate_ = false;  // a kept controller existed already: this one removes itself
 };
 
 }  // namespace engine

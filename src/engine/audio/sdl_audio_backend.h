@@ -13,6 +13,7 @@ namespace engine::audio {
 class SdlAudioBackend : public AudioBackend {
 public:
     // Opens the default output device (48 kHz stereo float); null with the reason in error when none opens.
+    // Nothing reaches stderr meanwhile (the libraries under SDL print their own errors there).
     static std::unique_ptr<SdlAudioBackend> Open(std::string* error = nullptr);
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
@@ -31,7 +32,8 @@ private:
     std::size_t targetFrames_;
 };
 
-// The device backend when a device opens, else a null backend (which warns "No audio device: sound is off").
+// The device backend when a device opens, else a null backend, with one warning "No audio device: sound is off"
+// followed by the reason. The sound libraries' own stderr lines are kept off the terminal meanwhile.
 std::unique_ptr<AudioBackend> OpenDefaultAudioBackend();
 
 }  // namespace engine::audio

@@ -2,6 +2,8 @@
 // every group and playlist the game asks for is defined.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -92,6 +94,35 @@ TEST_F(SoundBankContent, DefinesEveryGroupTheGamePlays) {
     }
     EXPECT_TRUE(sys().groups().Find("Slime_Flow_Loop")->loop);
     EXPECT_TRUE(sys().groups().Find("Water_OceanLoop")->loop);
+}
+
+TEST_F(SoundBankContent, LoopsJoinWithoutAClick) {
+    std::ifstream in(kResources / "sound_groups.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto resolve = [this](const std::string& p) { return Resolve(p); };
+    ASSERT_TRUE(sys().LoadSoundBank(text.str(), resolve));
+    std::set<std::string> loops;
+    for (const std::string& name : sys().groups().Names()) {
+        const SoundGroup* g = sys().groups().Find(name);
+        if (g->loop)
+            for (const SoundVariation& v : g->variations) loops.insert(v.clipPath);
+    }
+    for (const char* playlist : {"Cover", "Garage", "mission", "truck", "pipe", "GIFT"})
+        for (const std::string& song : sys().playlists().Find(playlist)->songs) loops.insert(song);
+    ASSERT_GE(loops.size(), 5u);
+    // The jump from the last sample back to the first is no larger than the largest step inside the clip:
+    // the join sounds like any other moment of it.
+    for (const std::string& path : loops) {
+        SCOPED_TRACE(path);
+        ClipPtr c = Resolve(path);
+        ASSERT_NE(c, nullptr);
+        const std::size_t n = c->frameCount();
+        ASSERT_GT(n, 2u);
+        float largest = 0.0f;
+        for (std::size_t i = 1; i < n; ++i) largest = std::max(largest, std::fabs(c->Sample(i, 0) - c->Sample(i - 1, 0)));
+        EXPECT_LE(std::fabs(c->Sample(0, 0) - c->Sample(n - 1, 0)), largest + 1e-3f);
+    }
 }
 
 }  // namespace
