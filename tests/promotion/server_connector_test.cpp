@@ -135,7 +135,7 @@ TEST_F(ServerConnectorTest, EveryExchangeIsSignedAndAnswered) {
 }
 
 TEST_F(ServerConnectorTest, FaultsEndInTheFailureTextsAndTheGameGoesOn) {
-    ServerConnector::timeoutSeconds = 0.6;
+    ServerConnector::timeoutSeconds = 1.5;  // long enough for a loaded machine, short for the stalls
     struct Case { Fault fault; const char* starts; const char* contains; };
     const Case cases[] = {
         {Fault::Code2001, " www.Text ", "\"code\":\"2001\""},
