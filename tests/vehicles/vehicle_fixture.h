@@ -35,11 +35,11 @@ protected:
         engine::Input::ResetForTests();
     }
 
-    // A 400 m square ground slab with its top at y = 0.
-    void MakeGround() {
+    // A ground slab (400 m wide, `length` m along z) with its top at y = 0.
+    void MakeGround(float length = 400) {
         auto* g = engine::GameObject::Create("Ground");
         g->transform()->SetPosition({0, -0.5f, 0});
-        g->AddComponent<engine::BoxCollider>()->SetSize({400, 1, 400});
+        g->AddComponent<engine::BoxCollider>()->SetSize({400, 1, length});
     }
 
     // An instance of a template at `position`, or null.

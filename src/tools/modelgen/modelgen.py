@@ -414,7 +414,7 @@ def bus_template(v, model, body_mat, wheel_mat):
          "maxSteerAngle": v["steer"]},
         {"type": "VehicleType", "targetVehicle": {"$ref": ".", "$component": "CarController"},
          "vehicleTypeId": {"$ref": ".", "$component": "VehicleType"}},
-        {"type": "CarLightsCtrl", "breakLight": [lamp("BrakeLamps")], "rightLight": [lamp("IndicatorR")],
+        {"type": "CarLightsCtrl", "breakSoundClip": {"$asset": "Sounds/brake"}, "breakLight": [lamp("BrakeLamps")], "rightLight": [lamp("IndicatorR")],
          "leftLight": [lamp("IndicatorL")], "outsideView": {"$ref": "Body"}},
     ]
     if is_car:
