@@ -7,6 +7,7 @@
 #include "core/game_data_extensions.h"
 #include "core/item_record.h"
 #include "core/notification_center.h"
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/gfx/material.h"
@@ -140,6 +141,39 @@ TEST_F(CarLook, BrakeStopsTheCarAndSquealsOnceThenTheBeepRepeatsWhileBacking) {
     Input::SetAxis("Vertical", 0);
     world.RunFor(2.0);
     EXPECT_EQ(rec->Starts("CarBackSound").size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarLook, DriverLeansWithTheSteeringAndHidesWithoutControl) {
+    MakeGround();
+    GameObject* car = Spawn("Bus/car1", {0, 1, 0});
+    world.RunFor(0.5);
+    GameObject* driver = GameObject::Find("car1/Body/Driver");
+    ASSERT_NE(driver, nullptr);
+    auto* animator = driver->GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->IsInState("IdleDrive"));  // steering exactly 0
+    Input::SetAxis("Horizontal", 1);
+    world.RunFor(0.3);
+    EXPECT_TRUE(animator->IsInState("DriveTurnRight"));
+    const float armR = GameObject::Find("car1/Body/Driver/ArmR")->transform()->localEulerAngles().x;
+    EXPECT_NEAR(armR, 40.0f, 0.5f);
+    Input::SetAxis("Horizontal", -1);
+    world.RunFor(0.3);
+    EXPECT_TRUE(animator->IsInState("DriveTurnLeft"));
+    Input::SetAxis("Horizontal", 0);
+    world.RunFor(0.3);
+    EXPECT_TRUE(animator->IsInState("IdleDrive"));
+    const Vector3 scale = driver->transform()->localScale();
+    car->GetComponent<engine::CarController>()->SetPlayerInput(false);
+    world.Step();
+    EXPECT_NEAR(driver->transform()->localScale().x, scale.x * 0.01f, 1e-6f);
+    car->GetComponent<engine::CarController>()->SetPlayerInput(true);
+    world.Step();
+    EXPECT_NEAR(driver->transform()->localScale().x, scale.x, 1e-6f);
 }
 
 }  // namespace

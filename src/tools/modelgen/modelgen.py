@@ -60,6 +60,8 @@ COLOURS = {
     "rim": ([0.8, 0.8, 0.82, 1.0], False),
     "paint": ([1.0, 1.0, 1.0, 1.0], False),
     "cargo": ([0.55, 0.56, 0.58, 1.0], False),
+    "shirt": ([0.2, 0.45, 0.75, 1.0], False),
+    "skin": ([0.93, 0.75, 0.6, 1.0], False),
 }
 
 
@@ -243,6 +245,15 @@ def build_parts(v):
     parts["IndicatorL"] = (ind_l, "indicator")
     parts["IndicatorR"] = (ind_r, "indicator")
 
+    # The driver figure: torso and head from the seat, an arm reaching forward from the shoulder.
+    torso, head, arm = MeshData(), MeshData(), MeshData()
+    torso.box((0, 0.25, 0), (0.36, 0.5, 0.24))
+    head.box((0, 0.12, 0), (0.2, 0.24, 0.22))
+    arm.box((0, 0, 0.2), (0.09, 0.09, 0.42))
+    parts["DriverTorso"] = (torso, "shirt")
+    parts["DriverHead"] = (head, "skin")
+    parts["DriverArm"] = (arm, "shirt")
+
     parts["Tyre"] = (cylinder_x(v["wheel_r"], v["wheel_w"]), "rubber")
     parts["Rim"] = (rim_discs(v["wheel_r"] * 0.68, v["wheel_w"] / 2), "rim")
     return parts
@@ -266,6 +277,8 @@ def write_gltf(path_gltf, path_bin, parts):
                                                    "roughnessFactor": 0.8}}
         if unlit:
             m["extensions"] = {"KHR_materials_unlit": {}}
+        if rgba[3] < 1:
+            m["alphaMode"] = "BLEND"
         mat_index[key] = len(materials)
         materials.append(m)
 
@@ -372,7 +385,22 @@ def looks(v, model, body_mat, wheel_mat):
             mesh_object("IndicatorR", model, "IndicatorR", active=False)]
     if v["kind"] == "truck":
         kids.insert(3, mesh_object("Cargo", model, "Cargo"))
+    kids.append(driver(v, model))
     return kids
+
+
+def driver(v, model):
+    """The driver on the left seat, animated by its controller (DriverMan picks the state from the steering)."""
+    # the head's top (0.74 above the seat) stays 0.1 under the roof
+    seat_y = v["body_bottom"] + v["body_h"] + v["cabin_h"] - 0.1 - 0.74
+    arm = lambda name, x: {"name": name, "transform": {"position": [x, 0.42, 0.02]},
+                           "components": mesh_object(name, model, "DriverArm")["components"]}
+    head = {"name": "Head", "transform": {"position": [0, 0.5, 0]},
+            "components": mesh_object("Head", model, "DriverHead")["components"]}
+    return {"name": "Driver", "transform": {"position": [r(-v["width"] * 0.21), r(seat_y), r(v["cabin_z"] + 0.05)]},
+            "components": [{"type": "Animator", "controller": {"$asset": "Anim/Driver/Driver"}},
+                           {"type": "DriverMan"}],
+            "children": [mesh_object("Torso", model, "DriverTorso"), head, arm("ArmL", -0.23), arm("ArmR", 0.23)]}
 
 
 def wheel_positions(v):
