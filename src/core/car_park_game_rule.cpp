@@ -590,6 +590,8 @@ void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, fl
         cam->ChangeTargetNow(v->CameraTarget(isCraneControl));
         if (!view.empty()) cam->ChangeCameraByName(view, true);
         if (CarLightsCtrl* lights = userCarLightsCtrl()) lights->ChangeOtherView();
+        if (VehicleTypeCameraList* list = cameraList.Get())
+            list->CheckCameraCullConf(cam->GetComponentInChildren<CameraCullByDistanceWithLayer>());
     };
     if (cameraDelay > 0) Invoke(follow, cameraDelay, "ChangeVehicleCamera");
     else follow();

@@ -1,0 +1,81 @@
+// The level's camera sets (view cycling, cull distances handed to the chase camera) and the small vehicle
+// add-ons (a tractor's turning front, a trailer leaving its carrier).
+#include <gtest/gtest.h>
+
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "vehicle_fixture.h"
+#include "vehicles/car_add_ons.h"
+#include "vehicles/vehicle_type.h"
+#include "vehicles/vehicle_type_camera_list.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Input;
+
+class VehicleParts : public vehicletest::ShippedContent {};
+
+TEST_F(VehicleParts, ViewSetsCycleAndHandTheirCullDistancesToTheChaseCamera) {
+    auto* list = GameObject::Create("Rule")->AddComponent<VehicleTypeCameraList>();
+    auto* a = GameObject::Create("A")->AddComponent<VehicleType>();
+    a->vehicleTypeId = a;
+    auto* roleCull = GameObject::Create("RoleCull")->AddComponent<CameraCullByDistanceWithLayer>();
+    roleCull->cullDistance[3] = 45;
+    VehicleTypeCameraData one;
+    one.vehicleTypeId = a;
+    one.cameraName = {"Camera1", "Camera2", "Camera3"};
+    one.currentViewIndex = 2;
+    one.targetCameraCullDistance = roleCull;
+    VehicleTypeCameraData two = one;
+    two.cameraName = {"CarBack", "Camera4"};
+    two.currentViewIndex = 0;
+    two.targetCameraCullDistance = nullptr;
+    list->dataList = {one, two};
+    EXPECT_EQ(list->GetCameraName(0, a, false), "CarBack");  // both sets match: the later one's name
+    // The view button: both current sets advance; three names at index 2 wrap to 0; the later set's name.
+    EXPECT_EQ(list->GetCameraName(1), "Camera4");
+    EXPECT_EQ(list->dataList[0].currentViewIndex, 0);
+    EXPECT_EQ(list->dataList[1].currentViewIndex, 1);
+    EXPECT_EQ(list->GetCameraIndex(), 0);  // the first current set's
+
+    auto* camObj = GameObject::Create("ChaseCamera");
+    auto* cam = camObj->AddComponent<engine::Camera>();
+    auto* follow = camObj->AddComponent<CameraCullByDistanceWithLayer>();
+    // The last current set has no cull component: nothing is handed over.
+    EXPECT_EQ(list->CheckCameraCullConf(follow), nullptr);
+    list->dataList[1].isCurrentVehicle = false;
+    EXPECT_EQ(list->CheckCameraCullConf(follow), roleCull);
+    EXPECT_FLOAT_EQ(cam->layerCullDistances[3], 45.0f);
+    follow->FreashData();
+    EXPECT_FLOAT_EQ(follow->cullDistance[0], cam->farClipPlane);
+    EXPECT_FLOAT_EQ(follow->cullDistance[3], 45.0f);
+}
+
+TEST_F(VehicleParts, TractorFrontTurnsWithTheSteeringAndATrailerLeavesItsCarrier) {
+    MakeGround();
+    GameObject* car = Spawn("Bus/truck1", {0, 1, 0});
+    ASSERT_NE(car, nullptr);
+    auto* front = GameObject::Create("Front", car->transform())->AddComponent<TLJHear>();
+    world.Step();
+    Input::SetAxis("Horizontal", 1);
+    world.RunFor(0.1);
+    EXPECT_NEAR(front->nowangel, 5.0f, 1.0f);  // 50 degrees per second
+    world.RunFor(0.5);
+    EXPECT_FLOAT_EQ(front->nowangel, 10.0f);  // steering x 10
+    EXPECT_NEAR(front->transform()->localEulerAngles().x, 270.0f, 1e-3f);
+
+    GameObject* trailerObject = GameObject::Create("Trailer", car->transform());
+    trailerObject->AddComponent<engine::Rigidbody>();
+    auto* trailer = trailerObject->AddComponent<Trailer>();
+    trailer->pos = {0, 0.5f, -6};
+    world.Step();
+    EXPECT_TRUE(trailerObject->GetComponent<engine::Rigidbody>()->isKinematic());
+    EXPECT_FLOAT_EQ(trailerObject->transform()->localPosition().z, -6.0f);
+    const engine::Vector3 world0 = trailerObject->transform()->position();
+    world.RunFor(0.6);
+    EXPECT_EQ(trailerObject->transform()->parent(), nullptr);
+    EXPECT_NEAR(glm::distance(trailerObject->transform()->position(), world0), 0.0f, 0.2f);
+}
+
+}  // namespace
