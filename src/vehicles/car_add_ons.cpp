@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/random.h"
 #include "engine/core/game_object.h"
+#include "engine/tween/object_tweens.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
@@ -54,4 +57,35 @@ void Trailer::Init() {
 void Trailer::SaveData() {
     pos = transform()->localPosition();
     angle = transform()->localEulerAngles();
+}
+
+ENGINE_COMPONENT(CarInsideRadio, engine::Component)
+void CarInsideRadio::Describe(engine::TypeBuilder<CarInsideRadio>& t) {
+    t.Field("bars", &CarInsideRadio::bars);
+    t.Method("StartPlay", &CarInsideRadio::StartPlay);
+    t.Method("StopPlay", &CarInsideRadio::StopPlay);
+}
+
+void CarInsideRadio::StartPlay() {
+    using engine::Random;
+    for (const auto& r : bars) {
+        engine::ui::RectTransform* bar = r.Get();
+        if (bar == nullptr) continue;
+        engine::tween::KillTweensOf(bar);
+        bar->SetSizeDelta({15, static_cast<float>(Random::Range(0, 30))});
+        const engine::Vector2 high(15, static_cast<float>(Random::Range(50, 113)));
+        auto h = engine::tween::Prop(bar, &engine::ui::RectTransform::sizeDelta, &engine::ui::RectTransform::SetSizeDelta,
+                                     high, Random::Range(0.3f, 0.5f));
+        if (engine::tween::Tween* tw = h.Get()) tw->SetEase(engine::tween::Ease::InOutSine).SetLoops(-1, engine::tween::LoopType::Yoyo);
+    }
+}
+
+void CarInsideRadio::StopPlay() {
+    for (const auto& r : bars) {
+        engine::ui::RectTransform* bar = r.Get();
+        if (bar == nullptr) continue;
+        engine::tween::KillTweensOf(bar);
+        engine::tween::Prop(bar, &engine::ui::RectTransform::sizeDelta, &engine::ui::RectTransform::SetSizeDelta,
+                            engine::Vector2(15, 0), 0.5f);
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Small add-ons of the player's vehicles: a tractor's front part that turns with the steering, and a trailer
 // that restores its saved pose and leaves its carrier.
+#include <vector>
+
 #include "engine/base/math.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -33,4 +35,18 @@ class Trailer : public engine::Component {
     // Authoring: keeps the present local pose as the saved one.
     void SaveData();
     void Start() override;
+};
+
+namespace engine::ui {
+class RectTransform;
+}
+
+// The cabin radio's level bars: playing, each bar (15 wide) swings between a random low height (0-29) and a
+// random high one (50-112) in 0.3-0.5 s, eased in and out, without end; stopped, each sinks to 0 in 0.5 s.
+class CarInsideRadio : public engine::Component {
+    ENGINE_TYPE(CarInsideRadio)
+    std::vector<engine::Ref<engine::ui::RectTransform>> bars;
+
+    void StartPlay();
+    void StopPlay();
 };

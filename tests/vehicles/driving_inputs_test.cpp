@@ -5,7 +5,9 @@
 
 #include "core/notification_center.h"
 #include "engine/data/prefs.h"
+#include "engine/ui/axis_touch_button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/toggle.h"
@@ -185,6 +187,43 @@ TEST_F(DrivingInputs, TwoButtonAxisRampsAndTheLaterPressWins) {
     EXPECT_FLOAT_EQ(Input::GetAxis("TestPedal"), 1.0f);
     pedal->OnThrottleUp();
     EXPECT_FLOAT_EQ(Input::GetAxis("TestPedal"), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrivingInputs, DirectionSwitchSetsThePedalAndItsSignsAndTiltPublishesWhileEnabled) {
+    auto* pedalObject = GameObject::CreateWithTransform<engine::ui::RectTransform>("Pedal", canvas->transform());
+    auto* pedal = pedalObject->AddComponent<engine::ui::AxisTouchButton>();
+    auto* d = GameObject::CreateWithTransform<engine::ui::RectTransform>("D", canvas->transform())
+                  ->AddComponent<engine::ui::Image>();
+    auto* r = GameObject::CreateWithTransform<engine::ui::RectTransform>("R", canvas->transform())
+                  ->AddComponent<engine::ui::Image>();
+    auto* dir = GameObject::Create("Dir")->AddComponent<DirCtrl>();
+    dir->button = pedal;
+    dir->dButton = d;
+    dir->rButton = r;
+    dir->OnDown();
+    EXPECT_FLOAT_EQ(pedal->axisValue, -1.0f);
+    EXPECT_TRUE(d->gameObject()->activeSelf());
+    EXPECT_FALSE(r->gameObject()->activeSelf());
+    dir->OnUp();  // up shows R, as the switch is built
+    EXPECT_FLOAT_EQ(pedal->axisValue, 1.0f);
+    EXPECT_TRUE(r->gameObject()->activeSelf() && r->enabled());
+    EXPECT_FALSE(d->gameObject()->activeSelf());
+
+    GameObject* tiltObject = GameObject::Create("Tilt");
+    tiltObject->SetActive(false);
+    auto* tilt = tiltObject->AddComponent<AccelerometerAxis>();
+    tilt->axisName = "TestTilt";
+    tiltObject->SetActive(true);
+    Input::SetAcceleration({-0.25f, 0, -0.95f});
+    world.Step();
+    EXPECT_FLOAT_EQ(Input::GetAxis("TestTilt"), -0.5f);
+    tiltObject->SetActive(false);  // unpublished while disabled
+    world.Step();
+    EXPECT_FLOAT_EQ(Input::GetAxis("TestTilt"), 0.0f);
 }
 
 }  // namespace

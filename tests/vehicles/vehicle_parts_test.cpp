@@ -4,6 +4,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "vehicle_fixture.h"
 #include "vehicles/car_add_ons.h"
 #include "vehicles/vehicle_type.h"
@@ -76,6 +77,34 @@ TEST_F(VehicleParts, TractorFrontTurnsWithTheSteeringAndATrailerLeavesItsCarrier
     world.RunFor(0.6);
     EXPECT_EQ(trailerObject->transform()->parent(), nullptr);
     EXPECT_NEAR(glm::distance(trailerObject->transform()->position(), world0), 0.0f, 0.2f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VehicleParts, RadioBarsSwingWhilePlayingAndSinkWhenStopped) {
+    auto* radio = GameObject::Create("Radio")->AddComponent<CarInsideRadio>();
+    std::vector<engine::ui::RectTransform*> bars;
+    for (int i = 0; i < 4; ++i) {
+        auto* go = GameObject::CreateWithTransform<engine::ui::RectTransform>("Bar", radio->transform());
+        bars.push_back(static_cast<engine::ui::RectTransform*>(go->transform()));
+        radio->bars.emplace_back(bars.back());
+    }
+    radio->StartPlay();
+    float highest = 0;
+    world.RunUntil([&] {
+        for (auto* b : bars) {
+            EXPECT_FLOAT_EQ(b->sizeDelta().x, 15.0f);
+            EXPECT_LE(b->sizeDelta().y, 112.0f + 1e-3f);
+            highest = std::max(highest, b->sizeDelta().y);
+        }
+        return false;
+    }, 2.0);
+    EXPECT_GE(highest, 50.0f);
+    radio->StopPlay();
+    world.RunFor(0.6);
+    for (auto* b : bars) EXPECT_NEAR(b->sizeDelta().y, 0.0f, 1e-3f);
 }
 
 }  // namespace
