@@ -69,6 +69,7 @@ TEST_F(HandOver, ControlPassesFromTheCarToTheTruckAndBack) {
     EXPECT_GT(truckMoved, 3.0f);
     EXPECT_LT(carMoved, 0.05f);
     EXPECT_LT(glm::length(car->Rigid()->velocity()), 0.05f);
+    for (engine::WheelCollider* w : car->targetVehicle->wheels()) EXPECT_GT(w->brakeTorque, 0.0f);  // brakes on
 
     rule->ChangeVehicle(car, false, 0);
     EXPECT_EQ(rule->currentVehicleType.Get(), car);
@@ -78,6 +79,7 @@ TEST_F(HandOver, ControlPassesFromTheCarToTheTruckAndBack) {
     std::tie(carMoved, truckMoved) = drive(2.0);
     EXPECT_GT(carMoved, 3.0f);
     EXPECT_LT(truckMoved, 0.05f);
+    for (engine::WheelCollider* w : truck->targetVehicle->wheels()) EXPECT_GT(w->brakeTorque, 0.0f);
 
     // Asking again for the vehicle already driven changes nothing; an identity without a vehicle is logged.
     rule->ChangeVehicle(car, false, 0);
