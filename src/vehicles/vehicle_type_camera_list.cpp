@@ -4,6 +4,9 @@
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/lens_flare.h"
+#include "engine/core/time.h"
+#include <algorithm>
 #include "engine/tween/object_tweens.h"
 #include "vehicles/car_lights_ctrl.h"
 #include "vehicles/vehicle_type.h"
@@ -155,4 +158,60 @@ CameraCullByDistanceWithLayer* VehicleTypeCameraList::CheckCameraCullConf(Camera
         followCameraCull->ApplyConfugration();
     }
     return own;
+}
+
+ENGINE_COMPONENT(ToggleFlare, engine::Component)
+void ToggleFlare::Describe(engine::TypeBuilder<ToggleFlare>& t) {
+    t.Field("isOpen", &ToggleFlare::isOpen);
+    t.Field("redLight", &ToggleFlare::redLight);
+    t.Field("blueLight", &ToggleFlare::blueLight);
+    t.Field("isred", &ToggleFlare::isred);
+    t.Field("redLightingTime", &ToggleFlare::redLightingTime);
+    t.Field("decreaseTime", &ToggleFlare::decreaseTime);
+    t.Method("ToggleLight", &ToggleFlare::ToggleLight);
+}
+
+void ToggleFlare::Start() {
+    engine::LensFlare* red = redLight.Get();
+    engine::LensFlare* blue = blueLight.Get();
+    if (red) {
+        redBrightness = red->brightness;
+        red->SetEnabled(false);
+    }
+    if (blue) {
+        blueBrightness = blue->brightness;
+        blue->SetEnabled(false);
+    }
+}
+
+void ToggleFlare::ToggleLight() {
+    timer = 0;
+    isOpen = !isOpen;
+    if (!isOpen) {
+        if (redLight) redLight->SetEnabled(false);
+        if (blueLight) blueLight->SetEnabled(false);
+    }
+}
+
+void ToggleFlare::Update() {
+    if (!isOpen) return;
+    engine::LensFlare* red = redLight.Get();
+    engine::LensFlare* blue = blueLight.Get();
+    const float dt = static_cast<float>(engine::Time::deltaTime);
+    timer += dt;
+    if (timer > decreaseTime && red) {
+        const float span = redLightingTime - decreaseTime;
+        const float step = span > 0 ? dt * redBrightness / span : red->brightness;
+        currentBrightness = std::max(0.0f, red->brightness - step);
+        red->brightness = currentBrightness;
+        if (blue) blue->brightness = currentBrightness;
+    }
+    if (timer > redLightingTime) {
+        timer = 0;
+        isred = !isred;
+        if (red) red->brightness = redBrightness;
+        if (blue) blue->brightness = blueBrightness;
+    }
+    if (red) red->SetEnabled(isred);
+    if (blue) blue->SetEnabled(!isred);
 }

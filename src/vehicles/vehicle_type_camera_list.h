@@ -71,3 +71,25 @@ class VehicleTypeCameraList : public engine::Component {
     // both exist; null when no set is current.
     CameraCullByDistanceWithLayer* CheckCameraCullConf(CameraCullByDistanceWithLayer* followCameraCull);
 };
+
+namespace engine {
+class LensFlare;
+}
+
+// The red and blue warning beacon of a work vehicle: switched on, each colour burns redLightingTime seconds
+// (full for decreaseTime, then fading to dark) before the other follows; switched off, neither shows.
+class ToggleFlare : public engine::Component {
+    ENGINE_TYPE(ToggleFlare)
+    bool isOpen = false;
+    engine::Ref<engine::LensFlare> redLight, blueLight;
+    bool isred = true;
+    float redLightingTime = 2;
+    float decreaseTime = 1;
+    float timer = 0;
+    float redBrightness = 0, blueBrightness = 0;  // as they were when it started
+    float currentBrightness = 0;
+
+    void ToggleLight();
+    void Start() override;
+    void Update() override;
+};

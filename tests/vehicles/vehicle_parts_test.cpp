@@ -4,6 +4,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/lens_flare.h"
 #include "engine/ui/rect_transform.h"
 #include "vehicle_fixture.h"
 #include "vehicles/car_add_ons.h"
@@ -105,6 +106,43 @@ TEST_F(VehicleParts, RadioBarsSwingWhilePlayingAndSinkWhenStopped) {
     radio->StopPlay();
     world.RunFor(0.6);
     for (auto* b : bars) EXPECT_NEAR(b->sizeDelta().y, 0.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VehicleParts, BeaconAlternatesRedAndBlueAndKeepsItsStateWhenSwitchedOff) {
+    MakeGround();
+    GameObject* truck = Spawn("Bus/truck1", {0, 1, 0});
+    ASSERT_NE(truck, nullptr);
+    auto* beacon = truck->GetComponent<ToggleFlare>();
+    ASSERT_TRUE(beacon && beacon->redLight && beacon->blueLight);
+    engine::LensFlare* red = beacon->redLight.Get();
+    engine::LensFlare* blue = beacon->blueLight.Get();
+    world.Step();
+    EXPECT_FALSE(red->enabled());
+    EXPECT_FALSE(blue->enabled());
+    beacon->ToggleLight();
+    world.RunFor(0.5);
+    EXPECT_TRUE(red->enabled());
+    EXPECT_FALSE(blue->enabled());
+    EXPECT_FLOAT_EQ(red->brightness, 1.0f);  // full for the first second
+    world.RunFor(1.0);
+    EXPECT_NEAR(red->brightness, 0.5f, 0.05f);  // half way through the fade
+    // Switched off mid-fade: neither shows; on again: the same colour at the same brightness.
+    beacon->ToggleLight();
+    world.Step();
+    EXPECT_FALSE(red->enabled() || blue->enabled());
+    const float kept = red->brightness;
+    beacon->ToggleLight();
+    world.Step();
+    EXPECT_TRUE(red->enabled());
+    EXPECT_NEAR(red->brightness, kept, 1e-4f);
+    world.RunFor(2.1);  // the swap: blue at its recorded brightness
+    EXPECT_TRUE(blue->enabled());
+    EXPECT_FALSE(red->enabled());
+    EXPECT_FLOAT_EQ(blue->brightness, 1.0f);
 }
 
 }  // namespace

@@ -403,6 +403,16 @@ def driver(v, model):
             "children": [mesh_object("Torso", model, "DriverTorso"), head, arm("ArmL", -0.23), arm("ArmR", 0.23)]}
 
 
+def beacon(v):
+    """A work vehicle's warning beacon on the cab roof: a red and a blue flare (ToggleFlare switches them)."""
+    y = v["body_bottom"] + v["body_h"] + v["cabin_h"] + 0.08
+    z = v["cabin_z"]
+    flare = lambda name, x, colour: {"name": name, "transform": {"position": [x, 0, 0]},
+                                     "components": [{"type": "LensFlare", "color": colour, "size": 90}]}
+    return {"name": "Beacon", "transform": {"position": [0, r(y), r(z)]},
+            "children": [flare("Red", -0.35, [1, 0.1, 0.05, 0.9]), flare("Blue", 0.35, [0.1, 0.3, 1, 0.9])]}
+
+
 def wheel_positions(v):
     ht = v["half_track"]
     axles = [("F", v["front_z"]), ("R", v["rear_z"])]
@@ -445,6 +455,9 @@ def bus_template(v, model, body_mat, wheel_mat):
         {"type": "CarLightsCtrl", "breakSoundClip": {"$asset": "Sounds/brake"}, "breakLight": [lamp("BrakeLamps")], "rightLight": [lamp("IndicatorR")],
          "leftLight": [lamp("IndicatorL")], "outsideView": {"$ref": "Body"}},
     ]
+    if not is_car:
+        components.append({"type": "ToggleFlare", "redLight": {"$ref": "Body/Beacon/Red", "$component": "LensFlare"},
+                           "blueLight": {"$ref": "Body/Beacon/Blue", "$component": "LensFlare"}})
     if is_car:
         components.insert(3, {"type": "PartyBus", "CarName": name, "body": {"$asset": body_mat},
                               "wheel": {"$asset": wheel_mat}})
@@ -452,7 +465,7 @@ def bus_template(v, model, body_mat, wheel_mat):
         {"name": "Body", "tag": "Player", "layer": "Vehicle",
          "components": [{"type": "BoxCollider", "center": [0, r(y0 + box_h / 2), 0],
                          "size": [r(v["width"]), r(box_h), r(v["length"])]}],
-         "children": looks(v, model, body_mat, wheel_mat)},
+         "children": looks(v, model, body_mat, wheel_mat) + ([] if is_car else [beacon(v)])},
         {"name": "ParkCube", "layer": "Ignore Raycast", "transform": {"position": [0, r(y0 + 0.35), 0]},
          "components": [{"type": "BoxCollider", "isTrigger": True,
                          "size": [r(v["width"] - 0.1), 0.4, r(v["length"] - 0.2)]}]},
