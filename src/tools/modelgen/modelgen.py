@@ -213,10 +213,10 @@ def build_parts(v):
 
     # Windows: a glass band around the cabin, a little outside it, below the roof line.
     g = 0.012
-    gb, gt = cb + 0.06, ct - 0.07
-    f = (gt - cb) / ch  # share of the cabin height at the band's top
-    wx0, wx1 = cw + g, cw - (cw - cw * 0.92) * f + g
-    wz0b, wz1b = z0 - g, z1 + g
+    gb, gt = max(cb + 0.06, ct - 0.55), ct - 0.07  # at most 0.48 m of glass (a tall cab keeps painted doors)
+    fb, f = (gb - cb) / ch, (gt - cb) / ch  # shares of the cabin height at the band's bottom and top
+    wx0, wx1 = cw - (cw - cw * 0.92) * fb + g, cw - (cw - cw * 0.92) * f + g
+    wz0b, wz1b = z0 + taper * 0.4 * fb - g, z1 - taper * fb + g
     wz0t, wz1t = z0 + taper * 0.4 * f - g, z1 - taper * f + g
     win = MeshData()
     win.hexa([(-wx0, gb, wz0b), (-wx0, gb, wz1b), (wx0, gb, wz1b), (wx0, gb, wz0b),
