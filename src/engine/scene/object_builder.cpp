@@ -210,20 +210,25 @@ struct ObjectBuilder::Impl {
         if (comp) fields.push_back({Ref<Component>(comp), &c, scope, path});
     }
 
-    int CountNode(const json& n, int depth) {
-        if (!n.is_object() || depth > kMaxNesting) return 0;
+    // Counts the objects below n, stopping once the running total passes the cap (the tree may be exponential).
+    int CountNode(const json& n, int depth, int& total) {
+        if (!n.is_object() || depth > kMaxNesting || total > kMaxBuiltObjects) return 0;
         int count = 0;
         if (auto t = n.find("template"); t != n.end() && t->is_string()) {
             const auto& p = t->get_ref<const std::string&>();
             if (!Resources::FindFileFor(typeid(Template), p)) return 0;
             auto tmpl = Resources::Load<Template>(p);
             if (!tmpl) return 0;
-            count += CountNode(tmpl->root(), depth + 1);
+            count += CountNode(tmpl->root(), depth + 1, total);
         } else {
             count = 1;
+            ++total;
         }
         if (auto ch = n.find("children"); ch != n.end() && ch->is_array())
-            for (const auto& c : *ch) count += CountNode(c, depth);
+            for (const auto& c : *ch) {
+                if (total > kMaxBuiltObjects) break;
+                count += CountNode(c, depth, total);
+            }
         return count;
     }
 };
@@ -268,16 +273,36 @@ void ObjectBuilder::AddScene(std::shared_ptr<const json> doc, std::string file) 
 
 int ObjectBuilder::PlannedCount() {
     if (impl_->planned < 0) {
-        impl_->planned = 0;
-        for (auto& [node, depth] : impl_->plannedRoots) impl_->planned += impl_->CountNode(*node, depth);
+        int total = 0;
+        for (auto& [node, depth] : impl_->plannedRoots) {
+            impl_->CountNode(*node, depth, total);
+            if (total > kMaxBuiltObjects) break;
+        }
+        impl_->planned = std::min(total, kMaxBuiltObjects + 1);
     }
     return impl_->planned;
+}
+
+bool ObjectBuilder::RefuseOversized(const std::string& what) {
+    if (PlannedCount() <= kMaxBuiltObjects) return false;
+    LogError(what + " would build more than " + std::to_string(kMaxBuiltObjects) +
+             " objects (a template that instances itself?); refused");
+    impl_->stack.clear();
+    impl_->plannedRoots.clear();
+    return true;
 }
 
 bool ObjectBuilder::Build(int budget) {
     Impl& m = *impl_;
     int made = 0;
     while (!m.stack.empty() && (budget < 0 || made < budget)) {
+        if (built_ >= kMaxBuiltObjects) {
+            // The plan's count and the build differ only when files change in between; the cap still holds.
+            LogError(m.stack.back().scope->file + ": more than " + std::to_string(kMaxBuiltObjects) +
+                     " objects; the rest is not built");
+            m.stack.clear();
+            break;
+        }
         Task task = std::move(m.stack.back());
         m.stack.pop_back();
         const Scope& scope = *task.scope;
