@@ -1,6 +1,7 @@
 #include "engine/scene/object_builder.h"
 
 #include <algorithm>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -210,24 +211,33 @@ struct ObjectBuilder::Impl {
         if (comp) fields.push_back({Ref<Component>(comp), &c, scope, path});
     }
 
-    // Counts the objects below n, stopping once the running total passes the cap (the tree may be exponential).
-    int CountNode(const json& n, int depth, int& total) {
-        if (!n.is_object() || depth > kMaxNesting || total > kMaxBuiltObjects) return 0;
+    // Counts the objects of n and below, saturating at kMaxBuiltObjects + 1. A template's count is kept per nesting
+    // depth, so a tree that instances the same template many times (exponentially, even) is counted quickly.
+    std::map<std::pair<const json*, int>, int> counted;
+    int CountNode(const json& n, int depth) {
+        if (!n.is_object() || depth > kMaxNesting) return 0;
+        constexpr int kFull = kMaxBuiltObjects + 1;
         int count = 0;
         if (auto t = n.find("template"); t != n.end() && t->is_string()) {
             const auto& p = t->get_ref<const std::string&>();
             if (!Resources::FindFileFor(typeid(Template), p)) return 0;
             auto tmpl = Resources::Load<Template>(p);
             if (!tmpl) return 0;
-            count += CountNode(tmpl->root(), depth + 1, total);
+            const auto key = std::make_pair(&tmpl->root(), depth + 1);
+            auto known = counted.find(key);
+            if (known == counted.end()) {
+                counted[key] = 0;  // a template met again while it is being counted adds nothing more
+                const int c = CountNode(tmpl->root(), depth + 1);
+                known = counted.insert_or_assign(key, c).first;
+            }
+            count = known->second;
         } else {
             count = 1;
-            ++total;
         }
         if (auto ch = n.find("children"); ch != n.end() && ch->is_array())
             for (const auto& c : *ch) {
-                if (total > kMaxBuiltObjects) break;
-                count += CountNode(c, depth, total);
+                if (count >= kFull) break;
+                count = std::min(kFull, count + CountNode(c, depth));
             }
         return count;
     }
@@ -275,10 +285,11 @@ int ObjectBuilder::PlannedCount() {
     if (impl_->planned < 0) {
         int total = 0;
         for (auto& [node, depth] : impl_->plannedRoots) {
-            impl_->CountNode(*node, depth, total);
+            total = std::min(kMaxBuiltObjects + 1, total + impl_->CountNode(*node, depth));
             if (total > kMaxBuiltObjects) break;
         }
-        impl_->planned = std::min(total, kMaxBuiltObjects + 1);
+        impl_->counted.clear();
+        impl_->planned = total;
     }
     return impl_->planned;
 }
