@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -216,6 +217,9 @@ ClipLoadResult AudioClip::DecodeOgg(std::span<const std::uint8_t> bytes, const s
 }
 
 ClipLoadResult AudioClip::LoadFile(const std::string& path) {
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxClipFileBytes)
+        return Fail(path, "file larger than " + std::to_string(kMaxClipFileBytes >> 20) + " MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(path, "cannot open the file");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -11,6 +11,8 @@ namespace engine::audio {
 // Most sample values (frames x channels) one clip may hold: 256 MiB of floats, about 12 minutes of 44.1 kHz
 // stereo. A file that would decode to more is refused before the samples are kept.
 inline constexpr std::size_t kMaxClipSamples = std::size_t(1) << 26;
+// Largest clip file read from disk (a WAV of kMaxClipSamples 32-bit samples fits).
+inline constexpr std::uintmax_t kMaxClipFileBytes = std::uintmax_t(260) << 20;
 
 // A sample brought into [-1, 1]; NaN becomes 0 (silence), infinities the nearest bound.
 inline float ClampSample(float s) {

@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -283,6 +284,11 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, const Imag
 }
 
 std::optional<Image> LoadImageFile(const std::string& path) {
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxImageBytes) {
+        LogError("image: '" + path + "': larger than " + std::to_string(kMaxImageBytes >> 20) + " MiB");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         LogError("image: cannot open '" + path + "'");

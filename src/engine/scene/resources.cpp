@@ -72,6 +72,12 @@ const bool kBuiltins = [] {
     Resources::RegisterLoader<ImageData>("ImageData", {".png", ".jpg"},
         [](const std::filesystem::path& file, std::string_view) -> std::shared_ptr<ImageData> {
             std::string bytes;
+            std::error_code ec;
+            if (const auto size = std::filesystem::file_size(file, ec); !ec && size > gfx::kMaxImageBytes) {
+                LogError("Cannot decode image " + file.string() + ": larger than " +
+                         std::to_string(gfx::kMaxImageBytes >> 20) + " MiB");
+                return nullptr;
+            }
             if (!ReadFileText(file, bytes)) {
                 LogError("Cannot read image " + file.string());
                 return nullptr;
