@@ -86,6 +86,15 @@ void TypeRegistry::Register(const TypeInfo* type) {
     if (!inserted && it->second != type) LogError("Type registered twice: " + type->name());
 }
 
+bool TypeRegistry::CheckTypeName(std::string_view name, const Object* context) {
+    if (Find(name)) return true;
+    for (auto& [n, t] : Types())
+        if (t->IsA(name)) return true;
+    const std::string text(name);
+    LogErrorLimited("type name " + text, "No registered class has the type name \"" + text + "\"", context);
+    return false;
+}
+
 std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) {
     const TypeInfo* t = Find(name);
     if (!t) {
