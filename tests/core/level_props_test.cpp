@@ -20,6 +20,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/anim/animator.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/template.h"
 #include "engine/testing/world.h"
 #include "ui/ui_tween_old.h"
 #include "vehicles/party_bus.h"
@@ -291,6 +295,51 @@ TEST_F(LevelPropsTest, RandomPropInHand) {
             EXPECT_EQ(hand->itemIndex >= 0, shown == 1);
         }
     }
+}
+
+// The shipped props: the bus stop's animated passengers board a parked bus; the truck's trailer couples.
+TEST_F(LevelPropsTest, ShippedBusStopAndTrailerBayWork) {
+    engine::Resources::SetRoot(world.resourceRoot() / "resources");
+    engine::Random::Seed(7);
+    GameObject* stop = engine::Instantiate(engine::Resources::Load<engine::Template>("Props/BusStop"));
+    ASSERT_TRUE(stop);
+    BusParkMission* mission = stop->GetComponentInChildren<BusParkMission>();
+    ASSERT_TRUE(mission);
+    ASSERT_EQ(mission->list.size(), 5u);
+    world.Steps(2);
+    ASSERT_GE(mission->list.size(), 1u);
+    DancePeople* first = mission->list[0].Get();
+    engine::Animator* animator = first->GetComponent<engine::Animator>();
+    ASSERT_TRUE(animator);
+    EXPECT_TRUE(animator->IsPlaying("dance"));
+
+    GameObject* bus = GameObject::Create("Bus");
+    bus->transform()->SetPosition({0, 0, 0});
+    GameObject* marker = GameObject::Create("ParkCube", bus->transform());
+    auto* road = marker->AddComponent<BusRoadInfo>();
+    for (Vector3 p : {Vector3(2, 0, 0), Vector3(1.2f, 0, 0)}) {
+        GameObject* point = GameObject::Create("Point", bus->transform());
+        point->transform()->SetPosition(p);
+        road->list.emplace_back(point->transform());
+    }
+    mission->gameObject()->SendMessage("ParkOK", engine::Value(static_cast<engine::Object*>(marker)));
+    world.Step();
+    EXPECT_TRUE(animator->IsPlaying("IdleWalk") || animator->IsPlaying("UphillWalk"));
+    ASSERT_TRUE(world.RunUntil([&] { return observer->boarded > 0; }, 30));
+
+    GameObject* truck = engine::Instantiate(engine::Resources::Load<engine::Template>("Bus/truck1"));
+    GameObject* bay = engine::Instantiate(engine::Resources::Load<engine::Template>("Props/TrailerBay"));
+    ASSERT_TRUE(truck && bay);
+    world.Steps(2);
+    auto* coupler = bay->GetComponentInChildren<ConnectBodyToTruck>();
+    ASSERT_TRUE(coupler && coupler->body);
+    coupler->gameObject()->SendMessage("ParkOK",
+                                       engine::Value(static_cast<engine::Object*>(truck->transform()->Find("ParkCube")->gameObject())));
+    EXPECT_EQ(coupler->body->GetComponent<engine::CharacterJoint>()->connectedBody(),
+              truck->GetComponent<engine::Rigidbody>());
+    EXPECT_FALSE(coupler->body->GetComponent<engine::Rigidbody>()->isKinematic());
+    for (const engine::LogLine& line : world.log().lines())
+        EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 }  // namespace
