@@ -195,10 +195,12 @@ bool CheckExitGame::CanOpen() const {
 
 void CheckExitGame::Update() {
     if (!exitGameTemplate) {
-        engine::LogErrorLimited("CheckExitGame", gameObject()->name() + ": CheckExitGame has no exit dialog template",
-                                this);
+        if (!reportedMissingTemplate_)
+            engine::LogError(gameObject()->name() + ": CheckExitGame has no exit dialog template", this);
+        reportedMissingTemplate_ = true;
         return;
     }
+    reportedMissingTemplate_ = false;
     if (!engine::Input::GetBackKeyDown() || !CanOpen()) return;
     OpenExitDialog();
 }

@@ -66,6 +66,9 @@ class CheckExitGame : public engine::Component {
     // Whether the back key may open the dialog now (scene, promotion views, an open dialog).
     bool CanOpen() const;
     void OpenExitDialog();
+
+private:
+    bool reportedMissingTemplate_ = false;  // the missing template is reported once until one is set
 };
 
 // The exit dialog: quit, close, more games.

@@ -108,7 +108,7 @@ void RatemeLevelHandler::ShowRatemeDialogWithCheck() {
 
 void RatemeLevelHandler::ShowRatemeDialog() {
     OnShowRateMe();
-    const std::string product = engine::Settings::GetString("product.name", "this game");
+    const std::string product = engine::Settings::GetString("product.name", "ParkSim");
     engine::Ref<RatemeLevelHandler> self(this);
     auto close = [self] {
         if (RatemeLevelHandler* h = self.Get()) h->OnRatemeDialogClose();
