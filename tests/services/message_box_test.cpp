@@ -10,6 +10,7 @@
 #include "engine/gfx/image_io.h"
 #include "engine/input/input.h"
 #include "engine/render/render_host.h"
+#include "engine/scene/instantiate.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
@@ -105,6 +106,11 @@ TEST_F(MessageBoxTest, ScreenshotAt1280x720) {
         world.Steps(3);
         const std::vector<std::uint8_t> stars = engine::RenderHost::ReadScreenPixels();
         engine::gfx::SavePng(std::string(keep) + ".stars.png", 1280, 720, stars);
+        MessageBox::CloseLive();
+        engine::Instantiate(engine::Resources::Load<engine::Template>("ExitGame"));
+        world.Steps(3);
+        const std::vector<std::uint8_t> exitDialog = engine::RenderHost::ReadScreenPixels();
+        engine::gfx::SavePng(std::string(keep) + ".exit.png", 1280, 720, exitDialog);
     }
     auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4]; };
     // The yes button (green) left of centre and the no button (red) right of it, below the message.
