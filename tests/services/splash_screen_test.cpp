@@ -80,11 +80,11 @@ TEST_F(SplashTest, LoadStartsAfterOneSecondWithFewerThanTwoLogos) {
         ASSERT_NE(s, nullptr);
         run.RunFor(c.before);
         EXPECT_FALSE(s->async);
+        EXPECT_EQ(s->hasFinishLogo, c.logos == 0);  // nothing to show: finished at once
+        // The load counts the splash display as it starts (the splash itself may be gone by then).
+        EXPECT_EQ(engine::Prefs::GetInt("splashscreen display times {0}"), 0);
         run.RunFor(c.after - c.before);
-        EXPECT_TRUE(s->async);
-        if (c.logos == 0) {
-            EXPECT_TRUE(s->hasFinishLogo);  // nothing to show: finished at once
-        }
+        EXPECT_EQ(engine::Prefs::GetInt("splashscreen display times {0}"), 1);
     }
 }
 
