@@ -103,7 +103,9 @@ TEST_F(MessageBoxTest, ScreenshotAt1280x720) {
     if (const char* keep = std::getenv("PARKSIM_KEEP_SCREENSHOT")) {
         engine::gfx::SavePng(keep, 1280, 720, px);
         MessageBox::ShowRatepanel("ParkSim");
-        world.Steps(3);
+        world.Step();
+        if (MessageBox* box = MessageBox::Instance()) box->starRoot->GetComponent<StarHandler>()->HoverStar(2);
+        world.Steps(2);
         const std::vector<std::uint8_t> stars = engine::RenderHost::ReadScreenPixels();
         engine::gfx::SavePng(std::string(keep) + ".stars.png", 1280, 720, stars);
         MessageBox::CloseLive();

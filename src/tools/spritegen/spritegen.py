@@ -12,6 +12,7 @@ Flip-books (one file per frame, played in name order):
   Anim/Spinner/spinner_00..11  the loading spinner: twelve dots with a bright head going round (64 x 64)
   Anim/Burst/burst_00..09      the upgrade burst: a ring and rays flying out and fading (128 x 128)
 Page dots: PageDotOn (20 x 20), PageDotOff (14 x 14).
+Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
 Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
 """
 import argparse
@@ -199,6 +200,22 @@ def dot(size, color, ring=None):
     return render(size, size, shade)
 
 
+def rating_star(lit, size=64):
+    c = size / 2
+    outer = size * 0.44
+    pts = star_points(c, c, outer, outer * 0.45, 0)
+    inner_pts = star_points(c, c, outer - 4, (outer - 4) * 0.45, 0)
+
+    def shade(x, y):
+        if not inside_polygon(x, y, pts):
+            return None
+        if lit:
+            return (*mix((1.0, 0.97, 0.7), (1.0, 0.75, 0.1), math.hypot(x - c, y - c) / outer), 1.0)
+        return (0.62, 0.66, 0.74, 1.0) if not inside_polygon(x, y, inner_pts) else (0.27, 0.3, 0.38, 1.0)
+
+    return render(size, size, shade)
+
+
 def studio_logo(size=320):
     c = size / 2
     orange, dark, white = (0.96, 0.52, 0.12), (0.13, 0.15, 0.2), (0.97, 0.97, 0.95)
@@ -265,6 +282,8 @@ def main():
             write_png(os.path.join(out, "Anim", folder, "%s_%02d.png" % (stem, i)), size, size, frame(i, count))
     write_png(os.path.join(out, "PageDotOn.png"), 20, 20, dot(20, (1.0, 0.78, 0.18), (1.0, 1.0, 1.0)))
     write_png(os.path.join(out, "PageDotOff.png"), 14, 14, dot(14, (0.45, 0.5, 0.6)))
+    write_png(os.path.join(out, "RateStarOn.png"), 64, 64, rating_star(True))
+    write_png(os.path.join(out, "RateStarOff.png"), 64, 64, rating_star(False))
     write_png(os.path.join(out, "Splash", "StudioLogo.png"), 320, 320, studio_logo())
     write_png(os.path.join(out, "Splash", "GameLogo.png"), 320, 320, game_logo())
 
