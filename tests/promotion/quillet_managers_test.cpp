@@ -447,22 +447,25 @@ TEST_F(QuilletManagersTest, ChangedMd5DownloadsAgainAndFailuresWaitForTheRetryDe
 }
 
 TEST_F(QuilletManagersTest, ExpiredAddressesReinitialiseAtMostOncePerMinute) {
-    const std::string a = File("a.png"), b = File("b.png");
+    const std::string a = File("a.png");
     server_->SetFileExpired("a.png");
-    server_->SetFileExpired("b.png");
-    server_->SetAnswer(ServerConnector::getPromotGameListAPI,
-                       ActiveList({{"a", true, {{0, a}}}}));
+    server_->SetAnswer(ServerConnector::getPromotGameListAPI, ActiveList({GameSpec("a", true, {{0, a}})}));
+    server_->SetAnswer(ServerConnector::getGameBroadcastListApi, R"({"code":"0000","msg":"ok","result":[]})");
     manager_->Init("US", "English");
-    ASSERT_TRUE(WaitFor(ServerConnector::getPromotGameListAPI, 2));  // the expiry asked for the lists again
-    server_->SetAnswer(ServerConnector::getPromotGameListAPI, ActiveList({{"b", true, {{0, b}}}}));
+    // The first expired address (limit 0) asks for the lists again, without the flag.
     ASSERT_TRUE(WaitFor(ServerConnector::getPromotGameListAPI, 2));
-    ASSERT_TRUE(StepUntil(world_, [&] { return server_->FileCount("a.png") + server_->FileCount("b.png") >= 2; }));
+    // The fresh list names the same expired address: fetched again, but no second re-read within the minute.
+    ASSERT_TRUE(StepUntil(world_, [&] { return server_->FileCount("a.png") >= 2; }));
     Settle(100);
+    EXPECT_EQ(server_->Count(ServerConnector::getPromotGameListAPI), 2);
     EXPECT_EQ(server_->Count(ServerConnector::getGamePromotFlagAPI), 1);
-    EXPECT_LE(server_->Count(ServerConnector::getPromotGameListAPI), 3);
-    const int lists = server_->Count(ServerConnector::getPromotGameListAPI);
-    world_.RunFor(5);
-    EXPECT_EQ(server_->Count(ServerConnector::getPromotGameListAPI), lists);
+    EXPECT_EQ(manager_->expiresUrlInfoLoaderList.size(), 1u);
+    // After the minute a view asking for it again (restarted after the retry delay) may re-read the lists.
+    world_.RunFor(61, 0.5);
+    manager_->GetPromotBannerInfo(nullptr);
+    world_.RunFor(manager_->failReconnectDelay + 0.5, 0.5);
+    ASSERT_TRUE(WaitFor(ServerConnector::getPromotGameListAPI, 3));
+    EXPECT_EQ(server_->FileCount("a.png"), 3);
 }
 
 }  // namespace
