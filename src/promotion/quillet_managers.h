@@ -211,6 +211,8 @@ public:
     bool IsPromotResourceReady(std::shared_ptr<PromotResourceReadyInfo>& slot,
                                std::vector<PromotResourceType>& types);
     bool IsPromotResourceReady(int count, const std::vector<PromotResourceType>& types);
+    // The picks answer a game of a list the manager owns: valid until the next pick or list change, so callers
+    // copy what they keep.
     const PromotGame* GetPromotBannerInfo(const PromotGame* avoid, bool requireReady = true);
     const PromotGame* GetPromotInterstitialInfo(const PromotGame* avoid, bool requireReady = true);
     const PromotGame* GetPromotFullScreenInterstitialInfo(const PromotGame* avoid, bool requireReady = true);
