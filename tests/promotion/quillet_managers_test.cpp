@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/testing/world.h"
 #include "fake_promotion_server.h"
+#include "platform/digest/digest.h"
 #include "promotion/promot_platform.h"
 #include "promotion/quillet_managers.h"
 #include "promotion/server_connector.h"
@@ -431,19 +432,25 @@ TEST_F(QuilletManagersTest, ChangedMd5DownloadsAgainAndFailuresWaitForTheRetryDe
     EXPECT_EQ(manager_->GetResourceLoader(false, &info), loader);
     Settle(10);
     EXPECT_EQ(server_->FileCount("icon.png"), 1);
-    // The same id with another digest: fetched again (the cached file no longer matches).
+    // The same id with the digest of new bytes: fetched again (the cached file no longer matches).
     server_->AddFile("icon.png", "new bytes");
-    info.md5 = "b8a8d9a3b7f5a1d5b1bd7b5eab5f2bd3";  // not the digest of either body: the download fails
+    info.md5 = platform::digest::Md5Hex(std::string_view("new bytes")).value();
     manager_->GetResourceLoader(false, &info);
-    ASSERT_TRUE(StepUntil(world_, [&] { return server_->FileCount("icon.png") == 2; }));
+    ASSERT_TRUE(StepUntil(world_, [&] { return loader->state == PromotResourceInfoLoaderState::Success; }));
+    EXPECT_EQ(server_->FileCount("icon.png"), 2);
+    EXPECT_EQ(std::string(loader->data().begin(), loader->data().end()), "new bytes");
+    // A digest neither body has: the download fails.
+    info.md5 = "b8a8d9a3b7f5a1d5b1bd7b5eab5f2bd3";
+    manager_->GetResourceLoader(false, &info);
     ASSERT_TRUE(StepUntil(world_, [&] { return loader->state == PromotResourceInfoLoaderState::Failed; }));
+    EXPECT_EQ(server_->FileCount("icon.png"), 3);
     // A failed loader waits at the head of the queue; asking again only restarts it after the delay.
     EXPECT_EQ(manager_->waitingInfoLoaderList.size(), 1u);
     for (int i = 0; i < 20; ++i) manager_->GetResourceLoader(false, &info);
     Settle(30);
-    EXPECT_EQ(server_->FileCount("icon.png"), 2);
+    EXPECT_EQ(server_->FileCount("icon.png"), 3);
     world_.RunFor(manager_->failReconnectDelay + 0.5);
-    ASSERT_TRUE(StepUntil(world_, [&] { return server_->FileCount("icon.png") == 3; }));
+    ASSERT_TRUE(StepUntil(world_, [&] { return server_->FileCount("icon.png") == 4; }));
 }
 
 TEST_F(QuilletManagersTest, ExpiredAddressesReinitialiseAtMostOncePerMinute) {
