@@ -91,8 +91,8 @@ TEST_F(FacadeTest, ColdLaunchRunsTheChainInOrderAcrossFrames) {
         EXPECT_LT(ad, analytics);
     }
     EXPECT_LT(permissions, promotion);
-    EXPECT_EQ(QuilletManagers::instance->country, "Unknown");
-    EXPECT_EQ(QuilletManagers::instance->lang, "English");
+    EXPECT_EQ(QuilletManagers::instance->country(), "Unknown");
+    EXPECT_EQ(QuilletManagers::instance->lang(), "English");
     // Promotion off: the flag never arrives; paid ads stay on, nothing of the house is ready.
     EXPECT_FALSE(QuilletManagers::instance->enablePromot());
     EXPECT_TRUE(m->CheckIfEnableCashAd_Interstitial());
@@ -141,8 +141,12 @@ TEST_F(FacadeTest, InterstitialChoiceFollowsTheServerSwitchesAndPositions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(world.RunUntil([&] { return m->IsInterstitialAdReady() && m->IsRewardAdReady(); }, 10));
-        q->promotFlag.parsed = true;
-        q->promotFlag.enable_interstitial_pos = c.positions;
+        // As a server answer reads: the position text and the list explained from it.
+        q->promotFlag.ExplainedValueFlag = true;
+        q->promotFlag.enable_interstitial_pos.clear();
+        for (size_t i = 0; i < c.positions.size(); ++i)
+            q->promotFlag.enable_interstitial_pos += (i ? "," : "") + std::to_string(c.positions[i]);
+        q->promotFlag.CheckAndFixNullError();
         q->promotFlag.enable_rewardad_interstitial = c.rewardAsInterstitial;
         const std::string name = Quillet::InterstitialAdPositionName(c.at);
         SDKManager::ShowInterstitialAdByCheckAllAdTypes(c.at, false);
