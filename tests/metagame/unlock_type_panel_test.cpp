@@ -16,6 +16,7 @@
 #include "engine/data/prefs.h"
 #include "engine/scene/resources.h"
 #include "engine/testing/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -209,6 +210,33 @@ TEST_F(UnlockTypePanelTest, VideoRouteWaitsForTheSdkRewardAndNoticesOpen) {
     EXPECT_EQ(calls, std::vector<std::string>{"success"});
     EXPECT_EQ(usage, (std::vector<std::string>{"coinClick", "watchSuccess"}));
     EXPECT_EQ(Money(), 100);
+}
+
+// Answers the shared dialog by name.
+class UnlockAnswerProbe : public engine::Component {
+    ENGINE_TYPE(UnlockAnswerProbe)
+    void Unlocked() { ++unlocked; }
+    int unlocked = 0;
+};
+ENGINE_COMPONENT(UnlockAnswerProbe, engine::Component)
+void UnlockAnswerProbe::Describe(engine::TypeBuilder<UnlockAnswerProbe>& t) {
+    t.Method("Unlocked", &UnlockAnswerProbe::Unlocked);
+}
+
+TEST_F(UnlockTypePanelTest, SharedDialogsCashButtonPaysAndAnswersItsTarget) {
+    auto* probe = GameObject::Create("Garage")->AddComponent<UnlockAnswerProbe>();
+    auto truck = Item("mode_truck");  // 2500, one in stock
+    SetMoney(3000);
+    InfoWindowsCtrl* d =
+        InfoWindowsCtrl::AddUnlockInfo(probe->gameObject(), "Unlock?", "", "", "Unlocked", truck);
+    ASSERT_NE(d, nullptr);
+    UnlockTypePanel* routes = d->unlockTypePanels[0].Get();
+    ASSERT_TRUE(routes->coinUnlockRoot.Get()->activeSelf());
+    routes->coinUnlockRoot.Get()->GetComponent<engine::ui::Button>()->Press();
+    EXPECT_EQ(Money(), 500);
+    EXPECT_EQ(truck->goodCount.Get(), 0);
+    EXPECT_EQ(probe->unlocked, 1);
+    EXPECT_TRUE(d->closed());
 }
 
 }  // namespace
