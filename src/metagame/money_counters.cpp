@@ -78,7 +78,7 @@ void TextChangeAnimation::ChangeNum(const std::string& numPrefix, int num, std::
 
 void TextChangeAnimation::ChangeNum(int num, std::function<void()> onEnd, bool, float time) {
     if (currentNum == 0) currentNum = GetNume();
-    if (num == currentNum && !isStartChange) {
+    if (num == currentNum) {
         // Nothing to count: the caller's flow goes on at once.
         if (onEnd) onEnd();
         return;

@@ -145,6 +145,19 @@ class UnlockTypePanel : public SDKComponent {
         auto item = record.unLockItem.Get();
         return item ? item->info.Get() : std::string();
     }
+    template <class R>
+    static std::string GetShowName(const R& record) {
+        if (!record.showName.Get().empty()) return record.showName.Get();
+        auto item = record.unLockItem.Get();
+        return item ? item->info.Get() : std::string();
+    }
+    // Debug text of a callback: " null Action", else who is called (a callback carries no target object here,
+    // so the target part reads " -> null target") and the callable's type name.
+    template <class... A>
+    static std::string GetActionInfo(const std::function<void(A...)>& action) {
+        if (!action) return " null Action";
+        return std::string(" -> null target") + " --> " + action.target_type().name() + " -- ";
+    }
     static void InvokeAction(const std::function<void()>& action) {
         if (action) action();
     }
