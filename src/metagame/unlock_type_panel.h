@@ -123,7 +123,20 @@ class UnlockTypePanel : public SDKComponent {
     static bool UnlockTypeAvailable(const UnlockTypeRecord* record, UnlockTypeKeys route);
     static bool CoinUnlockAvailable(std::string_view key) { return UnlockTypeAvailable(key, UnlockTypeKeys::Coin); }
     static bool WatchUnlockAvailable(std::string_view key) { return UnlockTypeAvailable(key, UnlockTypeKeys::WatchAd); }
+    static bool CoinUnlockAvailable(const UnlockTypeRecord* r) { return UnlockTypeAvailable(r, UnlockTypeKeys::Coin); }
+    static bool WatchUnlockAvailable(const UnlockTypeRecord* r) {
+        return UnlockTypeAvailable(r, UnlockTypeKeys::WatchAd);
+    }
     static bool OnlyUnlockTypeAvailable(std::string_view key, UnlockTypeKeys route);
+    static bool OnlyUnlockTypeAvailable(const UnlockTypeRecord* r, UnlockTypeKeys route) {
+        return OnlyUnlockTypeAvailable(r ? std::string_view(r->Key) : std::string_view(), route);
+    }
+    static bool OnlyCoinUnlockAvailable(const UnlockTypeRecord* r) {
+        return OnlyUnlockTypeAvailable(r, UnlockTypeKeys::Coin);
+    }
+    static bool OnlyWatchUnlockAvailable(const UnlockTypeRecord* r) {
+        return OnlyUnlockTypeAvailable(r, UnlockTypeKeys::WatchAd);
+    }
     static bool OnlyCoinUnlockAvailable(std::string_view key) { return OnlyUnlockTypeAvailable(key, UnlockTypeKeys::Coin); }
     static bool OnlyWatchUnlockAvailable(std::string_view key) {
         return OnlyUnlockTypeAvailable(key, UnlockTypeKeys::WatchAd);
