@@ -6,6 +6,7 @@
 // One outcome per level: the first accepted "MissionComplete" wins and later ones are ignored, as is one after a
 // crash or load loss; after a win, "OutSide" and "GoodChange" still move the camera and the vehicle but schedule
 // no fail.
+#include <memory>
 #include <string>
 
 #include "core/notification_center.h"
@@ -15,6 +16,7 @@
 #include "services/interstitial_ad_position.h"
 
 class CarLightsCtrl;
+class LevelDataRecord;
 class CarParkUICtrl;
 class PartyBus;
 class PipeMissionManager;
@@ -78,6 +80,12 @@ class CarParkGameRule : public engine::Component {
     void Start() override;
     // The level clock.
     void Update() override;
+
+    // Moves player control to the vehicle whose identity is target (null: takes control from every vehicle):
+    // the old vehicle loses control and its controller is disabled (it stands, brakes on), the new one gains
+    // them, and the chase camera follows it (at once, or after cameraDelay seconds of game time) in the view its
+    // camera set names. An identity without a vehicle logs "Can not find Target Vehicle" and keeps the current.
+    void ChangeVehicle(VehicleType* target, bool isCraneControl, float cameraDelay);
     // Stops the sound "Slime_Flow_Loop".
     void OnDestroy() override;
 
@@ -141,6 +149,11 @@ private:
     // Shows the message on the level screen, plays "TimeOut" and opens the fail panel 2 s of real time later.
     void FailWithMessage(const std::string& message);
     void SwitchToOutsideView();
+    // The current level's row; without one logs, leaves to the title screen (once) and gives none.
+    std::shared_ptr<LevelDataRecord> LevelDataOrLeave();
+    // Logs what is missing and leaves to the title screen (once).
+    void LeaveForMissingData(const std::string& what);
+    bool leaving_ = false;
 
     bool winAccepted_ = false;
     engine::Ref<engine::Rigidbody> userCarRigidbody_;
