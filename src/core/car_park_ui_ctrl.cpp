@@ -34,6 +34,17 @@
 using Varnel::Widget::UITween;
 using Varnel::Widget::WidgetManager;
 
+ENGINE_RECORD(RewardInfo)
+void RewardInfo::Describe(engine::RecordBuilder<RewardInfo>& r) {
+    r.Field("good1Price", &RewardInfo::good1Price);
+    r.Field("good1Num", &RewardInfo::good1Num);
+    r.Field("good1Total", &RewardInfo::good1Total);
+    r.Field("good2Price", &RewardInfo::good2Price);
+    r.Field("good2Num", &RewardInfo::good2Num);
+    r.Field("good2Total", &RewardInfo::good2Total);
+    r.Field("rewardTotal", &RewardInfo::rewardTotal);
+}
+
 ENGINE_COMPONENT(CarParkUICtrl, engine::Component)
 void CarParkUICtrl::Describe(engine::TypeBuilder<CarParkUICtrl>& t) {
     t.Field("gameRule", &CarParkUICtrl::gameRule);
@@ -63,6 +74,12 @@ void CarParkUICtrl::Describe(engine::TypeBuilder<CarParkUICtrl>& t) {
     t.Field("ctrls", &CarParkUICtrl::ctrls);
     t.Field("blackBg", &CarParkUICtrl::blackBg);
     t.Field("nowGameGetMoney", &CarParkUICtrl::nowGameGetMoney);
+    t.Field("rewardBase", &CarParkUICtrl::rewardBase);
+    t.Field("rewardAdd", &CarParkUICtrl::rewardAdd);
+    t.Field("rewardGet", &CarParkUICtrl::rewardGet);
+    t.Field("rewardBaseCareer", &CarParkUICtrl::rewardBaseCareer);
+    t.Field("rewardAddCareer", &CarParkUICtrl::rewardAddCareer);
+    t.Field("rewardGetCareer", &CarParkUICtrl::rewardGetCareer);
     t.Field("switchCar", &CarParkUICtrl::switchCar);
     t.Field("changeCarPositionButton", &CarParkUICtrl::changeCarPositionButton);
     t.Field("changeCarPositionTweenName", &CarParkUICtrl::changeCarPositionTweenName);
@@ -536,4 +553,30 @@ void CarParkUICtrl::ChangeInfo(int reward, float targetTime, float nowTime) {
         const float share = targetTime > 0 ? std::clamp(nowTime / (2 * targetTime), 0.0f, 1.0f) : 1.0f;
         rt->SetAnchoredPosition({startAnchorPosition.x + share * spriteWidth, currentAnchorPosition.y});
     }
+}
+
+ENGINE_COMPONENT(RewardVideoChoice, SDKComponent)
+void RewardVideoChoice::Describe(engine::TypeBuilder<RewardVideoChoice>& t) {
+    t.Field("screen", &RewardVideoChoice::screen);
+    t.Field("career", &RewardVideoChoice::career);
+    t.Field("readyLook", &RewardVideoChoice::readyLook);
+    t.Field("noVideoLook", &RewardVideoChoice::noVideoLook);
+    t.Method("OnClick", &RewardVideoChoice::OnClick);
+}
+
+void RewardVideoChoice::Update() {
+    const bool ready = CarParkUICtrl::RewardVideoReady();
+    UnlockTypePanel::ToggleOjectActive(readyLook, ready);
+    UnlockTypePanel::ToggleOjectActive(noVideoLook, !ready);
+}
+
+void RewardVideoChoice::OnClick() {
+    if (SDKManager* sdk = SDKManager::Instance(); sdk && sdk->IsRewardAdReady()) sdk->WatchRewardAd(this);
+}
+
+void RewardVideoChoice::OnRewardAdCompleted() {
+    CarParkUICtrl* ui = screen.Get();
+    if (!ui) return;
+    if (career) ui->GetCareerReward(true);
+    else ui->GetReward(true);
 }

@@ -8,6 +8,8 @@
 #include "engine/core/component.h"
 #include "engine/base/math.h"
 #include "engine/core/object.h"
+#include "engine/core/record_registry.h"
+#include "services/sdk_component.h"
 
 class CarParkGameRule;
 class MissionNode;
@@ -36,6 +38,7 @@ struct RewardInfo {
     // The number shown by rewardTotal (0 when absent or not a number).
     int TotalValue() const;
     bool operator==(const RewardInfo& o) const;
+    static void Describe(engine::RecordBuilder<RewardInfo>& r);
 };
 
 class CarParkUICtrl : public engine::Component {
@@ -144,8 +147,10 @@ class CarParkUICtrl : public engine::Component {
     // The reward, the clock and the time marker (at nowTime / (2 targetTime) of the bar, clamped).
     void ChangeInfo(int reward, float targetTime, float nowTime);
 
-private:
+    // A rewarded video can be shown now.
     static bool RewardVideoReady();
+
+private:
     void PlayWinRewardTween(float delay);
 
     int pendingMoney_ = 0;  // money of pop-ups still flying
@@ -156,4 +161,16 @@ private:
     // Makes a tip from its template hidden under the screen and shows it after delay (real time, tagged).
     engine::GameObject* MakeLevelOneTip(const char* path, float delay);
     static void HideTip(engine::Ref<engine::GameObject>& tip);
+};
+
+// The video choice of a reward view: a click starts a rewarded video (the no-video look shows while none is
+// ready); when it has been watched the screen takes the larger reward (GetReward or, for career, GetCareerReward).
+class RewardVideoChoice : public SDKComponent {
+    ENGINE_TYPE(RewardVideoChoice)
+    engine::Ref<CarParkUICtrl> screen;
+    bool career = false;
+    engine::Ref<engine::GameObject> readyLook, noVideoLook;  // optional looks
+    void Update() override;
+    void OnClick();
+    void OnRewardAdCompleted() override;
 };
