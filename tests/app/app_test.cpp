@@ -114,6 +114,18 @@ TEST_F(AppHeadless, WithoutFramesPlaysAndWritesRunPicture) {
     EXPECT_EQ(img->width, 64);
 }
 
+TEST_F(AppHeadless, ABadUserSettingsFileIsReportedAndTheGameStartsWithTheDefaults) {
+    const fs::path config = tmp.path() / "config";
+    fs::create_directories(config / "parksim");
+    fs::copy_file(fs::path(PARKSIM_SOURCE_DIR) / "tests/fixtures/bad_input/settings_1e999.json",
+                  config / "parksim" / "settings.json");
+    const ProcessResult r = RunApp({"--headless", "--frames", "5", "--width", "64", "--height", "48", "--data-dir",
+                                    (tmp.path() / "data").string()},
+                                   tmp.path(), {{"XDG_CONFIG_HOME", config.string()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("parksim/settings.json: line 2, column 13: number out of range"), std::string::npos) << r.err;
+}
+
 TEST_F(AppHeadless, BadScenesAndOptionsExitNonZero) {
     struct Case {
         std::vector<std::string> args;
