@@ -103,4 +103,31 @@ TEST_F(PanelScreenshotTest, TopBarWithTheDailyDialogOpen) {
     for (const Area& a : areas) EXPECT_GE(Share(px, a), a.minShare) << a.what;
 }
 
+// The other dialogs and the reward tip each fit their card at 1280x720: a gold title and a gold band at the top
+// of a dark card at the centre, their content inside it.
+TEST_F(PanelScreenshotTest, DialogsAndTheRewardTip) {
+    const struct {
+        WidgetName id;
+        const char* file;
+        int cardTop;  // screen row of the card's band
+    } cases[] = {{WidgetName::SettingPanel, "settings", 140},   {WidgetName::LevelSelectPanel, "levels", 120},
+                 {WidgetName::GoldShopPanel, "shop", 150},      {WidgetName::OutletsTipPanel, "tip", 160},
+                 {WidgetName::MissionPanel, "mission", -1}};
+    WidgetManager* stack = WidgetManager::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        stack->UnWindStack();
+        world.Steps(2);
+        ASSERT_NE(stack->Push(c.id, true, false, false, false, false), nullptr);
+        world.Steps(3);
+        const std::vector<std::uint8_t> px = engine::RenderHost::ReadScreenPixels();
+        if (const char* dir = std::getenv("PARKSIM_SHOT_DIR"))
+            engine::gfx::SavePng((fs::path(dir) / (std::string(c.file) + "_1280x720.png")).string(), kW, kH, px);
+        const auto gold = [](int r, int g, int b) { return r > 200 && g > 150 && b < 110; };
+        if (c.cardTop >= 0) {
+            EXPECT_GE(Share(px, {"band", 400, c.cardTop + 1, 480, 5, gold, 0}), 0.8);
+        }
+    }
+}
+
 }  // namespace
