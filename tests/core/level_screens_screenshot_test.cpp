@@ -24,6 +24,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 
 namespace {
@@ -141,6 +142,48 @@ TEST_F(LevelScreensScreenshotTest, FailPanelShowsRetryAndGarage) {
                   {"retry button", 420, 428, 200, 64, Orange, 0.5},
                   {"garage button", 660, 428, 200, 64, Blue, 0.5},
               });
+}
+
+// The result of a truck or free ride with its rows (deliveries, check points, total), and the win card's choice
+// view: TAKE with the plain total beside WATCH VIDEO with the larger one.
+TEST_F(LevelScreensScreenshotTest, ResultPanelAndTheRewardChoice) {
+    Open(1280, 720);
+    CarParkUICtrl* ui = rules->uiCtrl.Get();
+    ui->OpenResult();
+    ui->SetCareerRewardInfo(3, 240, 2, 150, 0);
+    world.RunFor(2.5);
+    const auto result = Shot("result_1280x720");
+    Check(result, {
+                      {"caption", 500, 140, 280, 50, White, 0.05},
+                      {"total row", 345, 382, 590, 48, [](int r, int g, int b) { return r < 70 && g < 60 && b < 40; }, 0.5},
+                      {"total", 740, 386, 120, 40, Gold, 0.1},
+                      {"deliveries paid", 740, 250, 100, 32, Gold, 0.05},
+                      {"replay button", 425, 528, 200, 64, Blue, 0.5},
+                      {"garage button", 665, 528, 200, 64, Orange, 0.5},
+                  });
+    EXPECT_EQ(ui->rewardGetCareer.rewardTotal->text(), "390");
+    EXPECT_EQ(ui->rewardGetCareer.good1Total->text(), "240");
+    EXPECT_EQ(ui->rewardGetCareer.good2Num->text(), "x2");
+    ui->result->SetActive(false);
+
+    ui->multipleNum = 2;
+    ui->OpenWin();
+    ui->rewardBase.SetValue(50, 3, 150, 0, 10, 0, 150);
+    ui->rewardAdd.SetValue(100, 3, 300, 0, 10, 0, 300);
+    ui->compareRootLevel->SetActive(true);
+    ui->rewardRootLevel->SetActive(false);
+    world.RunFor(0.6);
+    engine::GameObject::Find("Reward")->GetComponent<engine::ui::CanvasGroup>()->alpha = 1;
+    const auto choice = Shot("win_choice_1280x720");
+    // No video is ready in this world: the video choice shows dimmed.
+    const auto slate = [](int r, int g, int b) { return b > r + 30 && b > g && b < 140; };
+    const auto dimGreen = [](int r, int g, int b) { return g > r + 30 && g > b + 20 && g < 140; };
+    Check(choice, {
+                      {"take button", 360, 440, 260, 6, slate, 0.9},
+                      {"take total", 480, 400, 70, 34, Gold, 0.08},
+                      {"video button", 660, 440, 260, 6, dimGreen, 0.9},
+                      {"video total", 780, 400, 70, 34, Gold, 0.08},
+                  });
 }
 
 class OtherSizes : public LevelScreensScreenshotTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
