@@ -98,6 +98,12 @@ protected:
 
 TEST_F(LevelScreensScreenshotTest, HudShowsClockStarsAndPause) {
     Open(1280, 720);
+    CarParkUICtrl* ui = rules->uiCtrl.Get();
+    ui->FreashGoodData("Loads 2/5");
+    ui->ShowMoneyReward(75);
+    for (const auto& o : ui->hideinTruckGame) o->SetActive(true);
+    ui->ToggleMissionInfo(true, 90, 800);
+    ui->ChangeInfo(800, 90, 30);
     const auto px = Shot("hud_1280x720");
     Check(px, {
                   {"clock panel", 545, 20, 190, 56, Dark, 0.4},
@@ -105,7 +111,11 @@ TEST_F(LevelScreensScreenshotTest, HudShowsClockStarsAndPause) {
                   {"stars", 700, 22, 130, 34, Gold, 0.2},
                   {"next limit", 760, 52, 120, 24, White, 0.03},
                   {"pause button", 18, 18, 68, 60, Dark, 0.3},
+                  {"loads counter beside the control switch", 212, 28, 150, 40, White, 0.05},
+                  {"money pop-up under the clock", 580, 100, 120, 50, Gold, 0.05},
+                  {"delivery reward", 60, 100, 120, 40, Gold, 0.05},
               });
+    EXPECT_EQ(ui->moneyPopupText->text(), "+75");
 }
 
 TEST_F(LevelScreensScreenshotTest, WinPanelShowsStarsRewardAndButtons) {
