@@ -269,9 +269,10 @@ TEST_F(LevelE2ETest, GaragePlaysTheCurrentLevelOffersTheUnlockedOnesAndAReplayKe
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);
     ASSERT_TRUE(world.RunUntil([&] { return GameObject::Find("Level2") != nullptr; }, 2));
 
-    CarParkGameRule* first = Rule();
+    // A handle, not an address: the new rules object may be built where the old one was.
+    engine::Ref<CarParkGameRule> first(Rule());
     first->OnReset();
-    ASSERT_TRUE(world.RunUntil([&] { return Rule() != first && Rule() && Rule()->time < 50; }, 10));
+    ASSERT_TRUE(world.RunUntil([&] { return !first && Rule() && Rule()->time < 50; }, 10));
     EXPECT_EQ(engine::FindObjectsOfType<SceneItem>().size(), 1u);
     EXPECT_EQ(engine::FindObjectsOfType<ParkArea>().size(), 1u);
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);
