@@ -72,6 +72,9 @@ void CarParkGameRule::Describe(engine::TypeBuilder<CarParkGameRule>& t) {
     t.Field("minTimePercentChangePosition", &CarParkGameRule::minTimePercentChangePosition);
     t.Field("minClickNextLevelInterval", &CarParkGameRule::minClickNextLevelInterval);
     t.Field("preClickNextLevelTime", &CarParkGameRule::preClickNextLevelTime);
+    t.Field("nowCameraIndex", &CarParkGameRule::nowCameraIndex);
+    t.Field("navigationTarget", &CarParkGameRule::navigationTarget);
+    t.Method("ClearNavigations", &CarParkGameRule::ClearNavigations);
     t.Method("ParkComplete", &CarParkGameRule::ParkComplete);
     t.Method("OutSide", &CarParkGameRule::OutSide);
     t.Method("GoodChange", &CarParkGameRule::GoodChange);
@@ -267,6 +270,40 @@ void CarParkGameRule::OnDestroy() { SoundSetting::StopSound("Slime_Flow_Loop"); 
 
 void CarParkGameRule::SwitchToOutsideView() {
     if (CarLightsCtrl* lights = userCarLightsCtrl()) lights->ChangeOtherView();
+}
+
+void CarParkGameRule::AddNavigation(engine::Transform* target) {
+    if (!userCar) {
+        engine::Log("AddNavigation without a user car", this);
+        return;
+    }
+    navigationTarget = target;
+}
+
+void CarParkGameRule::ClearNavigations() { navigationTarget = nullptr; }
+
+void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, float cameraDelay) {
+    if (!target) {
+        engine::LogError("ChangeVehicle without a target vehicle", this);
+        return;
+    }
+    if (VehicleType* now = currentVehicleType.Get(); now && now != target) now->ToggleVehicleType(false, false);
+    target->ToggleVehicleType(true, isCraneControl);
+    currentVehicleType = target;
+    std::string view;
+    if (VehicleTypeCameraList* list = cameraList.Get()) view = list->GetCameraName(0, target, isCraneControl);
+    engine::Ref<VehicleType> ref(target);
+    auto follow = [this, ref, isCraneControl, view] {
+        VehicleType* v = ref.Get();
+        SmoothFollow* cam = followCamera.Get();
+        if (!v || !cam) return;
+        if (engine::Transform* t = v->CameraTarget(isCraneControl)) cam->target = t;
+        if (!view.empty()) cam->ChangeCameraByName(view, true);
+    };
+    if (cameraDelay > 0)
+        Invoke(follow, cameraDelay);
+    else
+        follow();
 }
 
 void CarParkGameRule::ParkComplete(const Notification&) {

@@ -26,6 +26,7 @@ namespace engine {
 class CarController;
 class GameObject;
 class Rigidbody;
+class Transform;
 namespace ui {
 class Image;
 }
@@ -58,6 +59,8 @@ class CarParkGameRule : public engine::Component {
     float minTimePercentChangePosition = 0;
     float minClickNextLevelInterval = 1;             // seconds of real time between accepted next-level clicks
     float preClickNextLevelTime = -1;                // real time of the last accepted click
+    int nowCameraIndex = 0;                          // index of the view in use in the current camera set
+    engine::Ref<engine::Transform> navigationTarget; // where route guidance points now (none: no guidance)
 
     static inline engine::Ref<CarParkGameRule> instnce;
     static constexpr const char* isOpenMenue = "IsOpenMenue";
@@ -121,6 +124,14 @@ class CarParkGameRule : public engine::Component {
     void OnNextLevel();
     // True (with "Ignore Quick Double Click") within minClickNextLevelInterval of the last accepted click.
     bool CheckIgnoreDoubleClick();
+
+    // Route guidance: the level keeps the one target the guidance leads to (a log line without a userCar).
+    void AddNavigation(engine::Transform* target);
+    void ClearNavigations();
+    // Hands player control to the vehicle: control off on the current vehicle, on for the target (as a crane
+    // when isCraneControl), the target becomes currentVehicleType and its camera set current; the chase camera
+    // follows it in that set's view cameraDelay seconds (game time) later, at once when 0.
+    void ChangeVehicle(VehicleType* target, bool isCraneControl, float cameraDelay);
 
     // Asks for an interstitial at the position.
     void ShowAD(InterstitialAdPosition position);
