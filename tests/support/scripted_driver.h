@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "core/bay_mission_nodes.h"
 #include "core/car_park_game_rule.h"
@@ -31,6 +32,8 @@ public:
     float reverseSpeed = 3.0f;   // m/s backwards
     float approachSpeed = 2.5f;  // m/s when the bay's centre is reached
     int escapes = 0;             // times it backed off being stuck
+    // Where the controls go: by default straight onto the virtual axes; a windowed host presses keys instead.
+    std::function<void(float throttle, float steer)> output;
 
     // One frame of driving: call before each engine step.
     void Tick() {
@@ -108,13 +111,15 @@ public:
         // Never let a brake at a standstill turn into reversing (and the other way round).
         if (wanted > 0 && v < 0.5f) throttle = std::max(throttle, 0.0f);
         if (wanted < 0 && v > -0.5f) throttle = std::min(throttle, 0.0f);
-        engine::Input::SetAxis("Vertical", throttle);
-        engine::Input::SetAxis("Horizontal", steer);
+        Write(throttle, steer);
     }
 
-    void Release() {
-        engine::Input::SetAxis("Vertical", 0);
-        engine::Input::SetAxis("Horizontal", 0);
+    void Release() { Write(0, 0); }
+
+    void Write(float throttle, float steer) {
+        if (output) return output(throttle, steer);
+        engine::Input::SetAxis("Vertical", throttle);
+        engine::Input::SetAxis("Horizontal", steer);
     }
 
     static engine::CarController* Car() {
