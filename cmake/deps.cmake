@@ -26,3 +26,9 @@ endforeach()
 add_library(parksim_glm INTERFACE)
 target_link_libraries(parksim_glm INTERFACE glm::glm)
 target_compile_definitions(parksim_glm INTERFACE GLM_ENABLE_EXPERIMENTAL)
+
+# Digests (libcrypto EVP) and HTTP(S) (libcurl) for the platform layer.
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+# The loopback test servers (tests only).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

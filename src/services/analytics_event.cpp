@@ -8,6 +8,7 @@
 #include "engine/data/prefs.h"
 #include "engine/tween/tween_manager.h"
 #include "platform/analytics/analytics.h"
+#include "services/analytics_backend.h"
 
 ENGINE_COMPONENT(AnalyticsEvent, engine::Component)
 
@@ -74,13 +75,15 @@ void AnalyticsEvent::LogEventHit(std::string_view eventName, std::string_view pa
 
 void AnalyticsEvent::LogToAnalyticsBackend(const std::string& eventName, const std::string& parameterName,
                                            long long parameterValue) {
-    try {
-        auto& sink = platform::analytics::Analytics::Instance();
-        if (parameterName.empty()) sink.LogEvent(eventName);
-        else sink.LogEvent(eventName, parameterName, parameterValue);
-    } catch (const std::exception& ex) {
-        engine::LogError(ex.what());
-    }
+    AnalyticsBackend::CheckLogEventAction([eventName, parameterName, parameterValue] {
+        try {
+            auto& sink = platform::analytics::Analytics::Instance();
+            if (parameterName.empty()) sink.LogEvent(eventName);
+            else sink.LogEvent(eventName, parameterName, parameterValue);
+        } catch (const std::exception& ex) {
+            engine::LogError(ex.what());
+        }
+    });
 }
 
 void AnalyticsEvent::LogEventCount(std::string_view text) {

@@ -30,7 +30,7 @@ class AnalyticsEvent : public engine::Component {
     // the event; one asked in the first 10 s after launch is held back until second 11 or later (real time).
     static void LogEventHit(std::string_view eventName, std::string_view parameterName = {},
                             long long parameterValue = 0);
-    // Hands the event to the analytics sink (an exception there is logged).
+    // Hands the event to the analytics wrapper (queued until it is initialised; an exception there is logged).
     static void LogToAnalyticsBackend(const std::string& eventName, const std::string& parameterName,
                                       long long parameterValue);
     // Counts the text in the store and sends it with the count ("{0}" replaced, else " N" appended).

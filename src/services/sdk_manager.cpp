@@ -9,12 +9,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/data/prefs.h"
+#include "services/ad_manager.h"
+#include "services/analytics_backend.h"
 #include "services/analytics_event.h"
-
-using platform::ads::AdEvent;
-using platform::ads::AdEventType;
-using platform::ads::AdKind;
-using platform::ads::AdSdk;
+#include "services/app_infos.h"
+#include "services/permission_manager.h"
 
 ENGINE_COMPONENT(SDKManager, engine::Component)
 
@@ -28,6 +27,7 @@ void SDKManager::Describe(engine::TypeBuilder<SDKManager>& t) {
     t.Method("OpenInterstitialAllTheTime", &SDKManager::OpenInterstitialAllTheTime);
     t.Method("FreashSDKComponents", &SDKManager::FreashSDKComponents);
     t.Method("InitAdFinish", &SDKManager::InitAdFinish);
+    t.Method("CheckPermissionFinish", &SDKManager::CheckPermissionFinish);
 }
 
 const std::vector<std::string> SDKManager::requirePermissions = {
@@ -68,115 +68,42 @@ void SDKManager::Awake() {
     instance = this;
     firstInit = false;
     gameObject()->SetName("SDKManager");
-    if (engine::Engine* e = engine::Engine::Current()) e->KeepAcrossLoads(gameObject());
-    InitAdSDK();
+    engine::Engine* e = engine::Engine::Current();
+    if (e) e->KeepAcrossLoads(gameObject());
+    if (!gameObject()->GetComponent<AppInfos>()) gameObject()->AddComponent<AppInfos>();
+    if (!gameObject()->GetComponent<PublisherInfos>()) gameObject()->AddComponent<PublisherInfos>();
+    engine::Ref<SDKManager> self(this);
+    if (AdManager* ads = AdManager::Instance())
+        ads->InitAdSDK({[self] {
+                            if (SDKManager* m = self.Get()) m->InitAdFinish();
+                        },
+                        "InitAdFinish"});
     isBannerOpen = engine::Prefs::GetInt(kBannerOpenKey, isBannerOpen ? 1 : 0) != 0;
     isInterstitialOpen = engine::Prefs::GetInt(kInterstitialOpenKey, isInterstitialOpen ? 1 : 0) != 0;
-}
-
-void SDKManager::OnDestroy() {
-    if (listenerId_ != 0) AdSdk::Instance().RemoveListener(listenerId_);
-    listenerId_ = 0;
-}
-
-void SDKManager::InitAdSDK() {
-    if (sdkStartAsked_) return;
-    sdkStartAsked_ = true;
-    AdSdk& sdk = AdSdk::Instance();
-    engine::Ref<SDKManager> self(this);
-    listenerId_ = sdk.AddListener([self](const AdEvent& e) {
-        if (SDKManager* m = self.Get()) m->OnAdEvent(e);
-    });
-    if (sdk.IsInitialized()) {
-        // A facade made after the SDK started in this run: only the loads and the completion are left.
-        for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded, AdKind::RewardedInterstitial}) LoadAd(k);
-        InitAdFinish();
-        return;
-    }
-    sdk.SetSdkKey(sdk.Config().sdkKey);
-    sdk.Initialize();
+    engine::GameObject* versions = engine::GameObject::Create("AppVersionAction");
+    versions->AddComponent<AppVersionAction>();
+    if (e) e->KeepAcrossLoads(versions);
 }
 
 void SDKManager::InitAdFinish() {
     engine::Log("SDKManager.InitAdFinish, time:(" + Seconds(engine::Time::realtimeSinceStartup) + ")", this);
+    AnalyticsBackend::Sington();
+    PermissionManager* pm = gameObject()->GetComponent<PermissionManager>();
+    if (!pm) pm = gameObject()->AddComponent<PermissionManager>();
+    engine::Ref<SDKManager> self(this);
+    pm->CheckPermission(requirePermissions, {[self] {
+                                                 if (SDKManager* m = self.Get()) m->CheckPermissionFinish();
+                                             },
+                                             "CheckPermissionFinish"});
 }
 
-// ---- paid ads over the SDK ----
-
-std::string SDKManager::UnitOf(AdKind kind) {
-    const auto& c = AdSdk::Instance().Config();
-    switch (kind) {
-        case AdKind::Interstitial: return c.interstitialUnitId;
-        case AdKind::Rewarded: return c.rewardedUnitId;
-        case AdKind::RewardedInterstitial: return c.rewardedInterstitialUnitId;
-        case AdKind::Banner: return c.bannerUnitId;
-    }
-    return {};
-}
-
-int* SDKManager::RetryCounter(AdKind kind) {
-    switch (kind) {
-        case AdKind::Interstitial: return &interstitialRetryAttempt;
-        case AdKind::Rewarded: return &rewardedRetryAttempt;
-        case AdKind::RewardedInterstitial: return &rewardedInterstitialRetryAttempt;
-        case AdKind::Banner: break;
-    }
-    return nullptr;
-}
-
-void SDKManager::LoadAd(AdKind kind) {
-    const std::string unit = UnitOf(kind);
-    if (unit.empty()) return;  // a kind without a unit is not used
-    AdSdk::Instance().Load(kind, unit);
-}
-
-void SDKManager::OnAdEvent(const AdEvent& e) {
-    switch (e.type) {
-        case AdEventType::Initialized:
-            for (AdKind k : {AdKind::Interstitial, AdKind::Rewarded, AdKind::RewardedInterstitial}) LoadAd(k);
-            InitAdFinish();
-            return;
-        case AdEventType::InitFailed:
-            engine::LogError("SDKManager: the ad SDK did not start: " + e.error.message, this);
-            return;
-        default: break;
-    }
-    if (e.kind == AdKind::Banner) return;
-    int* retries = RetryCounter(e.kind);
-    switch (e.type) {
-        case AdEventType::Loaded:
-            if (retries) *retries = 0;
-            break;
-        case AdEventType::LoadFailed: {
-            // Retry after 2^n seconds of game time, n capped at 6.
-            const int n = retries ? std::min(++*retries, 6) : 6;
-            const AdKind kind = e.kind;
-            Invoke([this, kind] { LoadAd(kind); }, static_cast<float>(1 << n));
-            break;
-        }
-        case AdEventType::DisplayFailed:
-        case AdEventType::Hidden:
-            LoadAd(e.kind);
-            break;
-        case AdEventType::RewardReceived:
-            if (e.kind == AdKind::Rewarded || e.kind == AdKind::RewardedInterstitial) {
-                auto cb = std::move(rewardVideoCompleteCallBack_);
-                rewardVideoCompleteCallBack_ = nullptr;
-                if (cb) engine::Engine::SafeCall(this, "reward callback", cb);
-            }
-            break;
-        default: break;
-    }
-}
-
-void SDKManager::ShowRewardAd(std::function<void()> onReward) {
-    rewardVideoCompleteCallBack_ = std::move(onReward);
-    AdSdk& sdk = AdSdk::Instance();
-    const std::string video = UnitOf(AdKind::Rewarded);
-    const std::string rewardedInterstitial = UnitOf(AdKind::RewardedInterstitial);
-    if (!video.empty() && sdk.IsReady(AdKind::Rewarded, video)) sdk.Show(AdKind::Rewarded, video);
-    else if (!rewardedInterstitial.empty() && sdk.IsReady(AdKind::RewardedInterstitial, rewardedInterstitial))
-        sdk.Show(AdKind::RewardedInterstitial, rewardedInterstitial);
+void SDKManager::CheckPermissionFinish() {
+    const std::string zone = DeviceInfo::GetLocationZoneName();
+    const std::string language = DeviceInfo::GetLanguage();
+    // The cross-promotion manager starts here with the zone and the language once it exists.
+    engine::Log("SDKManager.CheckPermissionFinish. zone:(" + zone + "), language:(" + language + "), time:(" +
+                    Seconds(engine::Time::realtimeSinceStartup) + ")",
+                this);
 }
 
 // ---- switches ----
@@ -185,6 +112,8 @@ void SDKManager::CloseBannerAllTheTime() {
     engine::Log("SDKManager - CloseBannerAllTheTime() Fired", this);
     isBannerOpen = false;
     engine::Prefs::SetInt(kBannerOpenKey, 0);
+    // "Remove ads" takes the banner off the screen now, not only from the next screen on.
+    if (AdManager* ads = AdManager::instance.Get()) ads->HideBannerAd();
     FreashSDKComponents();
 }
 
@@ -282,9 +211,7 @@ void SDKManager::ShowInterstitialAds(InterstitialAdsType type, bool autoDetectAd
         (isHouse && !promotionEnabled))
         type = DetectTargetAdType(type);
     if (type == InterstitialAdsType::InterstitialAd && CheckIfEnableCashAd_Interstitial()) {
-        AdSdk& sdk = AdSdk::Instance();
-        const std::string unit = UnitOf(AdKind::Interstitial);
-        if (!unit.empty() && sdk.IsReady(AdKind::Interstitial, unit)) sdk.Show(AdKind::Interstitial, unit);
+        if (AdManager* ads = AdManager::instance.Get()) ads->ShowInterstitialAds();
     }
     // House kinds show only while promotion is enabled.
 }
@@ -333,8 +260,7 @@ void SDKManager::CheckRandomHouseAdType(InterstitialAdsType& type, bool houseRea
 }
 
 bool SDKManager::IsInterstitialAdReady() const {
-    const std::string unit = UnitOf(AdKind::Interstitial);
-    return CheckIfEnableCashAd_Interstitial() && !unit.empty() && AdSdk::Instance().IsReady(AdKind::Interstitial, unit);
+    return CheckIfEnableCashAd_Interstitial() && AdManager::IsInterstitialAdReady();
 }
 
 bool SDKManager::IsInterstitialHouseAdReady() const { return false; }
@@ -342,14 +268,7 @@ bool SDKManager::IsFullScreenInterstitialHouseAdReady() const { return false; }
 
 // ---- rewarded videos ----
 
-bool SDKManager::IsRewardAdReady() const {
-    if (!CheckIfEnableCashAd_RewardVideo()) return false;
-    AdSdk& sdk = AdSdk::Instance();
-    const std::string video = UnitOf(AdKind::Rewarded);
-    const std::string ri = UnitOf(AdKind::RewardedInterstitial);
-    return (!video.empty() && sdk.IsReady(AdKind::Rewarded, video)) ||
-           (!ri.empty() && sdk.IsReady(AdKind::RewardedInterstitial, ri));
-}
+bool SDKManager::IsRewardAdReady() const { return CheckIfEnableCashAd_RewardVideo() && AdManager::IsRewardAdReady(); }
 
 void SDKManager::WatchRewardAd(SDKComponent* target) {
     if (!IsRewardAdReady()) {
@@ -358,9 +277,11 @@ void SDKManager::WatchRewardAd(SDKComponent* target) {
     }
     rewardResultMessTarget = target;
     engine::Ref<SDKManager> self(this);
-    ShowRewardAd([self] {
-        if (SDKManager* m = self.Get()) m->WatchRewardAdComplete();
-    });
+    if (AdManager* ads = AdManager::instance.Get())
+        ads->ShowRewardAd({[self] {
+                               if (SDKManager* m = self.Get()) m->WatchRewardAdComplete();
+                           },
+                           "WatchRewardAdComplete"});
 }
 
 void SDKManager::WatchRewardAdComplete() {
@@ -371,5 +292,12 @@ void SDKManager::WatchRewardAdComplete() {
     engine::Log("Ignore Null rewardResultMessTarget" + Seconds(engine::Time::time), this);
 }
 
-bool SDKManager::IsRatemeDisabled() const { return engine::Prefs::GetInt(kRatemePrefsKey, 0) == 1; }
-void SDKManager::ResetRateme() { engine::Prefs::SetInt(kRatemePrefsKey, 0); }
+bool SDKManager::IsRatemeDisabled() const {
+    if (const AppInfos* a = gameObject()->GetComponent<AppInfos>()) return a->IsRatemeDisabled();
+    return engine::Prefs::GetInt(kRatemePrefsKey, 0) == 1;
+}
+
+void SDKManager::ResetRateme() {
+    if (AppInfos* a = gameObject()->GetComponent<AppInfos>()) a->ResetRateme();
+    else engine::Prefs::SetInt(kRatemePrefsKey, 0);
+}

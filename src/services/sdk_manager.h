@@ -4,18 +4,18 @@
 // video back to the component that asked for it, and holds the two local ad switches that survive restarts.
 // It lives on a persistent object "SDKManager", created by its first user and kept for the whole run.
 //
-// This version drives the simulated ad SDK itself: it starts it, keeps one interstitial, one rewarded video
-// and one rewarded interstitial loaded (reload after each show, back-off after a failed load) and pays a
-// reward only on the SDK's reward event. With no cross-promotion manager yet, the server switches read as
-// an absent server flag gives them (paid ads on, more-games and rewarded-as-interstitial off, every position
-// allowed) and no house ad is ever ready.
+// Paid ads go through AdManager. At creation the facade starts the chain: the ad SDK start, then (once the
+// SDK reports itself initialised) the analytics wrapper and the permission check, then the promotion start
+// with the device's zone and language. When the ad SDK cannot start, the rest of the chain never runs.
+// It also creates the "AppVersionAction" object and carries AppInfos and PublisherInfos on its own object.
+// With no cross-promotion manager yet, the server switches read as an absent server flag gives them (paid
+// ads on, more-games and rewarded-as-interstitial off, every position allowed) and no house ad is ever ready.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "platform/ads/ad_sdk.h"
 #include "services/interstitial_ad_position.h"
 #include "services/sdk_component.h"
 
@@ -52,9 +52,10 @@ class SDKManager : public engine::Component {
     // Creation: a second facade destroys its own object; the first becomes the instance, is kept across
     // loads, starts the ad SDK and loads the two switches.
     void Awake() override;
-    void OnDestroy() override;
-    // Completion of the ad SDK start.
+    // Completion of the ad SDK start: the analytics wrapper and the permission check.
     void InitAdFinish();
+    // Completion of the permission check: the promotion start.
+    void CheckPermissionFinish();
 
     // The four switch operations: write the store key and the field at once.
     void CloseBannerAllTheTime();
@@ -97,26 +98,10 @@ class SDKManager : public engine::Component {
     // The reward callback: pays the remembered target when it still exists.
     void WatchRewardAdComplete();
 
-    // The rate-me-disabled flag is 1.
+    // The rate-me-disabled flag (AppInfos) is 1.
     bool IsRatemeDisabled() const;
     void ResetRateme();
 
-    // Consecutive load failures per kind (interstitial, rewarded, rewarded interstitial).
-    int interstitialRetryAttempt = 0;
-    int rewardedRetryAttempt = 0;
-    int rewardedInterstitialRetryAttempt = 0;
-
 private:
-    void InitAdSDK();
-    void OnAdEvent(const platform::ads::AdEvent& e);
-    void LoadAd(platform::ads::AdKind kind);
-    void ShowRewardAd(std::function<void()> onReward);
-    int* RetryCounter(platform::ads::AdKind kind);
-    static std::string UnitOf(platform::ads::AdKind kind);
-
     bool willDestroy_ = false;
-    int listenerId_ = 0;
-    bool sdkStartAsked_ = false;
-    // The reward callback of the last rewarded show; cleared before it runs, so one show pays once.
-    std::function<void()> rewardVideoCompleteCallBack_;
 };

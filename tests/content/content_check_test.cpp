@@ -22,6 +22,10 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/testing/world.h"
+#include "engine/ui/canvas_group.h"
+#include "ui/ui_tween.h"
+#include "ui/widget.h"
+#include "ui/widget_data.h"
 
 namespace {
 
@@ -89,6 +93,11 @@ void CheckNames(const json& j, const std::string& file, std::vector<std::string>
                 if (!comp.contains(typeKey) || !comp[typeKey].is_string()) continue;
                 const std::string type = comp[typeKey].get<std::string>();
                 const engine::TypeInfo* info = engine::TypeRegistry::Find(type);
+                const auto ambiguous = engine::TypeRegistry::AmbiguousNames();
+                if (std::find(ambiguous.begin(), ambiguous.end(), type) != ambiguous.end()) {
+                    problems.push_back(file + ": component type " + type + " is claimed by two classes");
+                    continue;
+                }
                 if (!info) {
                     problems.push_back(file + ": unknown component type " + type);
                     continue;
@@ -308,6 +317,65 @@ TEST(ContentCheck, NamesInContentResolve) {
         else CheckNames(j, f.filename().string(), problems);
     }
     for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+// Every class name means one class: a short name two classes share is registered once, the other class under
+// its qualified name.
+TEST(ContentCheck, NoTypeNameIsClaimedByTwoClasses) {
+    for (const auto& name : engine::TypeRegistry::AmbiguousNames())
+        ADD_FAILURE() << "component type name " << name << " is claimed by two classes";
+    EXPECT_EQ(engine::TypeRegistry::Find("UITween"), &Varnel::Widget::UITween::StaticType());
+}
+
+// The panel table: a row for every panel the game opens, each template a panel the stack can show and close.
+TEST(ContentCheck, ThePanelTableHasARowForEveryPanelTheGameOpens) {
+    using Varnel::Widget::WidgetName;
+    engine::testing::World world;
+    UseRealContent();
+    auto table = engine::Resources::Load<WidgetDatabase>("WidgetDatabase");
+    ASSERT_TRUE(table) << "assets/resources/WidgetDatabase.asset.json";
+    for (const auto& e : ErrorsNaming(world.log(), "WidgetDatabase")) ADD_FAILURE() << e;
+
+    // The panels the menus, the top bar, the level screens, the level list, the truck missions, the garage, the
+    // mode selection, the gift and the prize draw open by id.
+    const WidgetName opened[] = {
+        WidgetName::SettingPanel,     WidgetName::DailyPanel,          WidgetName::LevelSelectPanel,
+        WidgetName::ModesSelectPanel, WidgetName::SpinPrizeWheelPanel, WidgetName::OutletsTipPanel,
+        WidgetName::PhotoPanel,       WidgetName::NewsPanel,           WidgetName::InfoContact,
+        WidgetName::GoldShopPanel,    WidgetName::ChangePositionAnimation, WidgetName::PipeLevel,
+        WidgetName::GiftPanel,        WidgetName::MissionPanel,
+    };
+    for (WidgetName id : opened)
+        EXPECT_NE(table->Find(id), nullptr) << "no panel-table row for " << Varnel::Widget::ToString(id);
+    // Tips and the mission intro run their sequence on every opening, so they are never reused.
+    for (WidgetName id : {WidgetName::OutletsTipPanel, WidgetName::ChangePositionAnimation, WidgetName::MissionPanel})
+        if (const WidgetData* row = table->Find(id)) {
+            EXPECT_FALSE(row->PoolOnLoad) << Varnel::Widget::ToString(id) << " must not be pooled";
+        }
+
+    std::set<WidgetName> seen;
+    for (const WidgetData& row : table->GetDatabase()) {
+        const std::string what = "panel-table row " + Varnel::Widget::ToString(row.Id);
+        EXPECT_TRUE(Varnel::Widget::IsNamed(row.Id) && row.Id != WidgetName::None) << what << ": not a panel id";
+        EXPECT_TRUE(seen.insert(row.Id).second) << what << ": a second row of the id is never read";
+        auto tpl = engine::Resources::Load<engine::Template>(row.perfabPath);
+        if (!tpl) {
+            ADD_FAILURE() << what << ": missing template \"" << row.perfabPath << "\"";
+            continue;
+        }
+        engine::GameObject* go = engine::Instantiate(tpl);
+        ASSERT_TRUE(go) << what;
+        auto* widget = go->GetComponent<Varnel::Widget::Widget>();
+        EXPECT_TRUE(widget) << what << ": the root of " << row.perfabPath << " has no Widget";
+        EXPECT_TRUE(go->GetComponent<engine::ui::CanvasGroup>()) << what << ": the root has no CanvasGroup";
+        // The own tween's end hides and destroys a closed panel, so its hide must end.
+        auto* own = go->GetComponent<Varnel::Widget::UITween>();
+        EXPECT_TRUE(own) << what << ": the root has no UITween of its own";
+        if (own) {
+            EXPECT_GE(own->hideLoopTime, 1) << what << ": the own tween's hide never ends";
+        }
+        engine::Destroy(go);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/data/prefs.h"
 #include "engine/testing/world.h"
 #include "platform/analytics/analytics.h"
+#include "services/analytics_backend.h"
 #include "services/analytics_event.h"
 #include "services/rateme_level_handler.h"
 
@@ -55,6 +56,11 @@ TEST_F(RatemeTest, QuestionRuleAndIdText) {
 
 class AnalyticsEventTest : public RatemeTest {
 protected:
+    // Events wait for the analytics wrapper; it starts in a later frame once its dependencies answer.
+    void SetUp() override {
+        RatemeTest::SetUp();
+        AnalyticsBackend::Sington();
+    }
     std::string Sent() {
         std::ifstream in(platform::analytics::Analytics::Instance().FilePath());
         std::stringstream ss;

@@ -1,6 +1,7 @@
 #include "engine/core/type_registry.h"
 
 #include <map>
+#include <set>
 
 #include "engine/base/log.h"
 #include "engine/core/component.h"
@@ -11,6 +12,12 @@ namespace {
 std::map<std::string, const TypeInfo*, std::less<>>& Types() {
     static auto* types = new std::map<std::string, const TypeInfo*, std::less<>>();
     return *types;
+}
+
+// Names two classes registered (the first one stays in Types() but is no longer found).
+std::set<std::string, std::less<>>& Ambiguous() {
+    static auto* names = new std::set<std::string, std::less<>>();
+    return *names;
 }
 }  // namespace
 
@@ -70,6 +77,7 @@ void TypeInfo::AddMethod(MethodInfo m) {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    if (Ambiguous().count(name)) return nullptr;
     auto& types = Types();
     auto it = types.find(name);
     return it == types.end() ? nullptr : it->second;
@@ -83,10 +91,22 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 
 void TypeRegistry::Register(const TypeInfo* type) {
     auto [it, inserted] = Types().emplace(type->name(), type);
-    if (!inserted && it->second != type) LogError("Type registered twice: " + type->name());
+    if (!inserted && it->second != type) {
+        Ambiguous().insert(type->name());
+        LogError("Type name \"" + type->name() + "\" is claimed by two classes; register one of them under its " +
+                 "qualified name (ENGINE_COMPONENT_NAMED)");
+    }
+}
+
+std::vector<std::string> TypeRegistry::AmbiguousNames() {
+    return std::vector<std::string>(Ambiguous().begin(), Ambiguous().end());
 }
 
 std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) {
+    if (Ambiguous().count(name)) {
+        LogError("Component type name \"" + std::string(name) + "\" is claimed by two classes; nothing is created");
+        return nullptr;
+    }
     const TypeInfo* t = Find(name);
     if (!t) {
         LogError("Unknown component type \"" + std::string(name) + "\"");

@@ -75,13 +75,19 @@ private:
     std::vector<MethodInfo> methods_;
 };
 
+// Names: a class registers under its short name (ENGINE_COMPONENT). Where two classes share a short name, the
+// older or later-written one registers under its qualified name instead (ENGINE_COMPONENT_NAMED, e.g.
+// "UITween_old.UITween"), so every name in content means one class. A name that two classes claim anyway is
+// ambiguous: it is logged at registration, finds nothing, and the content check refuses it.
 class TypeRegistry {
 public:
-    // The registered type of that exact name, or nullptr.
+    // The registered type of that exact name, or nullptr (also for an ambiguous name).
     static const TypeInfo* Find(std::string_view name);
     static std::vector<const TypeInfo*> All();
     static void Register(const TypeInfo* type);
-    // Creates a component by type name; logs and returns null for unknown or abstract names.
+    // Names claimed by two or more classes, sorted.
+    static std::vector<std::string> AmbiguousNames();
+    // Creates a component by type name; logs and returns null for unknown, ambiguous or abstract names.
     static std::unique_ptr<Component> Create(std::string_view name);
 };
 
@@ -414,14 +420,18 @@ public:                                                          \
     static void Describe(::engine::TypeBuilder<T>& t);
 
 // In the class's .cpp, at the namespace of the class; define T::Describe next to it.
-#define ENGINE_COMPONENT(T, Base)                                                          \
-    const ::engine::TypeInfo& T::StaticType() {                                            \
-        static ::engine::TypeInfo* early = nullptr;                                        \
-        if (early) return *early;                                                          \
-        static ::engine::TypeInfo* info = ::engine::detail::MakeType<T, Base>(#T, &early); \
-        return *info;                                                                      \
-    }                                                                                      \
-    const ::engine::TypeInfo& T::GetType() const { return StaticType(); }                  \
+#define ENGINE_COMPONENT(T, Base) ENGINE_COMPONENT_NAMED(T, Base, #T)
+
+// The same under a registry name other than the class's short name: the qualified name of a class whose short
+// name another class already uses ("UITween_old.UITween").
+#define ENGINE_COMPONENT_NAMED(T, Base, Name)                                               \
+    const ::engine::TypeInfo& T::StaticType() {                                             \
+        static ::engine::TypeInfo* early = nullptr;                                         \
+        if (early) return *early;                                                           \
+        static ::engine::TypeInfo* info = ::engine::detail::MakeType<T, Base>(Name, &early); \
+        return *info;                                                                       \
+    }                                                                                       \
+    const ::engine::TypeInfo& T::GetType() const { return StaticType(); }                   \
     static const ::engine::detail::AutoRegister engine_autoregister_##T(&T::StaticType);
 
 // The same for a class with nothing to describe.

@@ -38,6 +38,7 @@ struct State {
     fs::path root;
     bool zoneLogged = false;
     std::vector<pid_t> openers;  // started openers not yet reaped
+    std::string clipboard;       // without SDL video
 };
 
 State& S() {
@@ -240,7 +241,7 @@ std::string LanguageName() { return LanguageNameForLocale(LocaleText()); }
 std::string LocationZoneName() {
     if (!S().zoneLogged) {
         S().zoneLogged = true;
-        engine::Log("device: no location zone on this platform; the zone is empty");
+        engine::Log("GetCountryZone. UnSupport platform:(Linux), return empty");
     }
     return {};
 }
@@ -261,6 +262,22 @@ void SetScreenNeverSleep(bool neverSleep) {
 
 bool IsScreenNeverSleep() { return S().neverSleep; }
 const char* ScreenSleepText() { return S().neverSleep ? "NeverSleep" : "SystemSetting"; }
+
+// ---- clipboard ----
+
+void SetClipboardText(std::string_view text) {
+    S().clipboard = std::string(text);
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(S().clipboard.c_str()) != 0)
+        engine::LogWarning(std::string("device: the clipboard could not be set: ") + SDL_GetError());
+}
+
+std::string GetClipboardText() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return S().clipboard;
+    char* t = SDL_GetClipboardText();
+    std::string out = t ? std::string(t) : std::string();
+    SDL_free(t);
+    return out;
+}
 
 // ---- folders ----
 
@@ -290,6 +307,7 @@ void ResetForTests() {
     s.sleepSwitch = nullptr;
     s.root.clear();
     s.zoneLogged = false;
+    s.clipboard.clear();
 }
 
 }  // namespace platform::device

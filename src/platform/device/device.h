@@ -18,6 +18,7 @@
 //              LocationZoneName(): "" on the desktop (logged once per run).
 //   Screen     SetScreenNeverSleep(true) keeps the screen awake (SDL's screensaver switch while a window exists);
 //              SetScreenNeverSleep(false) gives the decision back to the system.
+//   Clipboard  SetClipboardText / GetClipboardText: SDL's clipboard while SDL video runs, else a text kept here.
 //   Folders    DataDir(), CacheDir(), PicturesDir(): $XDG_DATA_HOME/parksim, $XDG_CACHE_HOME/parksim and
 //              $XDG_PICTURES_DIR (else ~/.local/share/parksim, ~/.cache/parksim, ~/Pictures); after
 //              SetFolderRoot(dir) (the game's --data-dir, every test world) dir, dir/cache and dir/Pictures.
@@ -86,6 +87,11 @@ void SetScreenNeverSleep(bool neverSleep);
 bool IsScreenNeverSleep();
 // The sleep setting as text for logs: "NeverSleep" or "SystemSetting".
 const char* ScreenSleepText();
+
+// ---- clipboard ----
+
+void SetClipboardText(std::string_view text);
+std::string GetClipboardText();
 
 // ---- folders ----
 

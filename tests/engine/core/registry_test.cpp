@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/curves.h"
 #include "engine/core/engine.h"
 #include "engine/testing/world.h"
@@ -76,6 +78,39 @@ class LoudReceiver : public Receiver {
     ENGINE_TYPE(LoudReceiver)
 };
 ENGINE_COMPONENT_NO_FIELDS(LoudReceiver, Receiver)
+
+}  // namespace
+
+// Two classes of one short name: the newer one registers under the short name, the older one under its
+// qualified name. A third pair claims one name twice, which makes that name ambiguous.
+namespace fader_new {
+class Fader : public engine::Component {
+    ENGINE_TYPE(Fader)
+};
+ENGINE_COMPONENT_NO_FIELDS(Fader, engine::Component)
+}  // namespace fader_new
+namespace fader_old {
+class Fader : public engine::Component {
+    ENGINE_TYPE(Fader)
+    float speed = 1;
+};
+ENGINE_COMPONENT_NAMED(Fader, engine::Component, "Fader_old.Fader")
+void Fader::Describe(engine::TypeBuilder<Fader>& t) { t.Field("speed", &Fader::speed); }
+}  // namespace fader_old
+namespace clash_a {
+class Clash : public engine::Component {
+    ENGINE_TYPE(Clash)
+};
+ENGINE_COMPONENT_NO_FIELDS(Clash, engine::Component)
+}  // namespace clash_a
+namespace clash_b {
+class Clash : public engine::Component {
+    ENGINE_TYPE(Clash)
+};
+ENGINE_COMPONENT_NO_FIELDS(Clash, engine::Component)
+}  // namespace clash_b
+
+namespace {
 
 TEST(SendMessage, ReachesEveryComponentThatRegisteredItAndReportsWhetherAnyDid) {
     engine::testing::World world;
@@ -198,6 +233,35 @@ TEST(Registry, CreatesByNameAndMatchesBaseNames) {
     EXPECT_EQ(go->GetComponent("Quiet"), nullptr);
     EXPECT_EQ(engine::FindObjectsOfType("Receiver").size(), 1u);
     EXPECT_NE(engine::TypeRegistry::Find("Transform"), nullptr);
+}
+
+TEST(Registry, AShortNameOfTwoClassesNamesTheNewerOneAndTheQualifiedNameTheOlder) {
+    engine::testing::World world;
+    const engine::TypeInfo* newer = engine::TypeRegistry::Find("Fader");
+    const engine::TypeInfo* older = engine::TypeRegistry::Find("Fader_old.Fader");
+    ASSERT_NE(newer, nullptr);
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(newer, &fader_new::Fader::StaticType());
+    EXPECT_EQ(older, &fader_old::Fader::StaticType());
+    EXPECT_NE(older->FindField("speed"), nullptr);
+
+    GameObject* go = GameObject::Create("o");
+    EXPECT_NE(dynamic_cast<fader_new::Fader*>(go->AddComponent("Fader")), nullptr);
+    EXPECT_NE(dynamic_cast<fader_old::Fader*>(go->AddComponent("Fader_old.Fader")), nullptr);
+    // A look-up by name finds only the class registered under it.
+    EXPECT_EQ(go->GetComponents("Fader").size(), 1u);
+    EXPECT_EQ(go->GetComponents("Fader_old.Fader").size(), 1u);
+}
+
+TEST(Registry, ANameTwoClassesClaimIsAmbiguousAndCreatesNothing) {
+    engine::testing::World world;
+    const auto ambiguous = engine::TypeRegistry::AmbiguousNames();
+    EXPECT_NE(std::find(ambiguous.begin(), ambiguous.end(), "Clash"), ambiguous.end());
+    EXPECT_EQ(std::find(ambiguous.begin(), ambiguous.end(), "Fader"), ambiguous.end());
+    EXPECT_EQ(engine::TypeRegistry::Find("Clash"), nullptr);
+    GameObject* go = GameObject::Create("o");
+    EXPECT_EQ(go->AddComponent("Clash"), nullptr);
+    EXPECT_TRUE(world.log().ContainsAt(engine::LogLevel::Error, "\"Clash\" is claimed by two classes"));
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(DeviceTest, LanguageComesFromTheLocaleByTheFixedTable) {
 TEST_F(DeviceTest, LocationZoneIsEmptyAndLoggedOnce) {
     EXPECT_EQ(device::LocationZoneName(), "");
     EXPECT_EQ(device::LocationZoneName(), "");
-    EXPECT_EQ(world.log().Count("no location zone"), 1);
+    EXPECT_EQ(world.log().Count("GetCountryZone. UnSupport platform:(Linux), return empty"), 1);
 }
 
 struct RecordingSwitch : device::ScreenSleepSwitch {
@@ -166,6 +166,12 @@ TEST_F(DeviceTest, ScreenSleepGoesThroughTheSwitch) {
     device::SetScreenSleepSwitch(device::SdlScreenSleepSwitch());
     device::SetScreenNeverSleep(true);
     device::SetScreenSleepSwitch(nullptr);
+}
+
+TEST_F(DeviceTest, ClipboardKeepsTheLastTextWithoutAWindow) {
+    EXPECT_EQ(device::GetClipboardText(), "");
+    device::SetClipboardText("support@example.com");
+    EXPECT_EQ(device::GetClipboardText(), "support@example.com");
 }
 
 TEST_F(DeviceTest, FoldersFollowTheRootElseTheXdgDirectories) {

@@ -1,0 +1,74 @@
+// Fuzzes the cross-promotion codec: every answer record read from arbitrary text, repaired, written back and
+// asked for its derived values; the text converters and the signature on the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/base/log.h"
+#include "promotion/json_custom.h"
+#include "promotion/promot_player_prefs.h"
+#include "promotion/promot_protocol.h"
+
+namespace {
+
+template <class T>
+void Answer(std::string_view text) {
+    if (auto r = Quillet::JsonCustom::ToObject<T>(text)) {
+        r->ExplainValues();
+        (void)Quillet::JsonCustom::ToJson(*r);
+        (void)r->ToString();
+    }
+}
+
+void Games(std::vector<Quillet::PromotResponseGameInfoAndResource>& games) {
+    for (auto& g : games) {
+        (void)g.GetInstallCountShowString();
+        (void)g.GetRatingValueShowString();
+        (void)g.ToString();
+        for (const auto& res : g.resources) {
+            (void)res.GetSafeCacheFileName();
+            (void)res.Info();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::LogCapture quiet;  // keeps the run's output short; lines die with the capture
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    using namespace Quillet;
+    Answer<PromotResponseBodyBaseMessage>(text);
+    if (auto flag = JsonCustom::ToObject<PromotResponseBodyPromotFlag>(text)) {
+        flag->ExplainValues();
+        (void)flag->CheckAllowInterstitialAd(InterstitialAdPosition::GamePause);
+    }
+    if (auto active = JsonCustom::ToObject<PromotResponseBodyOnPromotGames>(text)) {
+        active->ExplainValues();
+        std::vector<PromotResponseGameInfoAndResource> shown;
+        active->SetPromotGameList(shown);
+        Games(shown);
+    }
+    Answer<PromotResponseBodyUnPromotGames>(text);
+    Answer<PromotResponseBodyPromotResources>(text);
+    if (auto casts = JsonCustom::ToObject<PromotResponseBodyGameBroadcasts>(text)) {
+        casts->ExplainValues();
+        for (auto& b : casts->result) {
+            (void)b.CheckBroadcastType();
+            if (const auto* image = b.imageResourceInfo()) (void)image->GetSafeCacheFileName();
+            if (const auto* video = b.videoResourceInfo()) (void)video->GetSafeCacheFileName();
+        }
+    }
+    (void)JsonCustom::ToObject<std::vector<PromotResponseGameTagInfo>>(text);
+    if (auto records = JsonCustom::ToObject<std::vector<InnerInstallOtherRecordData>>(text)) {
+        for (const auto& r : *records) (void)r.GetSendGameId();
+        (void)JsonCustom::ToJson(*records);
+    }
+    (void)JsonCustom::StringForceToListInt(text);
+    (void)JsonCustom::StringForceToBool(text, true);
+    (void)JsonCustom::StringForceToEnum<PromotResourceType>(text);
+    (void)JsonCustom::StringForceToDouble(text);
+    (void)PromotSignature::SortedText(text);
+    return 0;
+}

@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""Generates the flip-book frames of the UI animations and the page dots.
+
+Every image is an RGBA PNG with straight alpha, drawn by 4 x 4 supersampling of simple shapes, written under
+assets/resources/Sprites/. The output is reproducible byte for byte (no time stamps, fixed compression level).
+
+    python3 src/tools/spritegen/spritegen.py [--out assets/resources/Sprites]
+
+Flip-books (one file per frame, played in name order):
+  Anim/Coin/coin_00..07        a gold coin spinning about its vertical axis (64 x 64)
+  Anim/Star/star_00..07        a star that swells and twinkles (64 x 64)
+  Anim/Spinner/spinner_00..11  the loading spinner: twelve dots with a bright head going round (64 x 64)
+  Anim/Burst/burst_00..09      the upgrade burst: a ring and rays flying out and fading (128 x 128)
+Page dots: PageDotOn (20 x 20), PageDotOff (14 x 14).
+"""
+import argparse
+import math
+import os
+import struct
+import zlib
+
+SS = 4  # samples per pixel along each axis
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows top-down of (r, g, b, a) floats in [0, 1]."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes(max(0, min(255, int(round(v * 255)))) for v in (r, g, b, a))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def render(width, height, shade):
+    """shade(x, y) -> (r, g, b, a) or None at a point in pixel units (origin top-left); averaged per pixel."""
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(SS):
+                for sx in range(SS):
+                    c = shade(px + (sx + 0.5) / SS, py + (sy + 0.5) / SS)
+                    if c:
+                        r, g, b, a = c
+                        acc[0] += r * a
+                        acc[1] += g * a
+                        acc[2] += b * a
+                        acc[3] += a
+            n = SS * SS
+            alpha = acc[3] / n
+            if alpha > 0:
+                row.append((acc[0] / acc[3], acc[1] / acc[3], acc[2] / acc[3], alpha))
+            else:
+                row.append((0.0, 0.0, 0.0, 0.0))
+        rows.append(row)
+    return rows
+
+
+def mix(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+GOLD = (1.0, 0.78, 0.18)
+GOLD_DARK = (0.78, 0.5, 0.08)
+GOLD_LIGHT = (1.0, 0.93, 0.55)
+
+
+def coin_frame(i, count, size=64):
+    c = size / 2
+    radius = size * 0.42
+    squash = abs(math.cos(math.pi * i / count))  # width of the face as it turns
+    squash = max(squash, 0.12)
+
+    def shade(x, y):
+        dx = (x - c) / (radius * squash)
+        dy = (y - c) / radius
+        d = dx * dx + dy * dy
+        if d > 1:
+            return None
+        edge = d > 0.72
+        base = GOLD_DARK if edge else GOLD
+        # A highlight band across the face, moving with the turn.
+        if not edge and abs(dx + dy * 0.5 - 0.3) < 0.18:
+            base = GOLD_LIGHT
+        # The embossed mark in the middle when the face is wide enough.
+        if not edge and squash > 0.45 and abs(dx) < 0.16 and abs(dy) < 0.42:
+            base = GOLD_DARK
+        return (*base, 1.0)
+
+    return render(size, size, shade)
+
+
+def star_points(cx, cy, outer, inner, turn):
+    pts = []
+    for k in range(10):
+        r = outer if k % 2 == 0 else inner
+        a = turn + math.pi * k / 5 - math.pi / 2
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def inside_polygon(x, y, pts):
+    inside = False
+    j = len(pts) - 1
+    for i in range(len(pts)):
+        xi, yi = pts[i]
+        xj, yj = pts[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+def star_frame(i, count, size=64):
+    c = size / 2
+    phase = math.sin(2 * math.pi * i / count)
+    outer = size * (0.40 + 0.06 * phase)
+    pts = star_points(c, c, outer, outer * 0.45, 0.08 * phase)
+    glow = 0.5 + 0.5 * phase
+
+    def shade(x, y):
+        if inside_polygon(x, y, pts):
+            d = math.hypot(x - c, y - c) / outer
+            return (*mix((1.0, 0.97, 0.7), (1.0, 0.75, 0.1), d), 1.0)
+        # A soft sparkle cross that comes and goes.
+        if (abs(x - c) < 1.2 or abs(y - c) < 1.2) and math.hypot(x - c, y - c) < size * 0.49:
+            return (1.0, 1.0, 0.85, 0.55 * glow)
+        return None
+
+    return render(size, size, shade)
+
+
+def spinner_frame(i, count, size=64):
+    c = size / 2
+    ring = size * 0.36
+    dot = size * 0.075
+
+    def shade(x, y):
+        for k in range(count):
+            a = 2 * math.pi * k / count - math.pi / 2
+            px, py = c + ring * math.cos(a), c + ring * math.sin(a)
+            if math.hypot(x - px, y - py) <= dot:
+                behind = (i - k) % count  # 0 is the head, the tail fades out behind it
+                return (1.0, 1.0, 1.0, max(0.18, 1.0 - behind / (count * 0.75)))
+        return None
+
+    return render(size, size, shade)
+
+
+def burst_frame(i, count, size=128):
+    c = size / 2
+    t = (i + 1) / count
+    ring = size * (0.12 + 0.34 * t)
+    width = size * (0.06 * (1 - t) + 0.015)
+    fade = 1.0 - t * t
+    rays = 12
+
+    def shade(x, y):
+        dx, dy = x - c, y - c
+        d = math.hypot(dx, dy)
+        if abs(d - ring) < width:
+            return (1.0, 0.86, 0.3, fade)
+        a = math.atan2(dy, dx)
+        k = round(a / (2 * math.pi / rays))
+        off = abs(a - k * 2 * math.pi / rays) * d
+        if off < 1.6 and ring * 0.55 < d < ring * 0.92:
+            return (1.0, 1.0, 0.8, fade)
+        if d < size * 0.12 * (1 - t):
+            return (1.0, 1.0, 0.9, fade)
+        return None
+
+    return render(size, size, shade)
+
+
+def dot(size, color, ring=None):
+    c = size / 2
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if d > size / 2 - 0.5:
+            return None
+        if ring and d > size / 2 - 2.5:
+            return (*ring, 1.0)
+        return (*color, 1.0)
+
+    return render(size, size, shade)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    root = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+    parser.add_argument("--out", default=os.path.join(root, "assets", "resources", "Sprites"))
+    out = parser.parse_args().out
+    books = [("Coin", "coin", 8, coin_frame, 64), ("Star", "star", 8, star_frame, 64),
+             ("Spinner", "spinner", 12, spinner_frame, 64), ("Burst", "burst", 10, burst_frame, 128)]
+    for folder, stem, count, frame, size in books:
+        for i in range(count):
+            write_png(os.path.join(out, "Anim", folder, "%s_%02d.png" % (stem, i)), size, size, frame(i, count))
+    write_png(os.path.join(out, "PageDotOn.png"), 20, 20, dot(20, (1.0, 0.78, 0.18), (1.0, 1.0, 1.0)))
+    write_png(os.path.join(out, "PageDotOff.png"), 14, 14, dot(14, (0.45, 0.5, 0.6)))
+
+
+if __name__ == "__main__":
+    main()
