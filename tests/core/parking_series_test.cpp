@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using parksim::testing::ScriptedDriver;
-constexpr int kLevels = 12;
+constexpr int kLevels = 13;
 
 class ParkingSeriesTest : public ::testing::TestWithParam<int> {
 protected:
@@ -77,9 +77,13 @@ protected:
             },
             slowest + 10);
         driver.Release();
+        engine::CarController* driven = ScriptedDriver::Car();
+        MissionNode* step = ScriptedDriver::Step();
         ASSERT_TRUE(over && rule->iswin) << name << ": not won; clock " << rule->time << " s, fail " << rule->isFail
-                                         << ", car at " << car->transform()->position().x << ", "
-                                         << car->transform()->position().z;
+                                         << ", step " << (step ? step->gameObject()->name() : "none")
+                                         << ", vehicle " << driven->gameObject()->name() << " at "
+                                         << driven->transform()->position().x << ", "
+                                         << driven->transform()->position().z;
         EXPECT_LT(rule->time, slowest);
         if (std::getenv("PARKSIM_DRIVER_TRACE"))
             std::printf("%s won at %.1f s (limits %.0f/%.0f/%.0f), %d escapes\n", name.c_str(), rule->time,

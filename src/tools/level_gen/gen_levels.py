@@ -94,11 +94,57 @@ def level(n, spec):
     }
 
 
+def at(x, z, yaw, y=0.0):
+    return {"position": [x, y, z], "euler": [0, yaw, 0]}
+
+
+def bus_level(n):
+    """The bus: the player's car is parked aside and control passes to a city bus for a long straight run into a
+    bus bay. Its steps are live objects under the root (not records) because the hand-over names the bus."""
+    steps = [
+        {"name": "SetCarPositionNode", "transform": at(-3, -172, 0, 0.6),
+         "components": [{"type": "SetCarPositionNode", "nodeName": "SetCarPositionNode", "nowCarType": "Car"}]},
+        {"name": "ChangeVehicleNode", "transform": at(3, -150, 0),
+         "components": [{"type": "ChangeVehicleNode", "nodeName": "ChangeVehicleNode",
+                         "targetVehicleType": {"$ref": "CityBus", "$component": "VehicleType"}}]},
+        {"template": "Mission/GuidePointNode", "name": "GuidePointNode", "transform": at(3, -105, 0)},
+        {"template": "Mission/GuidePointNode", "name": "GuidePointNode", "transform": at(3, -75, 0)},
+        {"name": "ParkCarNode", "transform": at(3.2, -35, 0),
+         "components": [{"type": "ParkCarNode", "nodeName": "ParkCarNode",
+                         "parckAre": {"$ref": "ParkCarNode/ParkArea", "$component": "ParkArea"}}],
+         "children": [{"template": "Park/BusParkArea", "name": "ParkArea"}]},
+        {"template": "Mission/SuccessNode", "name": "SuccessNode", "transform": at(3.2, -35, 0)},
+    ]
+    props = cones([(0.6, -90), (5.4, -90), (0.6, -60), (5.4, -60), (0.8, -42), (5.6, -42), (0.8, -28), (5.6, -28)])
+    props += parked([((-3, -50), 180)])
+    children = [{"template": tpl, "name": f"{tpl.split('/')[-1]}{i}",
+                 "transform": {"position": [round(x, 2), 0, round(z, 2)], "euler": [0, yaw, 0]}}
+                for i, (tpl, (x, z), yaw) in enumerate(props)]
+    return {
+        "$comment": f"Level {n} of the city scene1. The bus: your car waits behind, drive the city bus through the "
+                    "gates into the long bus bay. Written by src/tools/level_gen/gen_levels.py.",
+        "name": f"Level{n}",
+        "components": [
+            {"type": "RoadMapCreator", "autoCreat": True, "createChunks": False},
+            {"type": "MissionHandle", "loadPath": "Mission/"},
+        ],
+        "children": [
+            {"template": "Vehicles/CityBus", "name": "CityBus", "transform": at(3, -150, 0, 0.9)},
+            {"name": "Obstacles", "children": children},
+        ] + steps,
+    }
+
+
+def write(n, tree):
+    with open(os.path.join(ROOT, f"Level{n}.template.json"), "w", encoding="utf-8") as f:
+        json.dump(tree, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
 def main():
     for n, spec in enumerate(LEVELS, start=1):
-        with open(os.path.join(ROOT, f"Level{n}.template.json"), "w", encoding="utf-8") as f:
-            json.dump(level(n, spec), f, indent=1, ensure_ascii=False)
-            f.write("\n")
+        write(n, level(n, spec))
+    write(len(LEVELS) + 1, bus_level(len(LEVELS) + 1))
 
 
 if __name__ == "__main__":
