@@ -70,7 +70,7 @@ BENCHMARK(BM_LevelFrameRendered1280x720)->Unit(benchmark::kMillisecond);
 // Every level of the first city's series, each in a fresh headless world, driven by the scripted test driver to
 // its win; "frames/s" is simulated 1/60 s frames per second of wall time, "game_s" the level clocks' sum.
 void BM_ScriptedDriverWinsTheSeries(benchmark::State& state) {
-    constexpr int kLevels = 13;
+    constexpr int kLevels = 14;
     long frames = 0;
     double gameSeconds = 0;
     for (auto _ : state) {

@@ -3,6 +3,7 @@
 // unlock are stored afterwards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "engine/base/text.h"
 #include "engine/data/data_tables.h"
 #include "engine/input/input.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
@@ -26,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using parksim::testing::ScriptedDriver;
-constexpr int kLevels = 13;
+constexpr int kLevels = 14;
 
 class ParkingSeriesTest : public ::testing::TestWithParam<int> {
 protected:
@@ -88,6 +91,16 @@ protected:
         if (std::getenv("PARKSIM_DRIVER_TRACE"))
             std::printf("%s won at %.1f s (limits %.0f/%.0f/%.0f), %d escapes\n", name.c_str(), rule->time,
                         data->g1st.Get(), data->g2st.Get(), data->g3st.Get(), driver.escapes);
+
+        // A level with a trailer: it was towed and left in the drop-off bay, standing (kinematic) and uncoupled.
+        if (engine::GameObject* trailer = engine::GameObject::Find(name + "/Trailer")) {
+            auto* drop = engine::FindObjectOfType<UnlockBodyNode>(true);
+            ASSERT_NE(drop, nullptr);
+            const engine::Vector3 d = trailer->transform()->position() - drop->transform()->position();
+            EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 7.0f) << "trailer at " << trailer->transform()->position().z;
+            EXPECT_TRUE(trailer->GetComponent<engine::Rigidbody>()->isKinematic());
+            EXPECT_EQ(trailer->GetComponent<engine::CharacterJoint>()->connectedBody(), nullptr);
+        }
 
         auto after = main->GetNowLevelData(n);
         const int stars = after->nowStars.Get();

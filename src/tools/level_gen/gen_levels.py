@@ -135,6 +135,47 @@ def bus_level(n):
     }
 
 
+def trailer_level(n):
+    """The trailer: back into the pick-up bay in front of a waiting trailer (the bay couples it once the car has
+    parked there), tow it up the avenue and leave it in the drop-off bay. The pick-up bay posts its own message, so
+    the level goes on (only a final parking posts "ParkComplete")."""
+    steps = [
+        {"name": "SetCarPositionNode", "transform": at(3, -18, 0, 0.6),
+         "components": [{"type": "SetCarPositionNode", "nodeName": "SetCarPositionNode", "nowCarType": "Car"}]},
+        {"template": "Mission/ChangeVehicleNode", "name": "ChangeVehicleNode", "transform": at(3, -18, 0)},
+        {"name": "GetBodyNode", "transform": at(3, -28, 0),
+         "components": [{"type": "GetBodyNode", "nodeName": "GetBodyNode",
+                         "parkAre": {"$ref": "GetBodyNode/ParkArea", "$component": "ParkArea"}}],
+         "children": [{"template": "Park/ParkArea", "name": "ParkArea",
+                       "overrides": {".": {"ParkArea.ParkCompleteSendMessge": "BodyParked"}},
+                       "components": [{"type": "ConnectBodyToTruck", "body": {"$ref": "Trailer"}}]}]},
+        {"template": "Mission/GuidePointNode", "name": "GuidePointNode", "transform": at(3, 20, 0)},
+        {"name": "UnlockBodyNode", "transform": at(3, 62, 0),
+         "components": [{"type": "UnlockBodyNode", "nodeName": "UnlockBodyNode",
+                         "parckAre": {"$ref": "UnlockBodyNode/ParkArea", "$component": "ParkArea"}}],
+         "children": [{"template": "Park/ParkArea", "name": "ParkArea"}]},
+        {"template": "Mission/SuccessNode", "name": "SuccessNode", "transform": at(3, 62, 0)},
+    ]
+    props = cones([(0.8, -10), (5.2, -10), (0.8, 56), (5.2, 56), (0.8, 68), (5.2, 68)])
+    children = [{"template": tpl, "name": f"{tpl.split('/')[-1]}{i}",
+                 "transform": {"position": [round(x, 2), 0, round(z, 2)], "euler": [0, yaw, 0]}}
+                for i, (tpl, (x, z), yaw) in enumerate(props)]
+    return {
+        "$comment": f"Level {n} of the city scene1. The trailer: reverse into the pick-up bay to couple the trailer, "
+                    "tow it through the gate and leave it in the drop-off bay. Written by "
+                    "src/tools/level_gen/gen_levels.py.",
+        "name": f"Level{n}",
+        "components": [
+            {"type": "RoadMapCreator", "autoCreat": True, "createChunks": False},
+            {"type": "MissionHandle", "loadPath": "Mission/"},
+        ],
+        "children": [
+            {"template": "Vehicles/Trailer", "name": "Trailer", "transform": at(3, -33.0, 0, 0.6)},
+            {"name": "Obstacles", "children": children},
+        ] + steps,
+    }
+
+
 def write(n, tree):
     with open(os.path.join(ROOT, f"Level{n}.template.json"), "w", encoding="utf-8") as f:
         json.dump(tree, f, indent=1, ensure_ascii=False)
@@ -145,6 +186,7 @@ def main():
     for n, spec in enumerate(LEVELS, start=1):
         write(n, level(n, spec))
     write(len(LEVELS) + 1, bus_level(len(LEVELS) + 1))
+    write(len(LEVELS) + 2, trailer_level(len(LEVELS) + 2))
 
 
 if __name__ == "__main__":
