@@ -1,6 +1,7 @@
-// Game-level costs: one frame of the first parking level (logic and physics only, then with rendering at
-// 1280x720 offscreen), the scripted test driver winning the whole parking series headless (simulated frames
-// per second of wall time) and a bus post reaching ten observers. Peak memory of a 60 s level run:
+// Game-level costs: one frame of the first parking level (logic and physics only, with ten more driven cars of
+// the fleet, then with rendering at 1280x720 offscreen), the scripted test driver winning the whole parking series
+// headless (simulated frames per second of wall time) and a bus post reaching ten observers. Peak memory of a 60 s
+// level run:
 // scripts/bench-memory (runs the game under /usr/bin/time -v).
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,11 @@
 #include "support/scripted_driver.h"
 #include "core/notification_center.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/render/render_host.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/template.h"
+#include "engine/vehicle/car_controller.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
@@ -51,6 +56,38 @@ void BM_LevelFrameLogicAndPhysics(benchmark::State& state) {
     for (auto _ : state) world.Step();
 }
 BENCHMARK(BM_LevelFrameLogicAndPhysics)->Unit(benchmark::kMillisecond);
+
+// The same level with ten cars of the fleet (Bus/car1..car3 and truck1 in turn) beside the player's car, all
+// driven by the virtual axes in circles: their controllers, wheels, lamps and wheel models every frame.
+void BM_LevelFrameTenDrivenCars(benchmark::State& state) {
+    engine::testing::World world;
+    if (!StartLevel(world)) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    const char* fleet[] = {"Bus/car1", "Bus/car2", "Bus/car3", "Bus/truck1"};
+    for (int i = 0; i < 10; ++i) {
+        auto t = engine::Resources::Load<engine::Template>(fleet[i % 4]);
+        if (!t) {
+            state.SkipWithError("a fleet template did not load");
+            return;
+        }
+        engine::GameObject* v = engine::Instantiate(*t, {-6.0f + 12.0f * static_cast<float>(i % 2), 1.2f,
+                                                         -20.0f + 9.0f * static_cast<float>(i / 2)},
+                                                    engine::Quaternion(1, 0, 0, 0));
+        if (v == nullptr || v->GetComponent<engine::CarController>() == nullptr) {
+            state.SkipWithError("a fleet vehicle has no car controller");
+            return;
+        }
+    }
+    engine::Input::SetAxis("Vertical", 0.5f);
+    engine::Input::SetAxis("Horizontal", 0.6f);
+    world.RunFor(1.0);
+    for (auto _ : state) world.Step();
+    engine::Input::ClearAxis("Vertical");
+    engine::Input::ClearAxis("Horizontal");
+}
+BENCHMARK(BM_LevelFrameTenDrivenCars)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameRendered1280x720(benchmark::State& state) {
     engine::testing::World world;

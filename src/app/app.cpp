@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/input_script.h"
 #include "app/sdl_events.h"
 #include "engine/base/log.h"
 #include "platform/analytics/analytics.h"
@@ -158,16 +159,29 @@ int Run(const AppOptions& options) {
         return 1;
     }
 
+    std::unique_ptr<InputScript> script;
+    if (!options.inputScript.empty()) {
+        script = std::make_unique<InputScript>();
+        std::string error;
+        if (!script->Load(options.inputScript, &error)) {
+            std::fprintf(stderr, "parksim: %s\n", error.c_str());
+            return 1;
+        }
+        if (!windowed) engine::LogWarning("parksim: the input script needs a window; it is ignored offscreen");
+    }
+
     const long frames = options.frames.value_or(windowed ? -1 : kOffscreenDefaultFrames);
     const bool writeRunPicture = !windowed && !options.frames.has_value();
     bool pictureOk = true;
     auto last = std::chrono::steady_clock::now();
+    const auto start = last;
     for (long i = 0; frames < 0 || i < frames; ++i) {
         bool keepRunning = true;
         double dt = kOffscreenFrameSeconds;
         FrameControl control;
         if (Hook()) Hook()(i, control);
         if (windowed) {
+            if (script) script->Frame(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             keepRunning = PumpSdlEvents(*eng);
             const auto now = std::chrono::steady_clock::now();
             dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrameSeconds);

@@ -6,7 +6,8 @@ namespace app {
 
 const char* UsageText() {
     return "usage: parksim [--headless] [--scene NAME] [--frames N] [--screenshot FILE.png]\n"
-           "               [--width W] [--height H] [--data-dir DIR] [--set key=value]...\n";
+           "               [--width W] [--height H] [--data-dir DIR] [--set key=value]...\n"
+           "               [--input-script FILE]   (windowed: SDL key and gamepad events to inject by frame)\n";
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -22,12 +23,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         const std::string& a = args[i];
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--scene" || a == "--screenshot" || a == "--data-dir" || a == "--set") {
+        else if (a == "--scene" || a == "--screenshot" || a == "--data-dir" || a == "--set" ||
+                 a == "--input-script") {
             auto v = need(i, a);
             if (!v) return std::nullopt;
             if (a == "--scene") o.scene = *v;
             else if (a == "--screenshot") o.screenshot = *v;
             else if (a == "--data-dir") o.dataDir = *v;
+            else if (a == "--input-script") o.inputScript = *v;
             else o.sets.push_back(*v);
         } else if (a == "--frames" || a == "--width" || a == "--height") {
             auto v = need(i, a);

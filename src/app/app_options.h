@@ -14,6 +14,7 @@ struct AppOptions {
     int width = 0, height = 0;       // --width/--height (0: from settings)
     std::string dataDir;             // --data-dir DIR: prefs, cache, photos
     std::vector<std::string> sets;   // --set k=v (repeatable)
+    std::string inputScript;         // --input-script FILE: SDL events injected by frame (windowed runs)
     bool help = false;
 };
 

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/gfx/gl_context.h"
@@ -21,6 +25,24 @@ engine::Vector2 ToScreen(SDL_Window* window, float x, float y) {
     const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
     const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
     return {x * sx, static_cast<float>(dh) - 1.0f - y * sy};
+}
+
+// Gamepad sticks: values within this share of full travel read as 0.
+constexpr float kStickDead = 0.12f;
+
+float StickValue(Sint16 raw) {
+    const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+    return std::fabs(v) < kStickDead ? 0.0f : (v - std::copysign(kStickDead, v)) / (1.0f - kStickDead);
+}
+
+// The driving axes from the gamepad: the left stick steers, the right trigger drives and the left one brakes
+// and reverses (the larger wins), the A button is the handbrake ("Jump").
+struct PadState {
+    float steer = 0, gas = 0, reverse = 0;
+};
+PadState& Pad() {
+    static PadState p;
+    return p;
 }
 
 int MouseButton(Uint8 b) {
@@ -60,6 +82,13 @@ bool PumpSdlEvents(engine::Engine& eng) {
     engine::gfx::GlContext* ctx = engine::RenderHost::Context();
     SDL_Window* window = ctx != nullptr ? ctx->SdlWindow() : nullptr;
     bool keepRunning = true;
+    static const bool padsReady = [] {
+        // Gamepads with a known mapping (SDL's list, or SDL_GAMECONTROLLERCONFIG) report as game controllers.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            engine::LogWarning(std::string("parksim: no gamepad support: ") + SDL_GetError());
+        return true;
+    }();
+    (void)padsReady;
     SDL_Event ev;
     while (SDL_PollEvent(&ev) != 0) {
         switch (ev.type) {
@@ -69,6 +98,35 @@ bool PumpSdlEvents(engine::Engine& eng) {
                 if (ev.key.repeat != 0) break;
                 if (auto key = KeyFromSdl(ev.key.keysym.sym)) engine::Input::InjectKey(*key, ev.type == SDL_KEYDOWN);
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which))
+                    engine::Log(std::string("parksim: gamepad connected: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                PadState& p = Pad();
+                const float v = StickValue(ev.caxis.value);
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    p.steer = v;
+                    engine::Input::SetAxis("Horizontal", p.steer);
+                } else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ||
+                           ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
+                    (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ? p.gas : p.reverse) = std::max(0.0f, v);
+                    engine::Input::SetAxis("Vertical", p.gas >= p.reverse ? p.gas : -p.reverse);
+                }
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+                if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+                    engine::Input::SetButton("Jump", down);
+                    engine::Input::SetAxis("Jump", down ? 1.0f : 0.0f);
+                } else if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && down) {
+                    engine::Input::InjectKey(KeyCode::Escape, true);
+                    engine::Input::InjectKey(KeyCode::Escape, false);
+                }
+                break;
+            }
             case SDL_MOUSEMOTION:
                 if (window != nullptr && ev.motion.which != SDL_TOUCH_MOUSEID)
                     engine::Input::InjectMousePosition(

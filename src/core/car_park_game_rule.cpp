@@ -28,6 +28,7 @@
 #include "engine/tween/object_tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/input/input.h"
 #include "engine/vehicle/car_controller.h"
 #include "metagame/mode_info.h"
 #include "metagame/multi_scene_manage.h"
@@ -37,6 +38,8 @@
 #include "ui/sound_setting.h"
 #include "ui/ui_tween.h"
 #include "vehicles/car_lights_ctrl.h"
+#include "vehicles/vehicle_type.h"
+#include "vehicles/vehicle_type_camera_list.h"
 #include "vehicles/good_triger.h"
 #include "vehicles/party_bus.h"
 #include "vehicles/pipe_mission_manager.h"
@@ -587,3 +590,52 @@ void CarParkGameRule::ShowFreeModeTip() {
 }
 
 void CarParkGameRule::HideFreeModeTip() { UITween::HideTween("FreeModeTip", true); }
+
+void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, float cameraDelay) {
+    VehicleType* current = currentVehicleType.Get();
+    VehicleTypeCameraList* views = cameraList.Get();
+    if (target == nullptr) {
+        if (current != nullptr) current->ToggleVehicleType(false, false);
+        if (views != nullptr) {
+            if (VehicleTypeCameraData* set = views->GetCurrentVehicleCameraData()) set->isCurrentVehicle = false;
+            views->ToggleTargetControl();
+        }
+        return;
+    }
+    VehicleType* found = VehicleType::GetVehicle(target, true);
+    if (found == nullptr) {
+        engine::LogError("Can not find Target Vehicle", this);
+        return;
+    }
+    if (found == current) {
+        if (!found->canControl()) found->ToggleVehicleType(true, false);
+    } else {
+        if (current != nullptr) current->ToggleVehicleType(false, false);
+        found->ToggleVehicleType(true, false);
+        if (current != nullptr)
+            if (engine::CarController* old = current->targetVehicle.Get()) old->SetEnabled(false);
+        if (engine::CarController* now = found->targetVehicle.Get()) now->SetEnabled(true);
+        currentVehicleType = found;
+    }
+    // The camera sets are chosen at once; the camera follows now or after the delay.
+    const std::string view = views != nullptr ? views->GetCameraName(0, found, isCraneControl) : std::string();
+    engine::Ref<VehicleType> next(found);
+    auto follow = [this, next, view, isCraneControl] {
+        VehicleType* v = next.Get();
+        SmoothFollow* cam = followCamera.Get();
+        if (v == nullptr || cam == nullptr) return;
+        cam->ChangeTargetNow(v->CameraTarget(isCraneControl));
+        if (!view.empty()) cam->ChangeCameraByName(view, true);
+        if (CarLightsCtrl* lights = userCarLightsCtrl()) lights->ChangeOtherView();
+        if (VehicleTypeCameraList* list = cameraList.Get())
+            list->CheckCameraCullConf(cam->GetComponentInChildren<CameraCullByDistanceWithLayer>());
+    };
+    if (cameraDelay > 0) Invoke(follow, cameraDelay, "ChangeVehicleCamera");
+    else follow();
+    if (NotificationCenter* bus = NotificationCenter::DefaultCenter())
+        bus->PostNotification(this, "ShowCityWaterSroundCollider");
+    if (found != current) {
+        engine::Input::SetButton("Jump", false);
+        engine::Input::ClearAxis("Jump");
+    }
+}

@@ -81,6 +81,12 @@ class CarParkGameRule : public engine::Component {
     void Start() override;
     // The level clock.
     void Update() override;
+
+    // Moves player control to the vehicle whose identity is target (null: takes control from every vehicle):
+    // the old vehicle loses control and its controller is disabled (it stands, brakes on), the new one gains
+    // them, and the chase camera follows it (at once, or after cameraDelay seconds of game time) in the view its
+    // camera set names. An identity without a vehicle logs "Can not find Target Vehicle" and keeps the current.
+    void ChangeVehicle(VehicleType* target, bool isCraneControl, float cameraDelay);
     // Stops the sound "Slime_Flow_Loop".
     void OnDestroy() override;
 

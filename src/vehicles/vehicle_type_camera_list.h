@@ -13,10 +13,27 @@ namespace engine {
 class GameObject;
 }
 
+// Per-layer cull distances of the camera on the same object: 32 entries, one per render layer (0 = the far
+// plane). Applied when it starts and on request; the camera sets of the level hand theirs to the chase camera.
+class CameraCullByDistanceWithLayer : public engine::Component {
+    ENGINE_TYPE(CameraCullByDistanceWithLayer)
+    std::vector<std::string> layerName = std::vector<std::string>(32);  // labels for authoring only
+    std::vector<float> cullDistance = std::vector<float>(32, 0.0f);
+
+    // Gives the camera the 32 distances.
+    void ApplyConfugration();
+    // Authoring: every entry becomes the camera's far clip distance / every entry of 0 or less does.
+    void DefaultData();
+    void FreashData();
+
+    void Start() override { ApplyConfugration(); }
+};
+
 // One vehicle role's camera set.
 struct VehicleTypeCameraData {
     bool isCurrentVehicle = false;             // the role under player control now
     engine::Ref<VehicleType> vehicleTypeId;    // the vehicle (and role) the set serves
+    engine::Ref<CameraCullByDistanceWithLayer> targetCameraCullDistance;  // the role's cull distances
     std::vector<std::string> cameraName;       // view names in the order the view button visits them
     engine::Ref<engine::GameObject> ctrlChooseRoot;  // the role's control panel
     int currentViewIndex = 0;                  // index into cameraName of the view in use
@@ -50,4 +67,29 @@ class VehicleTypeCameraList : public engine::Component {
     int GetCameraIndex() const;
     // Shows only the current set's control panel (all hidden when none is current).
     void ToggleTargetControl();
+    // The last current set's cull distances, handed to (and applied on) the chase camera's cull component when
+    // both exist; null when no set is current.
+    CameraCullByDistanceWithLayer* CheckCameraCullConf(CameraCullByDistanceWithLayer* followCameraCull);
+};
+
+namespace engine {
+class LensFlare;
+}
+
+// The red and blue warning beacon of a work vehicle: switched on, each colour burns redLightingTime seconds
+// (full for decreaseTime, then fading to dark) before the other follows; switched off, neither shows.
+class ToggleFlare : public engine::Component {
+    ENGINE_TYPE(ToggleFlare)
+    bool isOpen = false;
+    engine::Ref<engine::LensFlare> redLight, blueLight;
+    bool isred = true;
+    float redLightingTime = 2;
+    float decreaseTime = 1;
+    float timer = 0;
+    float redBrightness = 0, blueBrightness = 0;  // as they were when it started
+    float currentBrightness = 0;
+
+    void ToggleLight();
+    void Start() override;
+    void Update() override;
 };

@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <signal.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -110,6 +112,18 @@ TEST_F(AppHeadless, WithoutFramesPlaysAndWritesRunPicture) {
     auto img = engine::gfx::LoadImageFile((data / "run.png").string());
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(img->width, 64);
+}
+
+TEST_F(AppHeadless, ABadUserSettingsFileIsReportedAndTheGameStartsWithTheDefaults) {
+    const fs::path config = tmp.path() / "config";
+    fs::create_directories(config / "parksim");
+    fs::copy_file(fs::path(PARKSIM_SOURCE_DIR) / "tests/fixtures/bad_input/settings_1e999.json",
+                  config / "parksim" / "settings.json");
+    const ProcessResult r = RunApp({"--headless", "--frames", "5", "--width", "64", "--height", "48", "--data-dir",
+                                    (tmp.path() / "data").string()},
+                                   tmp.path(), {{"XDG_CONFIG_HOME", config.string()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("parksim/settings.json: line 2, column 13: number out of range"), std::string::npos) << r.err;
 }
 
 TEST_F(AppHeadless, BadScenesAndOptionsExitNonZero) {
@@ -255,6 +269,43 @@ TEST_F(AppWindowed, LevelOneDrivenByKeysEndsOnTheWinPanel) {
     EXPECT_LT(star.b, 120) << Text(star);
     const Px panel = At(*after, 320, 400);
     EXPECT_LT(panel.r, 60) << Text(panel);
+}
+
+}  // namespace
+
+namespace {
+
+// The player's positions the input script logged, in order.
+std::vector<std::array<float, 3>> PlayerPositions(const std::string& err) {
+    std::vector<std::array<float, 3>> out;
+    const std::string key = "parksim: Player at ";
+    for (size_t at = err.find(key); at != std::string::npos; at = err.find(key, at + 1)) {
+        std::array<float, 3> p{};
+        if (std::sscanf(err.c_str() + at + key.size(), "%f %f %f", &p[0], &p[1], &p[2]) == 3) out.push_back(p);
+    }
+    return out;
+}
+
+TEST_F(AppWindowed, ThePlayersCarDrivesWithTheKeyboardAndWithAGamepad) {
+    // Real SDL events: key presses, then a virtual gamepad (a joystick with a game controller mapping) whose
+    // right trigger drives and whose left stick steers left.
+    const fs::path script = tmp.path() / "input.txt";
+    std::ofstream(script) << "2.0 log player\n2.1 key down up\n4.1 key up up\n4.6 log player\n"
+                             "4.7 pad axis righttrigger 1\n5.7 pad axis leftx -1\n6.2 pad axis leftx 0\n7.0 pad axis righttrigger 0\n"
+                             "7.1 log player\n7.2 quit\n";
+    const ProcessResult r = RunApp({"--scene", "ingame", "--width", "640", "--height", "360", "--data-dir",
+                                    (tmp.path() / "data").string(), "--input-script", script.string()},
+                                   tmp.path(), Env());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("parksim: gamepad connected"), std::string::npos) << r.err;
+    const auto p = PlayerPositions(r.err);
+    ASSERT_EQ(p.size(), 3u) << r.err;
+    // The arrow key drove the car forward (+z) along the avenue.
+    EXPECT_GT(p[1][2] - p[0][2], 3.0f) << r.err;
+    EXPECT_NEAR(p[1][0], p[0][0], 0.5f);
+    // The trigger drove it on, and a short push of the stick turned it to the left (-x).
+    EXPECT_GT(p[2][2] - p[1][2], 3.0f) << r.err;
+    EXPECT_LT(p[2][0], p[1][0] - 0.2f) << r.err;
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST(LevelScreenshot, CameraShowsTheCarInTheCityAndTheHudShowsTheClock) {
     const auto white = [](int r, int g, int b) { return r > 220 && g > 220 && b > 220; };
     const auto panel = [](int r, int g, int b) { return r < 70 && g < 75 && b < 90; };
     const Area areas[] = {
-        // The camera looks at the car: its body fills the middle of the screen.
-        {"car", 590, 320, 100, 70, red, 0.6},
+        // The camera looks at the car: its body (below the glass band) fills the middle of the screen.
+        {"car", 590, 355, 100, 55, red, 0.6},
         // The road runs below the car, grass lies to the right of it, the sky is above the skyline.
         {"road", 500, 560, 280, 80, asphalt, 0.6},
         {"grass", 1000, 400, 200, 120, green, 0.6},

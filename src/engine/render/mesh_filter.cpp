@@ -32,6 +32,29 @@ ENGINE_COMPONENT(MeshFilter, Component)
 void MeshFilter::Describe(TypeBuilder<MeshFilter>& t) {
     t.Property("mesh", &MeshFilter::meshName, &MeshFilter::SetMeshName);
     t.Property("sharedMesh", &MeshFilter::sharedMesh, &MeshFilter::SetSharedMesh);
+    t.Property("model", &MeshFilter::model, &MeshFilter::SetModel);
+    t.Property("modelMesh", &MeshFilter::modelMesh, &MeshFilter::SetModelMesh);
+}
+
+void MeshFilter::SetModel(std::shared_ptr<const Model> model) {
+    model_ = std::move(model);
+    TakeModelMesh();
+}
+
+void MeshFilter::SetModelMesh(std::string name) {
+    modelMeshName_ = std::move(name);
+    TakeModelMesh();
+}
+
+void MeshFilter::TakeModelMesh() {
+    if (!model_ || modelMeshName_.empty()) return;
+    const ModelMesh* m = model_->FindMesh(modelMeshName_);
+    if (m == nullptr) {
+        LogError("MeshFilter: model \"" + model_->path + "\" has no mesh \"" + modelMeshName_ + "\"", this);
+        return;
+    }
+    mesh_ = m->mesh;
+    modelMaterials_ = m->materials;
 }
 
 std::shared_ptr<gfx::Mesh> MeshFilter::BuiltinMesh(std::string_view name) {
@@ -57,6 +80,7 @@ void MeshFilter::SetMeshName(std::string name) {
         return;
     }
     mesh_ = std::move(mesh);
+    modelMaterials_.clear();
 }
 
 }  // namespace engine

@@ -71,12 +71,10 @@ void MeshRenderer::Submit(gfx::Renderer& renderer, const Vector3&) {
     const gfx::Mesh& mesh = *filter->sharedMesh();
     const Matrix4x4& model = transform()->localToWorldMatrix();
     const int count = mesh.SubMeshCount();
+    const auto& list = sharedMaterials.empty() ? filter->modelMaterials() : sharedMaterials;
     for (int i = 0; i < count; ++i) {
         const gfx::Material* m = nullptr;
-        if (!sharedMaterials.empty()) {
-            m = sharedMaterials[static_cast<size_t>(std::min<int>(i, static_cast<int>(sharedMaterials.size()) - 1))]
-                    .get();
-        }
+        if (!list.empty()) m = list[static_cast<size_t>(std::min<int>(i, static_cast<int>(list.size()) - 1))].get();
         renderer.DrawMesh(mesh, i, m != nullptr ? *m : DefaultMaterial(), model);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// MeshRenderer: draws its object's MeshFilter mesh, submesh i with material i (the last one for the rest; a plain
-// white lit material when the list is empty). Materials come from assets ({"$asset": "Materials/Red"}, see
+// MeshRenderer: draws its object's MeshFilter mesh, submesh i with material i (the last one for the rest; with an
+// empty list the model's materials of a model mesh, else a plain white lit material). Materials come from assets ({"$asset": "Materials/Red"}, see
 // docs/content.md). `material()` gives this renderer its own copy of the first material (made on first use), so
 // changing it leaves other users of the shared one alone; `sharedMaterial` changes every user.
 #include <memory>

@@ -89,10 +89,11 @@ UPGRADE_PRICE = 500
 unlock_item("carupgrade", UPGRADE_PRICE, "Vehicle", "Coin", "Upgrade", "Icon/upgrade", -1)
 unlock_item("skiplevel", 300, "GameMode", "CoinAndWatchAd", "Skip level", "Icon/skip", -1)
 
-# Vehicles, each with its paints and wheels: (key, price, speed, handling, paints, wheels).
+# Vehicles, each with its paints and wheels: (key, price, top speed in km/h, steering lock in degrees); every
+# upgrade level adds speedAdd km/h and handlAdd degrees.
 PAINTS = [("red", "#D62A2AFF", 0), ("blue", "#2A5BD6FF", 200), ("yellow", "#E8C61EFF", 400)]
 WHEELS = [("standard", 0), ("sport", 300)]
-CARS = [("car1", 0, 60.0, 1.0), ("car2", 3000, 75.0, 1.2), ("car3", 8000, 90.0, 1.4)]
+CARS = [("car1", 0, 60.0, 30.0), ("car2", 3000, 75.0, 34.0), ("car3", 8000, 90.0, 38.0)]
 
 for car_key, price, speed, handl in CARS:
     unlock_item(f"unlock_{car_key}", price, "Vehicle", "CoinAndWatchAd", car_key.capitalize(), f"Icon/Car/{car_key}")
@@ -117,7 +118,7 @@ for car_key, price, speed, handl in CARS:
         wheel_keys.append(key)
     tables["Car"].append({
         "key": car_key, "isunlock": price == 0, "money": price, "nowLevel": 0, "upDateMoney": UPGRADE_PRICE,
-        "speed": speed, "handl": handl, "speedAdd": 3.0, "handlAdd": 0.05, "icon": f"Icon/Car/{car_key}",
+        "speed": speed, "handl": handl, "speedAdd": 3.0, "handlAdd": 1.0, "icon": f"Icon/Car/{car_key}",
         "toshow": car_key, "unLockItem": f"unlock_{car_key}", "temppaint": paint_keys[0], "tempwheel": wheel_keys[0],
         "nowpaint": paint_keys[0], "nowwheel": wheel_keys[0], "paint_list": paint_keys, "wheel_list": wheel_keys,
     })

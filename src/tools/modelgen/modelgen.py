@@ -1,0 +1,539 @@
+#!/usr/bin/env python3
+"""Generates the vehicle models and their templates from a few numbers per vehicle.
+
+For every vehicle it writes, under assets/resources/:
+  Models/Vehicles/NAME.gltf + NAME.bin   glTF 2.0 (meshes Body, Cabin, Windows, FrontLamps, BrakeLamps,
+                                         IndicatorL, IndicatorR, Tyre, Rim and, for trucks, Cargo)
+  Materials/Vehicles/NAME_body.material.json, NAME_wheel.material.json   the paint and the wheel look
+  Bus/NAME.template.json                 the driveable vehicle (body, wheel colliders, wheel models, lamps)
+  ShowBus/NAME.template.json             the garage's show model (looks only)
+and the wheel looks Icon/Wheel/standard.png and Icon/Wheel/sport.png.
+
+Models are built in the game's frame (left-handed, y up, z forward, clockwise front faces) and written as
+standard glTF (right-handed, counter-clockwise): z is mirrored and the winding reversed; the engine's loader
+undoes both. The output is reproducible byte for byte.
+
+    python3 src/tools/modelgen/modelgen.py [--out assets/resources]
+"""
+import argparse
+import json
+import math
+import os
+import struct
+import zlib
+
+# ---------------------------------------------------------------------------------------------------------
+# The vehicles. Lengths in metres, mass in kg, torque in N m, speed in km/h, steering in degrees.
+# Cars take their top speed and steering from their "Car" row (PartyBus); the numbers here are the defaults
+# the template starts with.
+VEHICLES = [
+    dict(name="car1", kind="car", width=1.7, length=3.9, body_h=0.6, body_bottom=-0.15, nose=0.35,
+         cabin_h=0.5, cabin_len=2.0, cabin_z=-0.35, cabin_taper=0.35, half_track=0.75, front_z=1.25,
+         rear_z=-1.25, wheel_r=0.33, wheel_w=0.24, mass=1100, motor=1600, top=60, steer=30,
+         paint="#D62A2A", wheel_look="standard"),
+    dict(name="car2", kind="car", width=1.8, length=4.4, body_h=0.55, body_bottom=-0.15, nose=0.45,
+         cabin_h=0.45, cabin_len=2.2, cabin_z=-0.3, cabin_taper=0.45, half_track=0.8, front_z=1.45,
+         rear_z=-1.4, wheel_r=0.34, wheel_w=0.25, mass=1300, motor=2000, top=75, steer=34,
+         paint="#D62A2A", wheel_look="standard"),
+    dict(name="car3", kind="car", width=1.9, length=4.3, body_h=0.48, body_bottom=-0.18, nose=0.6,
+         cabin_h=0.38, cabin_len=1.8, cabin_z=-0.45, cabin_taper=0.55, half_track=0.84, front_z=1.45,
+         rear_z=-1.35, wheel_r=0.35, wheel_w=0.3, mass=1250, motor=2600, top=90, steer=38,
+         paint="#D62A2A", wheel_look="sport"),
+    dict(name="truck1", kind="truck", width=2.3, length=7.2, body_h=0.5, body_bottom=0.05, nose=0.1,
+         cabin_h=1.5, cabin_len=1.9, cabin_z=2.45, cabin_taper=0.15, half_track=0.95, front_z=2.5,
+         rear_z=-1.9, rear2_z=-3.0, wheel_r=0.5, wheel_w=0.32, mass=5200, motor=9000, top=70, steer=30,
+         cargo_len=4.9, cargo_h=1.6, paint="#2A7BD6", wheel_look="standard"),
+]
+
+WHEEL_LOOKS = {
+    # name: (rim colour, spoke/hole colour, spokes, hub colour)
+    "standard": ((200, 204, 210), (60, 62, 66), 5, (150, 152, 158)),
+    "sport": ((236, 190, 40), (20, 20, 22), 10, (236, 190, 40)),
+}
+
+COLOURS = {
+    "glass": ([0.16, 0.22, 0.3, 1.0], False),
+    "lamp": ([1.0, 0.97, 0.85, 1.0], True),
+    "brake": ([0.95, 0.05, 0.05, 1.0], True),
+    "indicator": ([1.0, 0.55, 0.05, 1.0], True),
+    "rubber": ([0.09, 0.09, 0.1, 1.0], False),
+    "rim": ([0.8, 0.8, 0.82, 1.0], False),
+    "paint": ([1.0, 1.0, 1.0, 1.0], False),
+    "cargo": ([0.55, 0.56, 0.58, 1.0], False),
+    "shirt": ([0.2, 0.45, 0.75, 1.0], False),
+    "skin": ([0.93, 0.75, 0.6, 1.0], False),
+}
+
+
+# ---------------------------------------------------------------------------------------------------------
+# Mesh building in the game's frame.
+class MeshData:
+    def __init__(self):
+        self.pos, self.nrm, self.uv, self.idx = [], [], [], []
+
+    def quad(self, a, b, c, d, uvs=((0, 0), (0, 1), (1, 1), (1, 0))):
+        """A flat quad a-b-c-d, listed clockwise seen from its front (cross(b-a, c-a) points out of it)."""
+        n = norm(cross(sub(b, a), sub(c, a)))
+        base = len(self.pos)
+        for p, t in zip((a, b, c, d), uvs):
+            self.pos.append(p)
+            self.nrm.append(n)
+            self.uv.append(t)
+        self.idx += [base, base + 1, base + 2, base, base + 2, base + 3]
+
+    def hexa(self, c):
+        """A six-faced solid from 8 corners: c[0..3] bottom (-x-z, -x+z, +x+z, +x-z), c[4..7] the top ones."""
+        b0, b1, b2, b3, t0, t1, t2, t3 = c
+        # Each face listed clockwise seen from outside (cross(b-a, c-a) points outward).
+        self.quad(t0, t1, t2, t3)  # top
+        self.quad(b0, b3, b2, b1)  # bottom
+        self.quad(b0, t0, t3, b3)  # back (-z)
+        self.quad(b2, t2, t1, b1)  # front (+z)
+        self.quad(b1, t1, t0, b0)  # left (-x)
+        self.quad(b3, t3, t2, b2)  # right (+x)
+
+    def box(self, center, size):
+        cx, cy, cz = center
+        hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
+        corners = []
+        for y in (cy - hy, cy + hy):
+            corners += [(cx - hx, y, cz - hz), (cx - hx, y, cz + hz), (cx + hx, y, cz + hz), (cx + hx, y, cz - hz)]
+        self.hexa(corners)
+
+
+def sub(a, b):
+    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def norm(v):
+    length = math.sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) or 1.0
+    return (v[0] / length, v[1] / length, v[2] / length)
+
+
+def cylinder_x(radius, width, segments=16):
+    """A tyre: the tread and both side walls of a cylinder along x, centred on the origin."""
+    m = MeshData()
+    hw = width / 2
+    ring = [(math.cos(2 * math.pi * i / segments), math.sin(2 * math.pi * i / segments)) for i in range(segments)]
+    for i in range(segments):
+        (c0, s0), (c1, s1) = ring[i], ring[(i + 1) % segments]
+        p = lambda x, c, s: (x, s * radius, c * radius)
+        # tread: seen from outside, going round with increasing angle
+        m.quad(p(-hw, c0, s0), p(-hw, c1, s1), p(hw, c1, s1), p(hw, c0, s0))
+    fix_outward(m, (0, 0, 0))
+    for side in (-1, 1):
+        x = side * hw
+        for i in range(segments):
+            (c0, s0), (c1, s1) = ring[i], ring[(i + 1) % segments]
+            tri(m, (x, 0, 0), (x, s0 * radius, c0 * radius), (x, s1 * radius, c1 * radius), (side, 0, 0))
+    return m
+
+
+def rim_discs(radius, hw, segments=16):
+    """The wheel's look: a textured disc just outside each side wall (uv = the rim picture)."""
+    m = MeshData()
+    for side in (-1, 1):
+        x = side * (hw + 0.005)
+        for i in range(segments):
+            a0, a1 = 2 * math.pi * i / segments, 2 * math.pi * (i + 1) / segments
+            pts = [(x, 0, 0), (x, math.sin(a0) * radius, math.cos(a0) * radius),
+                   (x, math.sin(a1) * radius, math.cos(a1) * radius)]
+            uvs = [(0.5, 0.5), (0.5 + 0.5 * math.cos(a0), 0.5 + 0.5 * math.sin(a0)),
+                   (0.5 + 0.5 * math.cos(a1), 0.5 + 0.5 * math.sin(a1))]
+            tri(m, *pts, (side, 0, 0), uvs)
+    return m
+
+
+def tri(m, a, b, c, n, uvs=None):
+    """A triangle facing n (wound so that cross(b-a, c-a) points along n)."""
+    if sum(x * y for x, y in zip(cross(sub(b, a), sub(c, a)), n)) < 0:
+        b, c = c, b
+        if uvs:
+            uvs = [uvs[0], uvs[2], uvs[1]]
+    uvs = uvs or [(0.5, 0.5)] * 3
+    base = len(m.pos)
+    for p, t in zip((a, b, c), uvs):
+        m.pos.append(p)
+        m.nrm.append(n)
+        m.uv.append(t)
+    m.idx += [base, base + 1, base + 2]
+
+
+def fix_outward(m, center):
+    """Flips every triangle (and its normals) whose face points toward `center`."""
+    for t in range(0, len(m.idx), 3):
+        i0, i1, i2 = m.idx[t:t + 3]
+        a, b, c = m.pos[i0], m.pos[i1], m.pos[i2]
+        n = cross(sub(b, a), sub(c, a))
+        mid = ((a[0] + b[0] + c[0]) / 3 - center[0], (a[1] + b[1] + c[1]) / 3 - center[1],
+               (a[2] + b[2] + c[2]) / 3 - center[2])
+        if sum(x * y for x, y in zip(n, mid)) < 0:
+            m.idx[t + 1], m.idx[t + 2] = i2, i1
+        nn = norm(cross(sub(m.pos[m.idx[t + 1]], a), sub(m.pos[m.idx[t + 2]], a)))
+        for i in m.idx[t:t + 3]:
+            m.nrm[i] = nn
+
+
+def r(v):
+    """Rounded to 4 decimals, so the output does not depend on float printing noise."""
+    return round(v + 0.0, 4)
+
+
+# ---------------------------------------------------------------------------------------------------------
+def build_parts(v):
+    """The named meshes of one vehicle: name -> (MeshData, material key)."""
+    w, L = v["width"], v["length"]
+    hw, hl = w / 2, L / 2
+    y0, y1 = v["body_bottom"], v["body_bottom"] + v["body_h"]
+    parts = {}
+
+    body = MeshData()
+    nose = v["nose"]
+    # the lower body: the top front edge drops by a fifth of the body height over `nose` metres (bonnet)
+    drop = v["body_h"] * 0.2
+    body.hexa([(-hw, y0, -hl), (-hw, y0, hl), (hw, y0, hl), (hw, y0, -hl),
+               (-hw, y1, -hl), (-hw, y1 - drop, hl), (hw, y1 - drop, hl), (hw, y1, -hl)])
+    if nose > 0.2:
+        body.box((0, y1 - drop / 2, hl - nose / 2), (w * 0.96, drop, nose * 0.9))  # bumper bar
+    parts["Body"] = (body, "paint")
+
+    ch, cl, cz, taper = v["cabin_h"], v["cabin_len"], v["cabin_z"], v["cabin_taper"]
+    cw = w * 0.92 / 2
+    cb, ct = y1, y1 + ch
+    z0, z1 = cz - cl / 2, cz + cl / 2
+    cabin = MeshData()
+    cabin.hexa([(-cw, cb, z0), (-cw, cb, z1), (cw, cb, z1), (cw, cb, z0),
+                (-cw * 0.92, ct, z0 + taper * 0.4), (-cw * 0.92, ct, z1 - taper),
+                (cw * 0.92, ct, z1 - taper), (cw * 0.92, ct, z0 + taper * 0.4)])
+    parts["Cabin"] = (cabin, "paint")
+
+    # Windows: a glass band around the cabin, a little outside it, below the roof line.
+    g = 0.012
+    gb, gt = max(cb + 0.06, ct - 0.55), ct - 0.07  # at most 0.48 m of glass (a tall cab keeps painted doors)
+    fb, f = (gb - cb) / ch, (gt - cb) / ch  # shares of the cabin height at the band's bottom and top
+    wx0, wx1 = cw - (cw - cw * 0.92) * fb + g, cw - (cw - cw * 0.92) * f + g
+    wz0b, wz1b = z0 + taper * 0.4 * fb - g, z1 - taper * fb + g
+    wz0t, wz1t = z0 + taper * 0.4 * f - g, z1 - taper * f + g
+    win = MeshData()
+    win.hexa([(-wx0, gb, wz0b), (-wx0, gb, wz1b), (wx0, gb, wz1b), (wx0, gb, wz0b),
+              (-wx1, gt, wz0t), (-wx1, gt, wz1t), (wx1, gt, wz1t), (wx1, gt, wz0t)])
+    parts["Windows"] = (win, "glass")
+
+    if v["kind"] == "truck":
+        cargo = MeshData()
+        clen = v["cargo_len"]
+        cz1 = z0 - 0.15
+        cargo.box((0, y1 + v["cargo_h"] / 2, cz1 - clen / 2), (w, v["cargo_h"], clen))
+        parts["Cargo"] = (cargo, "cargo")
+
+    lamp_y = y1 - drop - 0.12 if nose > 0.2 else y0 + 0.25
+    front = MeshData()
+    rear = MeshData()
+    ind_l, ind_r = MeshData(), MeshData()
+    for s in (-1, 1):
+        front.box((s * (hw - 0.25), lamp_y, hl + 0.01), (0.3, 0.12, 0.04))
+        rear.box((s * (hw - 0.22), y1 - 0.14, -hl - 0.01), (0.3, 0.12, 0.04))
+        ind = ind_l if s < 0 else ind_r
+        ind.box((s * (hw - 0.04), lamp_y, hl + 0.012), (0.1, 0.1, 0.04))
+        ind.box((s * (hw - 0.04), y1 - 0.14, -hl - 0.012), (0.1, 0.1, 0.04))
+    parts["FrontLamps"] = (front, "lamp")
+    parts["BrakeLamps"] = (rear, "brake")
+    parts["IndicatorL"] = (ind_l, "indicator")
+    parts["IndicatorR"] = (ind_r, "indicator")
+
+    # The driver figure: torso and head from the seat, an arm reaching forward from the shoulder.
+    torso, head, arm = MeshData(), MeshData(), MeshData()
+    torso.box((0, 0.25, 0), (0.36, 0.5, 0.24))
+    head.box((0, 0.12, 0), (0.2, 0.24, 0.22))
+    arm.box((0, 0, 0.2), (0.09, 0.09, 0.42))
+    parts["DriverTorso"] = (torso, "shirt")
+    parts["DriverHead"] = (head, "skin")
+    parts["DriverArm"] = (arm, "shirt")
+
+    parts["Tyre"] = (cylinder_x(v["wheel_r"], v["wheel_w"]), "rubber")
+    parts["Rim"] = (rim_discs(v["wheel_r"] * 0.68, v["wheel_w"] / 2), "rim")
+    return parts
+
+
+def write_gltf(path_gltf, path_bin, parts):
+    """Writes the parts as one glTF: one node and one mesh per part, all at the origin."""
+    blob = bytearray()
+    views, accessors, meshes, nodes, materials = [], [], [], [], []
+    mat_index = {}
+
+    def add_view(data, target):
+        while len(blob) % 4:
+            blob.append(0)
+        views.append({"buffer": 0, "byteOffset": len(blob), "byteLength": len(data), "target": target})
+        blob.extend(data)
+        return len(views) - 1
+
+    for key, (rgba, unlit) in COLOURS.items():
+        m = {"name": key, "pbrMetallicRoughness": {"baseColorFactor": rgba, "metallicFactor": 0.0,
+                                                   "roughnessFactor": 0.8}}
+        if unlit:
+            m["extensions"] = {"KHR_materials_unlit": {}}
+        if rgba[3] < 1:
+            m["alphaMode"] = "BLEND"
+        mat_index[key] = len(materials)
+        materials.append(m)
+
+    for name, (mesh, mat) in parts.items():
+        # mirror z (right-handed file) and reverse the winding
+        pos = [(r(p[0]), r(p[1]), r(-p[2])) for p in mesh.pos]
+        nrm = [(r(n[0]), r(n[1]), r(-n[2])) for n in mesh.nrm]
+        uv = [(r(t[0]), r(1.0 - t[1])) for t in mesh.uv]  # glTF's v runs down the picture
+        idx = []
+        for t in range(0, len(mesh.idx), 3):
+            idx += [mesh.idx[t], mesh.idx[t + 2], mesh.idx[t + 1]]
+        n = len(pos)
+        pv = add_view(b"".join(struct.pack("<3f", *p) for p in pos), 34962)
+        nv = add_view(b"".join(struct.pack("<3f", *p) for p in nrm), 34962)
+        tv = add_view(b"".join(struct.pack("<2f", *p) for p in uv), 34962)
+        iv = add_view(b"".join(struct.pack("<H", i) for i in idx), 34963)
+        lo = [min(p[k] for p in pos) for k in range(3)]
+        hi = [max(p[k] for p in pos) for k in range(3)]
+        base = len(accessors)
+        accessors += [
+            {"bufferView": pv, "componentType": 5126, "count": n, "type": "VEC3", "min": lo, "max": hi},
+            {"bufferView": nv, "componentType": 5126, "count": n, "type": "VEC3"},
+            {"bufferView": tv, "componentType": 5126, "count": n, "type": "VEC2"},
+            {"bufferView": iv, "componentType": 5123, "count": len(idx), "type": "SCALAR"},
+        ]
+        meshes.append({"name": name, "primitives": [{
+            "attributes": {"POSITION": base, "NORMAL": base + 1, "TEXCOORD_0": base + 2},
+            "indices": base + 3, "material": mat_index[mat]}]})
+        nodes.append({"name": name, "mesh": len(meshes) - 1})
+
+    doc = {
+        "asset": {"version": "2.0", "generator": "parksim modelgen"},
+        "extensionsUsed": ["KHR_materials_unlit"],
+        "scene": 0,
+        "scenes": [{"nodes": list(range(len(nodes)))}],
+        "nodes": nodes,
+        "meshes": meshes,
+        "materials": materials,
+        "accessors": accessors,
+        "bufferViews": views,
+        "buffers": [{"uri": os.path.basename(path_bin), "byteLength": len(blob)}],
+    }
+    with open(path_bin, "wb") as fh:
+        fh.write(bytes(blob))
+    with open(path_gltf, "w") as fh:
+        json.dump(doc, fh, separators=(",", ":"))
+        fh.write("\n")
+
+
+# ---------------------------------------------------------------------------------------------------------
+# PNG writer (RGBA8) for the wheel looks.
+def png(path, width, height, pixel):
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as fh:
+        fh.write(data)
+
+
+def wheel_look(path, look):
+    rim, gap, spokes, hub = WHEEL_LOOKS[look]
+    size = 64
+
+    def pixel(x, y):
+        dx, dy = (x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1
+        d = math.hypot(dx, dy)
+        a = math.atan2(dy, dx) % (2 * math.pi)
+        if d > 0.98:
+            return (30, 30, 32, 255)
+        if d < 0.22:
+            return hub + (255,)
+        if d > 0.86:
+            return rim + (255,)
+        phase = (a * spokes / (2 * math.pi)) % 1.0
+        return (rim if phase < 0.45 else gap) + (255,)
+
+    png(path, size, size, pixel)
+
+
+# ---------------------------------------------------------------------------------------------------------
+# Templates.
+def mesh_object(name, model, part, material=None, active=True):
+    renderer = {"type": "MeshRenderer", "castShadows": True}
+    if material:
+        renderer["material"] = {"$asset": material}
+    o = {"name": name, "components": [{"type": "MeshFilter", "model": {"$asset": model}, "modelMesh": part},
+                                      renderer]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def looks(v, model, body_mat, wheel_mat):
+    """The visible parts under the body: shell, cabin, windows, lamps (brake lamps and indicators start off)."""
+    kids = [mesh_object("Shell", model, "Body", body_mat), mesh_object("Cabin", model, "Cabin", body_mat),
+            mesh_object("Windows", model, "Windows"), mesh_object("FrontLamps", model, "FrontLamps"),
+            mesh_object("BrakeLamps", model, "BrakeLamps", active=False),
+            mesh_object("IndicatorL", model, "IndicatorL", active=False),
+            mesh_object("IndicatorR", model, "IndicatorR", active=False)]
+    if v["kind"] == "truck":
+        kids.insert(3, mesh_object("Cargo", model, "Cargo"))
+    kids.append(driver(v, model))
+    return kids
+
+
+def driver(v, model):
+    """The driver on the left seat, animated by its controller (DriverMan picks the state from the steering)."""
+    # the head's top (0.74 above the seat) stays 0.1 under the roof
+    seat_y = v["body_bottom"] + v["body_h"] + v["cabin_h"] - 0.1 - 0.74
+    arm = lambda name, x: {"name": name, "transform": {"position": [x, 0.42, 0.02]},
+                           "components": mesh_object(name, model, "DriverArm")["components"]}
+    head = {"name": "Head", "transform": {"position": [0, 0.5, 0]},
+            "components": mesh_object("Head", model, "DriverHead")["components"]}
+    return {"name": "Driver", "transform": {"position": [r(-v["width"] * 0.21), r(seat_y), r(v["cabin_z"] + 0.05)]},
+            "components": [{"type": "Animator", "controller": {"$asset": "Anim/Driver/Driver"}},
+                           {"type": "DriverMan"}],
+            "children": [mesh_object("Torso", model, "DriverTorso"), head, arm("ArmL", -0.23), arm("ArmR", 0.23)]}
+
+
+def beacon(v):
+    """A work vehicle's warning beacon on the cab roof: a red and a blue flare (ToggleFlare switches them)."""
+    y = v["body_bottom"] + v["body_h"] + v["cabin_h"] + 0.08
+    z = v["cabin_z"]
+    flare = lambda name, x, colour: {"name": name, "transform": {"position": [x, 0, 0]},
+                                     "components": [{"type": "LensFlare", "color": colour, "size": 90}]}
+    return {"name": "Beacon", "transform": {"position": [0, r(y), r(z)]},
+            "children": [flare("Red", -0.35, [1, 0.1, 0.05, 0.9]), flare("Blue", 0.35, [0.1, 0.3, 1, 0.9])]}
+
+
+def wheel_positions(v):
+    ht = v["half_track"]
+    axles = [("F", v["front_z"]), ("R", v["rear_z"])]
+    if "rear2_z" in v:
+        axles.append(("R2", v["rear2_z"]))
+    out = []
+    for axle, z in axles:
+        for side, x in (("L", -ht), ("R", ht)):
+            out.append((f"Wheel{axle}{side}", axle, x, z))
+    return out
+
+
+def wheel_model(name, model, wheel_mat, follow=None, position=None):
+    o = {"name": name, "children": [mesh_object("Tyre", model, "Tyre"), mesh_object("Rim", model, "Rim", wheel_mat)]}
+    if follow:
+        o["components"] = [{"type": "WheelFollow", "wheel": {"$ref": follow, "$component": "WheelCollider"}}]
+    if position:
+        o["transform"] = {"position": position}
+    return o
+
+
+def bus_template(v, model, body_mat, wheel_mat):
+    name = v["name"]
+    wr = v["wheel_r"]
+    wheels = wheel_positions(v)
+    front = [{"$ref": w[0], "$component": "WheelCollider"} for w in wheels if w[1] == "F"]
+    rear = [{"$ref": w[0], "$component": "WheelCollider"} for w in wheels if w[1] != "F"]
+    y0 = v["body_bottom"]
+    top = v["body_bottom"] + v["body_h"] + max(v["cabin_h"], v.get("cargo_h", 0))
+    box_h = top - y0
+    lamp = lambda n: {"$ref": f"Body/{n}"}
+    is_car = v["kind"] == "car"
+    components = [
+        {"type": "Rigidbody", "mass": v["mass"], "centerOfMass": [0, r(y0 + 0.1), 0], "angularDrag": 0.05},
+        {"type": "CarController", "frontWheels": front, "rearWheels": rear, "motorTorque": v["motor"],
+         "brakeTorque": r(v["mass"] * 2.6), "handbrakeTorque": r(v["mass"] * 5), "topSpeed": v["top"],
+         "maxSteerAngle": v["steer"]},
+        {"type": "VehicleType", "targetVehicle": {"$ref": ".", "$component": "CarController"},
+         "vehicleTypeId": {"$ref": ".", "$component": "VehicleType"}},
+        {"type": "CarLightsCtrl", "breakSoundClip": {"$asset": "Sounds/brake"}, "breakLight": [lamp("BrakeLamps")], "rightLight": [lamp("IndicatorR")],
+         "leftLight": [lamp("IndicatorL")], "outsideView": {"$ref": "Body"}},
+    ]
+    if not is_car:
+        components.append({"type": "ToggleFlare", "redLight": {"$ref": "Body/Beacon/Red", "$component": "LensFlare"},
+                           "blueLight": {"$ref": "Body/Beacon/Blue", "$component": "LensFlare"}})
+    if is_car:
+        components.insert(3, {"type": "PartyBus", "CarName": name, "body": {"$asset": body_mat},
+                              "wheel": {"$asset": wheel_mat}})
+    children = [
+        {"name": "Body", "tag": "Player", "layer": "Vehicle",
+         "components": [{"type": "BoxCollider", "center": [0, r(y0 + box_h / 2), 0],
+                         "size": [r(v["width"]), r(box_h), r(v["length"])]}],
+         "children": looks(v, model, body_mat, wheel_mat) + ([] if is_car else [beacon(v)])},
+        {"name": "ParkCube", "layer": "Ignore Raycast", "transform": {"position": [0, r(y0 + 0.35), 0]},
+         "components": [{"type": "BoxCollider", "isTrigger": True,
+                         "size": [r(v["width"] - 0.1), 0.4, r(v["length"] - 0.2)]}]},
+        {"name": "CarMainTrigger", "layer": "Ignore Raycast", "transform": {"position": [0, 1, 0]},
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [40, 6, 40]}]},
+    ]
+    spring = r(v["mass"] * 30)
+    for wname, _, x, z in wheels:
+        children.append({"name": wname, "transform": {"position": [r(x), 0, r(z)]},
+                         "components": [{"type": "WheelCollider", "radius": wr, "suspensionDistance": 0.3,
+                                         "spring": spring, "damper": r(spring / 8), "targetPosition": 0.5,
+                                         "mass": r(20 * wr / 0.35)}]})
+    children.append({"name": "WheelModels", "children": [
+        wheel_model(f"{w[0]}Model", model, wheel_mat, follow=w[0], position=[r(w[2]), r(-0.2), r(w[3])])
+        for w in wheels]})
+    return {
+        "$comment": f"Generated by src/tools/modelgen/modelgen.py: the {v['kind']} {name} ({v['mass']} kg, "
+                    f"{len(wheels)} ray-cast wheels, front steering, rear drive), its glTF model "
+                    f"Models/Vehicles/{name}, lamps switched by CarLightsCtrl"
+                    + (" and paint, wheels and upgraded stats from its Car row (PartyBus)." if is_car else "."),
+        "name": name, "tag": "Player", "layer": "Vehicle", "components": components, "children": children,
+    }
+
+
+def show_template(v, model, body_mat, wheel_mat):
+    wheels = wheel_positions(v)
+    kids = looks(v, model, body_mat, wheel_mat)
+    kids.append({"name": "WheelModels", "children": [
+        wheel_model(f"{w[0]}Model", model, wheel_mat, position=[r(w[2]), -0.2, r(w[3])])
+        for w in wheels]})
+    comps = []
+    if v["kind"] == "car":
+        comps.append({"type": "PartyBus", "CarName": v["name"], "body": {"$asset": body_mat},
+                      "wheel": {"$asset": wheel_mat}})
+    return {"$comment": f"Generated by src/tools/modelgen/modelgen.py: the garage's show model of {v['name']}.",
+            "name": v["name"], "components": comps, "children": kids}
+
+
+def dump(path, doc):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as fh:
+        json.dump(doc, fh, indent=2)
+        fh.write("\n")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=os.path.normpath(os.path.join(here, "..", "..", "..", "assets", "resources")))
+    out = ap.parse_args().out
+    for sub_dir in ("Models/Vehicles", "Materials/Vehicles", "Bus", "ShowBus", "Icon/Wheel"):
+        os.makedirs(os.path.join(out, sub_dir), exist_ok=True)
+    for look in WHEEL_LOOKS:
+        wheel_look(os.path.join(out, "Icon/Wheel", look + ".png"), look)
+    for v in VEHICLES:
+        name = v["name"]
+        model = f"Models/Vehicles/{name}"
+        write_gltf(os.path.join(out, model + ".gltf"), os.path.join(out, model + ".bin"), build_parts(v))
+        body_mat, wheel_mat = f"Materials/Vehicles/{name}_body", f"Materials/Vehicles/{name}_wheel"
+        paint = v["paint"]
+        rgb = [r(int(paint[i:i + 2], 16) / 255) for i in (1, 3, 5)]
+        dump(os.path.join(out, body_mat + ".material.json"), {"shader": "Lit", "color": rgb + [1]})
+        dump(os.path.join(out, wheel_mat + ".material.json"),
+             {"shader": "Lit", "texture": "Icon/Wheel/" + v["wheel_look"], "cull": "Off"})
+        dump(os.path.join(out, "Bus", name + ".template.json"), bus_template(v, model, body_mat, wheel_mat))
+        dump(os.path.join(out, "ShowBus", name + ".template.json"), show_template(v, model, body_mat, wheel_mat))
+        print("wrote", name)
+
+
+if __name__ == "__main__":
+    main()
