@@ -285,30 +285,6 @@ void CarParkGameRule::AddNavigation(engine::Transform* target) {
 
 void CarParkGameRule::ClearNavigations() { navigationTarget = nullptr; }
 
-void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, float cameraDelay) {
-    if (!target) {
-        engine::LogError("ChangeVehicle without a target vehicle", this);
-        return;
-    }
-    if (VehicleType* now = currentVehicleType.Get(); now && now != target) now->ToggleVehicleType(false, false);
-    target->ToggleVehicleType(true, isCraneControl);
-    currentVehicleType = target;
-    std::string view;
-    if (VehicleTypeCameraList* list = cameraList.Get()) view = list->GetCameraName(0, target, isCraneControl);
-    engine::Ref<VehicleType> ref(target);
-    auto follow = [this, ref, isCraneControl, view] {
-        VehicleType* v = ref.Get();
-        SmoothFollow* cam = followCamera.Get();
-        if (!v || !cam) return;
-        if (engine::Transform* t = v->CameraTarget(isCraneControl)) cam->target = t;
-        if (!view.empty()) cam->ChangeCameraByName(view, true);
-    };
-    if (cameraDelay > 0)
-        Invoke(follow, cameraDelay);
-    else
-        follow();
-}
-
 void CarParkGameRule::ParkComplete(const Notification&) {
     if (SmoothFollow* cam = followCamera.Get()) cam->ChangeCameraByName("Camera2", true);
     if (VehicleType* v = currentVehicleType.Get()) v->ToggleVehicleControl(false);

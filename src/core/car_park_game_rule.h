@@ -134,10 +134,6 @@ class CarParkGameRule : public engine::Component {
     // Route guidance: the level keeps the one target the guidance leads to (a log line without a userCar).
     void AddNavigation(engine::Transform* target);
     void ClearNavigations();
-    // Hands player control to the vehicle: control off on the current vehicle, on for the target (as a crane
-    // when isCraneControl), the target becomes currentVehicleType and its camera set current; the chase camera
-    // follows it in that set's view cameraDelay seconds (game time) later, at once when 0.
-    void ChangeVehicle(VehicleType* target, bool isCraneControl, float cameraDelay);
 
     // Asks for an interstitial at the position.
     void ShowAD(InterstitialAdPosition position);
