@@ -73,8 +73,8 @@ def node(name, x, z, yaw, y=0.0):
     return {"name": name, "position": [x, y, z], "angle": [0, yaw, 0], "type": "Sequence"}
 
 
-def level(n, spec):
-    text, start, points, bay, props = spec
+def level(n, entry):
+    text, start, points, bay, props = entry
     nodes = [node("SetCarPositionNode", start[0], start[1], start[2], 0.6),
              node("ChangeVehicleNode", start[0], start[1], start[2])]
     nodes += [node("GuidePointNode", x, z, yaw) for x, z, yaw in points]
@@ -183,8 +183,8 @@ def write(n, tree):
 
 
 def main():
-    for n, spec in enumerate(LEVELS, start=1):
-        write(n, level(n, spec))
+    for n, entry in enumerate(LEVELS, start=1):
+        write(n, level(n, entry))
     write(len(LEVELS) + 1, bus_level(len(LEVELS) + 1))
     write(len(LEVELS) + 2, trailer_level(len(LEVELS) + 2))
 
