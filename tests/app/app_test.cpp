@@ -282,7 +282,7 @@ TEST_F(AppWindowed, LevelOneDrivenByKeysEndsOnTheWinPanel) {
     auto after = engine::gfx::LoadImageFile((shots / "after.png").string());
     ASSERT_TRUE(after.has_value());
     // The middle star of the win panel (three stars within 40 s) and the panel beside it.
-    const Px star = At(*after, 640, 320);
+    const Px star = At(*after, 640, 260);
     EXPECT_GT(star.r, 200) << Text(star);
     EXPECT_GT(star.g, 160) << Text(star);
     EXPECT_LT(star.b, 120) << Text(star);

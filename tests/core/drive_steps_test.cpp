@@ -193,6 +193,7 @@ TEST_F(DriveStepsTest, CheckPointPaysOnceForAParkingMarkerWhileItRuns) {
         other->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
         const int was = money();
         world.Steps(2);
+        world.RunFor(ui->moneyPopupTime + 0.2);  // the reward is credited once its pop-up has flown
         if (c.pays) {
             EXPECT_GE(money() - was, 50);
             EXPECT_LE(money() - was, 99);
