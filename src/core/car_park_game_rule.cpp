@@ -82,6 +82,8 @@ void CarParkGameRule::Describe(engine::TypeBuilder<CarParkGameRule>& t) {
     t.Field("minTimePercentChangePosition", &CarParkGameRule::minTimePercentChangePosition);
     t.Field("minClickNextLevelInterval", &CarParkGameRule::minClickNextLevelInterval);
     t.Field("preClickNextLevelTime", &CarParkGameRule::preClickNextLevelTime);
+    t.Field("nowCameraIndex", &CarParkGameRule::nowCameraIndex);
+    t.Field("navigationTarget", &CarParkGameRule::navigationTarget);
     t.Field("followCameraCull", &CarParkGameRule::followCameraCull);
     t.Field("changeVehicleButton", &CarParkGameRule::changeVehicleButton);
     t.Field("navigationGroup", &CarParkGameRule::navigationGroup);
@@ -741,16 +743,14 @@ void CarParkGameRule::ToggleTrafficNavigation() {
 }
 
 void CarParkGameRule::AddNavigation(engine::Transform* target) {
+    if (!userCar) {
+        engine::Log("AddNavigation without a user car", this);
+        return;
+    }
+    navigationTarget = target;
     if (!trafficNavigation) trafficNavigation = TrafficNavigation::GetInstance();
     TrafficNavigation* nav = trafficNavigation.Get();
-    if (nav == nullptr) {
-        engine::LogError("AddNavigation: the city has no route guidance", this);
-        return;
-    }
-    if (!userCar) {
-        engine::LogError("AddNavigation: no player car to guide", this);
-        return;
-    }
+    if (nav == nullptr) return;  // a city without route guidance: the target is kept, nothing is drawn
     if (!nav->mapNavigationPathConfigure.map) nav->mapNavigationPathConfigure.map = miniMap;
     nav->ClearNavigations();
     nav->targetNavigationList.clear();
@@ -758,6 +758,7 @@ void CarParkGameRule::AddNavigation(engine::Transform* target) {
 }
 
 void CarParkGameRule::ClearNavigations() {
+    navigationTarget = nullptr;
     if (!trafficNavigation) trafficNavigation = TrafficNavigation::GetInstance();
     if (TrafficNavigation* nav = trafficNavigation.Get()) nav->ClearNavigations();
 }

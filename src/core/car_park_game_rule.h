@@ -80,6 +80,8 @@ class CarParkGameRule : public engine::Component {
     engine::Ref<::ToggleFlare> toggleFlare;                       // the current vehicle's beacon
     float minClickNextLevelInterval = 1;             // seconds of real time between accepted next-level clicks
     float preClickNextLevelTime = -1;                // real time of the last accepted click
+    int nowCameraIndex = 0;                          // index of the view in use in the current camera set
+    engine::Ref<engine::Transform> navigationTarget; // where route guidance points now (none: no guidance)
 
     static inline engine::Ref<CarParkGameRule> instnce;
     static constexpr const char* isOpenMenue = "IsOpenMenue";
@@ -115,7 +117,8 @@ class CarParkGameRule : public engine::Component {
     void CameraNextChange();
     // The guidance button: world arrows, guidance display and the button's looks on or off together.
     void ToggleTrafficNavigation();
-    // One route from the player's car to target, on the world and on the map (every other route cleared).
+    // Route guidance: the level keeps the one target it leads to (a log line without a userCar) and the city's
+    // guidance draws one route from the player's car to it, on the world and on the map (others cleared).
     void AddNavigation(engine::Transform* target);
     void ClearNavigations();
     // The photo button.

@@ -8,31 +8,28 @@
 #include "vehicles/party_bus.h"
 
 ENGINE_COMPONENT(ConnectBodyToTruck, engine::Component)
-
 void ConnectBodyToTruck::Describe(engine::TypeBuilder<ConnectBodyToTruck>& t) {
     t.Field("body", &ConnectBodyToTruck::body);
     t.Method("ParkOK", &ConnectBodyToTruck::ParkOK);
 }
 
 void ConnectBodyToTruck::ParkOK(engine::GameObject* marker) {
-    engine::GameObject* trailer = body.Get();
-    if (!marker || !trailer) {
-        engine::LogError("ConnectBodyToTruck: no parked vehicle or no body to connect", this);
+    engine::GameObject* b = body.Get();
+    if (!marker || !b) return;
+    engine::GameObject* vehicle = marker->transform()->root()->gameObject();
+    auto* vehicleBody = vehicle->GetComponent<engine::Rigidbody>();
+    auto* joint = b->GetComponent<engine::CharacterJoint>();
+    auto* bodyRigid = b->GetComponent<engine::Rigidbody>();
+    if (!vehicleBody || !joint || !bodyRigid) {
+        engine::LogError("ConnectBodyToTruck: vehicle body or trailer joint missing", this);
         return;
     }
-    engine::Transform* vehicle = marker->transform()->root();
-    engine::Transform* connect = nullptr;
-    for (int i = 0; i < vehicle->childCount() && !connect; ++i)
-        if (vehicle->GetChild(i)->gameObject()->name() == "Connect") connect = vehicle->GetChild(i);
-    if (!connect) {
-        engine::LogError("ConnectBodyToTruck: " + vehicle->gameObject()->name() + " has no child \"Connect\"", this);
-        return;
-    }
-    trailer->transform()->SetPosition(connect->position());
-    if (engine::CharacterJoint* joint = trailer->GetComponent<engine::CharacterJoint>())
-        joint->SetConnectedBody(vehicle->gameObject()->GetComponent<engine::Rigidbody>());
-    else
-        engine::LogError("ConnectBodyToTruck: " + trailer->name() + " has no character joint", this);
-    if (PartyBus* bus = vehicle->gameObject()->GetComponent<PartyBus>()) bus->nowConnetBody = trailer;
-    if (engine::Rigidbody* rb = trailer->GetComponent<engine::Rigidbody>()) rb->SetIsKinematic(false);
+    for (engine::Transform* c : vehicle->transform()->children())
+        if (c->gameObject()->name() == "Connect") {
+            b->transform()->SetPosition(c->position());
+            break;
+        }
+    joint->SetConnectedBody(vehicleBody);
+    if (auto* bus = vehicle->GetComponent<PartyBus>()) bus->nowConnetBody = b;
+    bodyRigid->SetIsKinematic(false);
 }

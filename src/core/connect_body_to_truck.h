@@ -1,7 +1,8 @@
 #pragma once
-// On a bay where a truck picks up its trailer or body: when the truck has parked ("ParkOK" with its parking
-// marker), `body` is moved to the truck's "Connect" point, its character joint is coupled to the truck's rigid
-// body, it becomes the truck's connected body and its rigid body turns dynamic, so driving pulls it.
+// On a bay: once a vehicle has parked there ("ParkOK" with its parking marker), couples `body` (a trailer or
+// load body with a rigid body and a character joint) to the vehicle: the body goes to the vehicle's "Connect"
+// point, its joint holds it to the vehicle's rigid body, it becomes the vehicle's PartyBus.nowConnetBody and is
+// no longer kinematic.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
@@ -11,7 +12,9 @@ class GameObject;
 
 class ConnectBodyToTruck : public engine::Component {
     ENGINE_TYPE(ConnectBodyToTruck)
-    engine::Ref<engine::GameObject> body;  // the trailer or body: a rigid body with a character joint
+    engine::Ref<engine::GameObject> body;
 
+    // Couples `body` to the root vehicle of the marker. A vehicle without a "Connect" child keeps the body where
+    // it stands; without a rigid body on the vehicle or a joint on the body nothing is coupled (logged).
     void ParkOK(engine::GameObject* marker);
 };

@@ -141,7 +141,7 @@ TEST_F(LevelToolsTest, GuidanceRunsFromThePlayersCarAndPhotosUseTheLevelsCameras
     GameObject* bay = Obj("Bay");
     rules->AddNavigation(bay->transform());
     EXPECT_TRUE(nav->targetNavigationList.empty()) << "no car, no route";
-    EXPECT_TRUE(world.log().Contains("no player car"));
+    EXPECT_TRUE(world.log().Contains("AddNavigation without a user car"));
 
     GameObject* car = Obj("Car");
     rules->userCar = car->AddComponent<engine::CarController>();

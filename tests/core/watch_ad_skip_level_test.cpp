@@ -24,6 +24,13 @@ namespace {
 
 using engine::GameObject;
 
+// The last level of the first city in the shipped data.
+int LastLevel() {
+    int n = 1;
+    while (GameDataExtensions::ExistKey(Main::Sington()->GetLevelKey(n + 1))) ++n;
+    return n;
+}
+
 class SkipLevelTest : public ::testing::Test {
 protected:
     SkipLevelTest() {
@@ -68,10 +75,10 @@ TEST_F(SkipLevelTest, NoSkipOnTheLastLevelOrWhenTheNextIsUnlocked) {
         bool nextUnlocked;
         const char* reason;
     };
-    for (const Case c : {Case{3, false, " Last Level"}, Case{1, true, "Next Level unlocked"}}) {
+    for (const Case c : {Case{LastLevel(), false, " Last Level"}, Case{1, true, "Next Level unlocked"}}) {
         SCOPED_TRACE(c.reason);
         main->SetNowlevel(c.level);
-        if (c.level < 3) main->GetNowLevelData(c.level + 1)->isunlock = c.nextUnlocked;
+        if (c.level < LastLevel()) main->GetNowLevelData(c.level + 1)->isunlock = c.nextUnlocked;
         WatchAdToSkipLevelControl* control = MakePanel();
         world.Steps(2);
         ASSERT_EQ(control->skipButtons.size(), 2u) << "inactive buttons are collected too";
