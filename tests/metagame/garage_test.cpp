@@ -30,6 +30,8 @@
 #include "metagame/garage_lists.h"
 #include "metagame/mode_info.h"
 #include "metagame/unlock_type_panel.h"
+#include "platform/ads/ad_sdk.h"
+#include "services/sdk_manager.h"
 #include "ui/process_bar.h"
 #include "ui/property_displayer.h"
 #include "ui/ui_animation.h"
@@ -223,6 +225,31 @@ TEST_F(GarageTest, LeavingThePaintStateRevertsALockedPreviewWithoutADialogWhenNo
     EXPECT_EQ(car->temppaint.Get()->Key, "car1_paint_red");
     EXPECT_EQ(g->currentState, GarageState::CustomMenu);
     EXPECT_EQ(GameObject::Find("Dialog"), nullptr);
+}
+
+TEST_F(GarageTest, LeavingThePaintStateWithAVideoReadyOffersToUnlockThePreview) {
+    platform::ads::AdConfig c;
+    c.rewardedUnitId = "video";
+    c.fillDelay = 0.1;
+    platform::ads::AdSdk::Instance().Configure(c);
+    platform::ads::AdSdk::Instance().ScriptFills(platform::ads::AdKind::Rewarded, {true});
+    SDKManager::firstInit = true;
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    SDKManager* m = SDKManager::Instance();
+    ASSERT_TRUE(world.RunUntil([&] { return m->IsRewardAdReady(); }, 5));
+    auto car = g->GetNowCar();
+    g->ChangeState(GarageState::PaintCustom);
+    g->ChangeColor(Item("car1_paint_yellow"));
+    g->CustomMenu();
+    ASSERT_TRUE(InfoWindowsCtrl::sington);
+    EXPECT_EQ(InfoWindowsCtrl::sington->messFunction, "CustomMenuWithoutUnlockCheck");
+    EXPECT_EQ(InfoWindowsCtrl::sington->messSuccessFunction, "UnlockTempColorAndFreshView");
+    EXPECT_EQ(car->temppaint.Get()->Key, "car1_paint_yellow");  // kept until answered
+    g->UnlockTempColorAndFreshView();  // the dialog's unlock succeeded
+    EXPECT_TRUE(Item("car1_paint_yellow")->isunlock.Get());
+    EXPECT_EQ(car->nowpaint.Get()->Key, "car1_paint_yellow");
+    platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
 }
 
 TEST_F(GarageTest, CustomiseStatesAreGuardedAndADoubleTapTogglesTheDetailView) {
