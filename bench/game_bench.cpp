@@ -1,5 +1,6 @@
 // Game-level costs: one frame of the first parking level (logic and physics only, with ten more driven cars of
-// the fleet, then with rendering at 1280x720 offscreen) and a bus post reaching ten observers. Peak memory of a 60 s level run:
+// the fleet, then with rendering at 1280x720 offscreen), a rendered garage frame and a bus post reaching ten
+// observers. Peak memory of a 60 s level run:
 // scripts/bench-memory (runs the game under /usr/bin/time -v).
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "metagame/garage.h"
 
 namespace {
 
@@ -94,6 +96,29 @@ void BM_LevelFrameRendered1280x720(benchmark::State& state) {
     engine::RenderHost::Disable();
 }
 BENCHMARK(BM_LevelFrameRendered1280x720)->Unit(benchmark::kMillisecond);
+
+// A garage frame rendered at 1280x720: the showroom with the show model of every car row made at entry (one
+// shown, on the turning turntable), the city scene beside it, the panels and the three endless lists.
+void BM_GarageFrameRendered1280x720(benchmark::State& state) {
+    engine::testing::World world;
+    if (!engine::RenderHost::EnableHeadless(1280, 720)) {
+        state.SkipWithError("no offscreen OpenGL context");
+        return;
+    }
+    const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+    engine::Resources::SetRoot(assets / "resources");
+    engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+    if (!engine::Scenes::Load("Garage") ||
+        !world.RunUntil([] { return Garage::garage && !Garage::garage->carShows.empty(); }, 5)) {
+        state.SkipWithError("the garage did not load");
+        return;
+    }
+    world.RunFor(0.5);
+    for (auto _ : state) world.Step();
+    state.counters["showModels"] = static_cast<double>(Garage::garage->carShows.size());
+    engine::RenderHost::Disable();
+}
+BENCHMARK(BM_GarageFrameRendered1280x720)->Unit(benchmark::kMillisecond);
 
 void BM_BusPostToTenObservers(benchmark::State& state) {
     engine::testing::World world;
