@@ -1,7 +1,7 @@
 // Game-level costs: one frame of the first parking level (logic and physics only, with ten more driven cars of
 // the fleet, then with rendering at 1280x720 offscreen), a rendered garage frame and a bus post reaching ten
-// observers. Peak memory of a 60 s level run:
-// scripts/bench-memory (runs the game under /usr/bin/time -v).
+// observers. Peak memory of a 60 s level run: scripts/bench-memory (runs the game under /usr/bin/time -v).
+// Start-up to the title screen's first frame through the splash, logos left out.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
 #include "metagame/garage.h"
+#include "services/splash_screen.h"
 
 namespace {
 
@@ -130,3 +131,41 @@ void BM_BusPostToTenObservers(benchmark::State& state) {
 BENCHMARK(BM_BusPostToTenObservers);
 
 }  // namespace
+
+// Start-up: a fresh engine to the title screen's first rendered frame (1280x720 offscreen) through the splash
+// scene: the services start, the title loads in the background and is released. The logos are left out (no
+// logo, and the load asked at once instead of after the logo delay), so only the work is timed.
+void BM_StartUpToTitleFirstFrame(benchmark::State& state) {
+    const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+    for (auto _ : state) {
+        engine::testing::World world;
+        if (!engine::RenderHost::EnableHeadless(1280, 720)) {
+            state.SkipWithError("no offscreen OpenGL context");
+            return;
+        }
+        engine::Resources::SetRoot(assets / "resources");
+        engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+        if (!engine::Scenes::LoadNow("Splash")) {
+            state.SkipWithError("the splash scene did not load");
+            return;
+        }
+        SplashScreen* splash = engine::FindObjectOfType<SplashScreen>();
+        if (!splash) {
+            state.SkipWithError("no splash screen");
+            return;
+        }
+        splash->splashAnims.clear();
+        world.Step();  // Start: services, the empty logo sequence
+        splash->CancelInvoke("Load_Scene");
+        splash->Load_Scene();
+        const bool title = world.RunUntil(
+            [] { return engine::Scenes::ActiveScene() && engine::Scenes::ActiveScene()->name() == "Cover"; }, 30);
+        world.Step();  // the title's first frame
+        engine::RenderHost::Disable();
+        if (!title) {
+            state.SkipWithError("the title screen did not appear");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartUpToTitleFirstFrame)->Unit(benchmark::kMillisecond);

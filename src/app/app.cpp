@@ -14,6 +14,7 @@
 #include "platform/device/device.h"
 #include "engine/base/random.h"
 #include "engine/base/settings.h"
+#include "engine/input/input.h"
 #include "engine/base/text.h"
 #include "engine/core/engine.h"
 #include "engine/data/prefs.h"
@@ -84,6 +85,7 @@ std::string BuildListText() {
 int Run(const AppOptions& options) {
     const fs::path assets = SourceAssets();
     engine::Settings::Load(assets / "settings.json", engine::Settings::UserConfigPath(), options.sets);
+    engine::Input::ApplySettings();  // the virtual axes ramp as the settings say
     const fs::path dataDir = DataDir(options);
     std::error_code ec;
     fs::create_directories(dataDir, ec);

@@ -149,7 +149,8 @@ void CarParkGameRule::Awake() {
             if (engine::ui::Image* i = ref.Get()) i->gameObject()->SetActive(false);
         });
     }
-    MultiSceneManage::GetSingle()->LoadScene(Main::Sington()->GetUserData()->nowScene.Get());
+    if (auto user = Main::Sington()->GetUserData()) MultiSceneManage::GetSingle()->LoadScene(user->nowScene.Get());
+    else LeaveForMissingData("the user data");
 }
 
 void CarParkGameRule::Start() {
@@ -204,10 +205,14 @@ engine::Routine CarParkGameRule::LevelLoad() {
                 truckMissionManager = go->GetComponentInChildren<TruckMissionManager>(true);
         }
     }
+    // The vehicles of the level (the player's car and those the content brought) join the vehicle registry, so a
+    // win can take control from all of them.
+    VehicleType::GetVehicle(currentVehicleType.Get(), true);
     StartRoutine(StarDisplay());
     if (mode == ModeTypes::Free) Invoke("ShowFreeModeTip", 2.0f);
     if (mode == ModeTypes::Free) {
-        AnalyticsEvent::LogEventName(std::vector<std::string>{Main::Sington()->GetUserData()->nowScene.Get(),
+        auto user = Main::Sington()->GetUserData();
+        AnalyticsEvent::LogEventName(std::vector<std::string>{user ? user->nowScene.Get() : std::string(),
                                                               " Free Mode"});
     } else {
         AnalyticsEvent::LogEventName(std::vector<std::string>{mode == ModeTypes::Crane ? "Pipe Level" : "Normal Level :",
@@ -220,8 +225,23 @@ void CarParkGameRule::SetBestTime(float t) {
         if (engine::ui::Text* text = ui->bestTime.Get()) text->SetText(CarParkUICtrl::GetTimeString(t));
 }
 
-engine::Routine CarParkGameRule::StarDisplay() {
+std::shared_ptr<LevelDataRecord> CarParkGameRule::LevelDataOrLeave() {
     auto data = Main::Sington()->GetNowLevelData(level());
+    if (!data) LeaveForMissingData(Main::Sington()->GetLevelKey(level()));
+    return data;
+}
+
+void CarParkGameRule::LeaveForMissingData(const std::string& what) {
+    // Without its data (the data tables failed to load) the level cannot be played or scored.
+    engine::LogError("No level data for " + what + ": back to the title screen", this);
+    if (leaving_) return;
+    leaving_ = true;
+    LeaveTo("Cover");
+}
+
+engine::Routine CarParkGameRule::StarDisplay() {
+    auto data = LevelDataOrLeave();
+    if (!data) co_return;
     s1Time = data->g1st.Get();
     s2Time = data->g2st.Get();
     s3Time = data->g3st.Get();
@@ -358,7 +378,11 @@ void CarParkGameRule::MissionComplete(const Notification&) {
     engine::tween::DelayedCall(2.0f, [self] {
         if (CarParkGameRule* r = self.Get()) r->ShowWinUI();
     }, true, this);
-    if (NowMode() != ModeTypes::Crane) VehicleType::ClosedAllVehicle();
+    if (NowMode() != ModeTypes::Crane) {
+        // An empty registry (every entry gone) is refilled from the loaded scenes first.
+        VehicleType::GetVehicle(currentVehicleType.Get(), false);
+        VehicleType::ClosedAllVehicle();
+    }
 }
 
 // ---- outcome
@@ -371,6 +395,8 @@ void CarParkGameRule::ShowFail() {
 }
 
 void CarParkGameRule::ShowWinUI() {
+    auto data = LevelDataOrLeave();
+    if (!data) return;
     engine::Log("ShowWinUI :" + TimeText(), this);
     iswin = true;
     winAccepted_ = true;
@@ -381,7 +407,6 @@ void CarParkGameRule::ShowWinUI() {
 
     Main* main = Main::Sington();
     const int n = level();
-    auto data = main->GetNowLevelData(n);
     int stars = 0;
     const float limits[3] = {data->g1st.Get(), data->g2st.Get(), data->g3st.Get()};
     const char* starTweens[3] = {"Star1", "Star2", "Star3"};
@@ -410,7 +435,9 @@ void CarParkGameRule::ShowWinUI() {
 }
 
 void CarParkGameRule::ShowComplete() {
-    time = engine::Random::Range(10.0f, Main::Sington()->GetNowLevelData(level())->Time.Get());
+    auto data = LevelDataOrLeave();
+    if (!data) return;
+    time = engine::Random::Range(10.0f, data->Time.Get());
     ShowWinUI();
 }
 
@@ -426,7 +453,7 @@ void CarParkGameRule::SetNextButton() {
     const ModeTypes mode = NowMode();
     if (mode == ModeTypes::Mission) {
         auto data = Main::Sington()->GetNowLevelData(level());
-        if (data->levelRewardItems.size() > 0 && !data->hadRewarded.Get()) {
+        if (data && data->levelRewardItems.size() > 0 && !data->hadRewarded.Get()) {
             if (ui->nextlevelButton) ui->nextlevelButton->SetActive(false);
             if (ui->garageButton) ui->garageButton->SetActive(false);
             if (ui->levelSelectButton) ui->levelSelectButton->SetActive(true);
@@ -454,7 +481,8 @@ void CarParkGameRule::ExitMission() {
 
 void CarParkGameRule::ShowPause() {
     const VehicleType* v = currentVehicleType.Get();
-    if (isPause || !v || !v->canControl()) return;
+    // Once the level has its outcome (a win on its way to the panel, a crash, a fail) there is nothing to pause.
+    if (isPause || !v || !v->canControl() || winAccepted_ || iswin || isFail) return;
     ShowAD(InterstitialAdPosition::GamePause);
     TimeManager::SetScale(0);
     if (CarParkUICtrl* ui = uiCtrl.Get()) ui->OpenPause();
@@ -471,6 +499,8 @@ void CarParkGameRule::HidePause() {
 // ---- leaving
 
 void CarParkGameRule::LeaveTo(const std::string& scene, bool setScaleOne) {
+    // Leaving the win panel before choosing a reward takes the base reward.
+    if (CarParkUICtrl* ui = uiCtrl.Get()) ui->SettlePendingReward();
     if (setScaleOne) TimeManager::SetScale(1);
     Loading::LoadScene(scene, "Loading");
 }
@@ -514,7 +544,13 @@ void CarParkGameRule::OnNextLevel() {
         LeaveTo("Cover");
         return;
     }
-    if (main->GetNowLevelData(next)->belongscene.Get() != main->GetUserData()->nowScene.Get()) {
+    auto nextData = main->GetNowLevelData(next);
+    auto user = main->GetUserData();
+    if (!nextData || !user) {
+        LeaveForMissingData(main->GetLevelKey(next));
+        return;
+    }
+    if (nextData->belongscene.Get() != user->nowScene.Get()) {
         LeaveTo("SceneSelect");
         return;
     }

@@ -6,6 +6,7 @@
 // One outcome per level: the first accepted "MissionComplete" wins and later ones are ignored, as is one after a
 // crash or load loss; after a win, "OutSide" and "GoodChange" still move the camera and the vehicle but schedule
 // no fail.
+#include <memory>
 #include <string>
 
 #include "core/notification_center.h"
@@ -15,6 +16,7 @@
 #include "services/interstitial_ad_position.h"
 
 class CarLightsCtrl;
+class LevelDataRecord;
 class CarParkUICtrl;
 class PartyBus;
 class PipeMissionManager;
@@ -147,6 +149,11 @@ private:
     // Shows the message on the level screen, plays "TimeOut" and opens the fail panel 2 s of real time later.
     void FailWithMessage(const std::string& message);
     void SwitchToOutsideView();
+    // The current level's row; without one logs, leaves to the title screen (once) and gives none.
+    std::shared_ptr<LevelDataRecord> LevelDataOrLeave();
+    // Logs what is missing and leaves to the title screen (once).
+    void LeaveForMissingData(const std::string& what);
+    bool leaving_ = false;
 
     bool winAccepted_ = false;
     engine::Ref<engine::Rigidbody> userCarRigidbody_;

@@ -197,20 +197,31 @@ void CarParkUICtrl::PlayWinRewardTween(float delay) {
     engine::tween::DelayedCall(delay, [] { UITween::ShowTween("winReward", true); }, true, this);
 }
 
+void CarParkUICtrl::CreditLevelReward(int amount) {
+    Main::EarnMoney(amount, false);
+    nowGameGetMoney = Sum(static_cast<long long>(nowGameGetMoney) + amount);
+}
+
 void CarParkUICtrl::SetRewardInfo(bool showCompare, int good1Price, int good1Num, int good2Price, int good2Num,
                                   float delayTweenTime) {
+    // A choice still open from before is settled first: each win pays.
+    SettlePendingReward();
     const long long p1 = good1Price, n1 = good1Num, p2 = good2Price, n2 = good2Num, k = multipleNum, x = addExtra;
     const long long total = p1 * n1 + p2 * n2;
     rewardBase.SetValue(good1Price, good1Num, Sum(p1 * n1), good2Price, good2Num, Sum(p2 * n2), Sum(total));
     rewardAdd.SetValue(Sum(x + p1 * k), good1Num, Sum(x + p1 * n1 * k), Sum(x + p2 * k), good2Num, Sum(x + p2 * n2 * k),
                        Sum(x + total * k));
-    if (showCompare && RewardVideoReady()) {
+    // The choice needs its view: without one the base is paid at once instead of waiting for a choice that
+    // can never be made.
+    if (showCompare && RewardVideoReady() && compareRootLevel) {
+        rewardPending_ = true;
+        pendingBase_ = Sum(total);
+        pendingAdd_ = Sum(x + total * k);
         UnlockTypePanel::ToggleOjectActive(compareRootLevel, true);
         UnlockTypePanel::ToggleOjectActive(rewardRootLevel, false);
     } else {
         if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
-        Main::EarnMoney(Sum(total), false);
-        nowGameGetMoney = Sum(static_cast<long long>(nowGameGetMoney) + total);
+        CreditLevelReward(Sum(total));
         UnlockTypePanel::ToggleOjectActive(compareRootLevel, false);
         UnlockTypePanel::ToggleOjectActive(rewardRootLevel, true);
         rewardGet.CopyValue(rewardBase);
@@ -219,6 +230,11 @@ void CarParkUICtrl::SetRewardInfo(bool showCompare, int good1Price, int good1Num
 }
 
 void CarParkUICtrl::GetReward(bool isAdd) {
+    if (!rewardPending_) {
+        engine::Log("GetReward ignored: no reward choice is open", this);
+        return;
+    }
+    rewardPending_ = false;
     if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
     UnlockTypePanel::ToggleOjectActive(compareRootLevel, false);
     UnlockTypePanel::ToggleOjectActive(rewardRootLevel, true);
@@ -226,20 +242,33 @@ void CarParkUICtrl::GetReward(bool isAdd) {
     UITween::ShowTween("winReward", true);
     const RewardInfo& chosen = isAdd ? rewardAdd : rewardBase;
     UnlockTypePanel::ToggleOjectActive(watchAdItemLevel, !isAdd);
-    Main::EarnMoney(chosen.TotalValue(), false);
-    nowGameGetMoney = Sum(static_cast<long long>(nowGameGetMoney) + chosen.TotalValue());
+    CreditLevelReward(isAdd ? pendingAdd_ : pendingBase_);
     SoundSetting::PlaySound("Buy");
     rewardGet.CopyValue(chosen);
     UITween::HideTween("winOverButton", true);
     UITween::ShowTween("winOverButton", true);
 }
 
+void CarParkUICtrl::SettlePendingReward() {
+    if (!rewardPending_) return;
+    rewardPending_ = false;
+    engine::Log("Reward choice left open: the base reward is credited", this);
+    CreditLevelReward(pendingBase_);
+}
+
+void CarParkUICtrl::OnDestroy() { SettlePendingReward(); }
+void CarParkUICtrl::OnApplicationPause(bool paused) {
+    if (paused) SettlePendingReward();
+}
+void CarParkUICtrl::OnApplicationQuit() { SettlePendingReward(); }
+
 void CarParkUICtrl::SetCareerRewardInfo(int good1Num, int good1Total, int good2Num, int good2Total,
                                         float delayTweenTime) {
     const long long t1 = good1Total, t2 = good2Total, k = multipleNum, x = addExtra;
     rewardBaseCareer.SetValue(0, good1Num, good1Total, 0, good2Num, good2Total, Sum(t1 + t2));
     rewardAddCareer.SetValue(0, good1Num, Sum(x + t1 * k), 0, good2Num, Sum(x + t2 * k), Sum(x + (t1 + t2) * k));
-    if (!RewardVideoReady()) {
+    careerPending_ = RewardVideoReady() && compareRootCareer;
+    if (!careerPending_) {
         if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
         rewardGetCareer.CopyValue(rewardBaseCareer);
         UnlockTypePanel::ToggleOjectActive(compareRootCareer, false);
@@ -252,6 +281,11 @@ void CarParkUICtrl::SetCareerRewardInfo(int good1Num, int good1Total, int good2N
 }
 
 void CarParkUICtrl::GetCareerReward(bool isAdd) {
+    if (!careerPending_) {
+        engine::Log("GetCareerReward ignored: no reward choice is open", this);
+        return;
+    }
+    careerPending_ = false;
     if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
     UnlockTypePanel::ToggleOjectActive(compareRootCareer, false);
     UnlockTypePanel::ToggleOjectActive(rewardRootCareer, true);

@@ -74,12 +74,20 @@ class CarParkUICtrl : public engine::Component {
     // "MM:SS" of truncated minutes and seconds.
     static std::string GetTimeString(float t);
 
-    // Fills the level reward rows; with showCompare and a video ready, offers the choice, else credits the base
-    // total at once and shows it as taken.
+    // Fills the level reward rows; with showCompare, a video ready and a compare view on the screen, offers the
+    // choice, else credits the base total at once and shows it as taken.
     void SetRewardInfo(bool showCompare, int good1Price, int good1Num, int good2Price, int good2Num,
                        float delayTweenTime);
-    // The player's choice in the compare view: credits the chosen row's total.
+    // The player's choice in the compare view: credits the chosen row's total, once per offered choice.
     void GetReward(bool isAdd);
+    // Whether a win's reward choice is still open (nothing credited yet).
+    bool rewardPending() const { return rewardPending_; }
+    // Credits the base total of a choice still open (leaving the win panel, the screen going away, the
+    // application pausing or quitting): a win never loses its payout.
+    void SettlePendingReward();
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
     // Fills the career rows (already paid per delivery); credits nothing.
     void SetCareerRewardInfo(int good1Num, int good1Total, int good2Num, int good2Total, float delayTweenTime);
     // The choice of the career compare view: the video choice credits the base total once more.
@@ -89,5 +97,10 @@ class CarParkUICtrl : public engine::Component {
 
 private:
     static bool RewardVideoReady();
+    void CreditLevelReward(int amount);
+    bool rewardPending_ = false;  // a level reward choice offered and not yet taken
+    int pendingBase_ = 0;         // its base and video totals
+    int pendingAdd_ = 0;
+    bool careerPending_ = false;  // a career choice offered and not yet taken
     void PlayWinRewardTween(float delay);
 };

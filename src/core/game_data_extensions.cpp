@@ -25,7 +25,11 @@ bool GameDataExtensions::InitDataTables() {
     return s.ok;
 }
 
-void GameDataExtensions::ResetForTests() { State() = InitState{}; }
+void GameDataExtensions::ResetForTests() {
+    // The engine's tables load once per process: they go too, so the next use reads the current data file.
+    engine::DataTables::ResetForTests();
+    State() = InitState{};
+}
 
 std::map<std::string, std::string> GameDataExtensions::GetDataDictionary() {
     std::map<std::string, std::string> rows;

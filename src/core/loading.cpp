@@ -6,6 +6,7 @@
 #include "core/change_scene.h"
 #include "core/fade_effect.h"
 #include "core/time_manager.h"
+#include "engine/base/log.h"
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -39,6 +40,12 @@ engine::Routine Loading::LoadRoutine() {
     co_await engine::WaitForRealSeconds{1.0};
     co_await engine::EndOfFrame{};
     async = engine::Scenes::LoadAsync(loadName);
+    if (async->failed) {
+        // An empty or unknown target would leave the screen at 0% for ever: say so and go to the title screen.
+        engine::LogError("Loading: no scene \"" + loadName + "\" in the build; going to the title screen", this);
+        loadName = kTitleScene;
+        async = engine::Scenes::LoadAsync(kTitleScene);
+    }
     isStart = true;
     // Polled frame by frame: the routine usually dies suspended here (the new scene replaces this one), and a
     // predicate temporary held across that suspension is destroyed twice by GCC 12's coroutine code.

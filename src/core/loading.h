@@ -20,6 +20,7 @@ class Loading : public engine::Component {
     ENGINE_TYPE(Loading)
 
     static inline std::string loadName;  // the scene the loading screen loads
+    static constexpr const char* kTitleScene = "Cover";  // where an empty or unknown target leads instead
 
     bool isAsync = true;
     std::shared_ptr<engine::AsyncOperation> async;  // the load in progress

@@ -1,7 +1,10 @@
 #pragma once
 // A keyboard step for trying mission graphs out: shows `s` while it runs and completes on a press of the A key.
+// In a level that holds a parking bay, the press counts only once that bay has parked the vehicle.
 #include "core/mission_node.h"
 #include "engine/core/game_object.h"
+
+class ParkArea;
 
 class MClickMissionNode : public MissionNode {
     ENGINE_TYPE(MClickMissionNode)
@@ -13,8 +16,12 @@ class MClickMissionNode : public MissionNode {
     void MissionStart() override;
     // The base completion, hides `s`, then starts the successors.
     void MissionComplete() override;
-    // While running, a press of A completes the step (a press in the frame the step started does not count).
+    // While running, a press of A completes the step (a press in the frame the step started does not count, nor
+    // one while the bay of the step's level has not parked the vehicle yet).
     void Update() override;
+
+    // The parking bay of the level this step belongs to (under the same root object), or none.
+    ParkArea* LevelBay() const;
 
 private:
     long startFrame_ = -1;

@@ -68,19 +68,24 @@ void NotificationCenter::PostNotification(const Notification& notification) {
     struct Entry {
         engine::Ref<engine::Component> ref;
         bool activeAtStart;
+        bool goingAtStart;  // already waiting for its deferred destroy when the post began
     };
     std::vector<Entry> snapshot;
     snapshot.reserve(it->second.size());
-    for (const auto& r : it->second) snapshot.push_back({r, r && r->isActiveAndEnabled()});
+    for (const auto& r : it->second)
+        snapshot.push_back({r, r && r->isActiveAndEnabled(), engine::GameObject::IsGoing(r.Get())});
     const engine::Value arg = engine::Value::Box(notification);
     const uint64_t changesAtStart = changes_;
     bool sawDead = false;
-    for (const auto& [ref, activeAtStart] : snapshot) {
+    for (const auto& [ref, activeAtStart, goingAtStart] : snapshot) {
         engine::Component* observer = ref.Get();
         if (!observer) {
             sawDead = true;
             continue;
         }
+        // Destroyed (itself or its object) by an earlier handler of this post: its destroy is deferred to the
+        // end of the frame, but it no longer takes part.
+        if (!goingAtStart && engine::GameObject::IsGoing(observer)) continue;
         // Observers switched off by an earlier handler of this delivery are skipped; ones that were already
         // off when the post started still receive it, as messages reach disabled components.
         if (activeAtStart && !observer->isActiveAndEnabled()) continue;

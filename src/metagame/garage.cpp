@@ -6,7 +6,6 @@
 #include "core/car_record.h"
 #include "core/info_windows_ctrl.h"
 #include "core/item_record.h"
-#include "core/loading.h"
 #include "core/main.h"
 #include "core/notification_center.h"
 #include "core/page_select.h"
@@ -161,7 +160,7 @@ void Garage::Describe(engine::TypeBuilder<Garage>& t) {
     t.Field("UiRoot", &Garage::UiRoot);
     t.Field("giftRoot", &Garage::giftRoot);
     t.Field("mainCamera", &Garage::mainCamera);
-    t.Field("playSceneName", &Garage::playSceneName);
+    t.Field("playPanelTween", &Garage::playPanelTween);
     t.Method("OnLeft", &Garage::OnLeft);
     t.Method("OnRight", &Garage::OnRight);
     t.Method("JumpToNowCar", &Garage::JumpToNowCar);
@@ -422,7 +421,7 @@ void Garage::PlayWithoutUnlockCheck() {
     }
     user->nowLoader.Set(GetNowCar()->Key);
     CheckCarSurface();
-    if (!playSceneName.empty()) Loading::LoadScene(playSceneName, "Loading");
+    if (!playPanelTween.empty()) UITween::ShowTween(playPanelTween, false);
     else PushWidget(WidgetName::ModesSelectPanel);
 }
 

@@ -103,9 +103,9 @@ class Garage : public SDKComponent {
     engine::Ref<engine::ui::Image> levelImg;
     engine::Ref<ToggleItem> UiRoot;
     engine::Ref<engine::GameObject> giftRoot, mainCamera;
-    // Where the play button leads while the mode selection panel is not made: a scene loaded through "Loading"
-    // (empty: push ModesSelectPanel).
-    std::string playSceneName;
+    // While the mode selection panel is not made: the UI tween shown in its place when leaving to play (empty:
+    // push ModesSelectPanel).
+    std::string playPanelTween;
 
     void Awake() override;
     void Start() override;

@@ -1,8 +1,10 @@
 #include "metagame/multi_scene_manage.h"
 
 #include "core/main.h"
+#include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/scene/scenes.h"
 #include "metagame/scene_item.h"
 
@@ -42,7 +44,14 @@ SceneItem* MultiSceneManage::nowScene() {
 void MultiSceneManage::SetNowScene(SceneItem* item) { now_Scene = item; }
 
 void MultiSceneManage::LoadScene(std::string_view sceneName) {
+    // A name outside the build list is refused before anything is touched: the kept city stays.
+    if (engine::Scenes::BuildIndexOf(sceneName) < 0) {
+        engine::LogError("MultiSceneManage: no city scene \"" + std::string(sceneName) + "\" in the build", this);
+        return;
+    }
     SceneItem* current = nowScene();
+    // The city asked for earlier this frame arrives at its end: it is not loaded a second time.
+    if (!current && pendingFrame_ == engine::Time::frameCount && pendingScene_ == sceneName) return;
     if (current && current->sceneName == sceneName) {
         current->FillInfo();
         return;
@@ -63,6 +72,8 @@ void MultiSceneManage::LoadOneScene(std::string_view sceneName) {
     // The load happens at the end of the frame; the new city root registers itself as now_Scene when it is
     // created, and until then nowScene() finds no city (the old root is on its way out).
     engine::Scenes::LoadAdditive(sceneName);
+    pendingScene_ = std::string(sceneName);
+    pendingFrame_ = engine::Time::frameCount;
     nowScene();
 }
 

@@ -23,7 +23,8 @@ class MultiSceneManage : public engine::Component {
     // Keeps a city root (each city root registers itself when it is created).
     void SetNowScene(SceneItem* item);
     // Refreshes the kept city when it has that name; else destroys the old city root and loads the named
-    // city additively (at the end of this frame).
+    // city additively (at the end of this frame). A name outside the build list is refused (logged) first;
+    // a second call for the city already on its way this frame does nothing.
     void LoadScene(std::string_view sceneName);
     // Sets nowSceneName and loads the scene of that name additively.
     void LoadOneScene(std::string_view sceneName);
@@ -35,4 +36,8 @@ class MultiSceneManage : public engine::Component {
 
     static engine::Ref<MultiSceneManage> single;
     static std::string nowSceneName;
+
+private:
+    std::string pendingScene_;  // the city asked for in frame pendingFrame_
+    long long pendingFrame_ = -1;
 };

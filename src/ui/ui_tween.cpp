@@ -637,14 +637,19 @@ void UITween::ForEachNamed(std::string_view name, const std::function<void(UITwe
     if (name.empty()) return;
     // The matches registered when the call begins; one disabled or destroyed since is passed over, one that
     // joins during the call waits for the next call.
-    TweenList matches;
+    // One destroyed during the call (its destroy waits for the end of the frame) is passed over too.
+    struct Match {
+        engine::Ref<UITween> ref;
+        bool goingAtStart;
+    };
+    std::vector<Match> matches;
     for (const engine::Ref<UITween>& r : totalTweenList()) {
         UITween* t = r.Get();
-        if (t && t->registered_ && t->tweenName == name) matches.push_back(r);
+        if (t && t->registered_ && t->tweenName == name) matches.push_back({r, engine::GameObject::IsGoing(t)});
     }
-    for (const engine::Ref<UITween>& r : matches) {
+    for (const auto& [r, goingAtStart] : matches) {
         UITween* t = r.Get();
-        if (t && t->registered_) fn(*t);
+        if (t && t->registered_ && (goingAtStart || !engine::GameObject::IsGoing(t))) fn(*t);
     }
 }
 

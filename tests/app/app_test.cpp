@@ -102,6 +102,25 @@ TEST_F(AppHeadless, RunsTheAskedFramesOfTheFirstSceneAndExits) {
     EXPECT_FALSE(fs::exists(tmp.path() / "data" / "run.png"));  // only a run without --frames writes it
 }
 
+// A cold launch: the splash first, the services started in order, then the title once the logos are done.
+TEST_F(AppHeadless, ColdLaunchShowsTheSplashThenTheTitleWithTheServicesStartedInOrder) {
+    const ProcessResult r = RunApp({"--headless", "--frames", "240", "--width", "64", "--height", "48",
+                                    "--data-dir", (tmp.path() / "data").string()},
+                                   tmp.path(), {{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", ""}, {"LANG", ""}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> order = {
+        "Scene loaded: Splash", "SDKManager.InitAdFinish", "PermissionManager.CheckPermission.",
+        "SDKManager.CheckPermissionFinish", "QuilletManagers.Init. locationZone:(), deviceLanguage:(English)",
+        "SplashScreen.CheckShowAd", "Scene loaded: Cover"};
+    size_t at = 0;
+    for (const std::string& line : order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << r.err;
+        at = found;
+    }
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
 TEST_F(AppHeadless, WithoutFramesPlaysAndWritesRunPicture) {
     const fs::path data = tmp.path() / "data";
     const ProcessResult r =
@@ -112,6 +131,18 @@ TEST_F(AppHeadless, WithoutFramesPlaysAndWritesRunPicture) {
     auto img = engine::gfx::LoadImageFile((data / "run.png").string());
     ASSERT_TRUE(img.has_value());
     EXPECT_EQ(img->width, 64);
+}
+
+TEST_F(AppHeadless, ABadUserSettingsFileIsReportedAndTheGameStartsWithTheDefaults) {
+    const fs::path config = tmp.path() / "config";
+    fs::create_directories(config / "parksim");
+    fs::copy_file(fs::path(PARKSIM_SOURCE_DIR) / "tests/fixtures/bad_input/settings_1e999.json",
+                  config / "parksim" / "settings.json");
+    const ProcessResult r = RunApp({"--headless", "--frames", "5", "--width", "64", "--height", "48", "--data-dir",
+                                    (tmp.path() / "data").string()},
+                                   tmp.path(), {{"XDG_CONFIG_HOME", config.string()}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("parksim/settings.json: line 2, column 13: number out of range"), std::string::npos) << r.err;
 }
 
 TEST_F(AppHeadless, BadScenesAndOptionsExitNonZero) {

@@ -16,6 +16,7 @@
 #include "core/notification_center.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/data/temp_dir.h"
 #include "engine/data/prefs.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/resources.h"
@@ -287,6 +288,89 @@ TEST_F(CarParkGameRuleTest, OnlyTheFirstMissionCompleteCounts) {
     EXPECT_FALSE(rules->isFail);
     EXPECT_EQ(Time::timeScale, 0.0);
     EXPECT_EQ(Prefs::GetInt("UserData_money", money), money + 300);  // three stars, paid once
+}
+
+// A win with new stars while a rewarded video is ready: the choice is offered only where the screen has its view,
+// each win pays exactly once, and leaving before choosing pays the base (200 for two new stars at 25 s).
+TEST_F(CarParkGameRuleTest, AWinNeverLosesItsPayoutWhateverHappensToTheVideoChoice) {
+    enum class Then { NoView, TakeTwice, Leave, ScreenGone };
+    for (Then then : {Then::NoView, Then::TakeTwice, Then::Leave, Then::ScreenGone}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        engine::testing::World inner;
+        SetUp();
+        CarParkGameRule* rules = MakeLevel(ModeTypes::Mission, 1);
+        ui->multipleNum = 2;
+        if (then != Then::NoView) {
+            ui->compareRootLevel = GameObject::Create("Compare");
+            ui->rewardAdd.rewardTotal = NewText("AddTotal");
+        }
+        AdSdk::Instance().ScriptFills(AdKind::Rewarded, {true});
+        SDKManager* sdk = SDKManager::Instance();
+        ASSERT_NE(sdk, nullptr);
+        ASSERT_TRUE(inner.RunUntil([&] { return rules->time < 50 && sdk->IsRewardAdReady(); }, 5));
+        inner.RunFor(1.1);  // past the click guard's first second
+        const int money = Main::Sington()->GetUserData()->money.Get();
+        auto paid = [&] { return Prefs::GetInt("UserData_money", money) - money; };
+        rules->time = 25;
+        rules->ShowWinUI();
+        switch (then) {
+            case Then::NoView:
+                EXPECT_EQ(paid(), 200);
+                EXPECT_FALSE(ui->rewardPending());
+                break;
+            case Then::TakeTwice:
+                EXPECT_EQ(paid(), 0);  // waiting for the choice
+                ui->GetReward(true);
+                ui->GetReward(true);
+                ui->GetReward(false);
+                EXPECT_EQ(paid(), 400);
+                break;
+            case Then::Leave:
+                rules->OnGarage();
+                EXPECT_EQ(paid(), 200);
+                ui->GetReward(true);  // a late choice pays nothing more
+                EXPECT_EQ(paid(), 200);
+                break;
+            case Then::ScreenGone:
+                engine::Destroy(ui->gameObject());
+                inner.Step();
+                EXPECT_EQ(paid(), 200);
+                break;
+        }
+    }
+}
+
+// The win takes control from every vehicle of the level at once, and pause is refused from then on.
+TEST_F(CarParkGameRuleTest, AWinStopsTheCarAndRefusesPause) {
+    CarParkGameRule* rules = MakeLevel(ModeTypes::Mission, 1);
+    VehicleType* car = AddControlledCar(rules);
+    VehicleType* other = AddControlledCar(rules);  // a second vehicle of the level, not the current one
+    rules->currentVehicleType = car;
+    Loaded(rules);
+    ASSERT_TRUE(car->canControl());
+    Post("MissionComplete");
+    EXPECT_FALSE(car->canControl());
+    EXPECT_FALSE(other->canControl());
+    rules->ShowPause();  // during the 2 s before the win panel
+    EXPECT_FALSE(rules->isPause);
+    EXPECT_FALSE(ui->pause->activeSelf());
+    ASSERT_TRUE(world.RunUntil([&] { return rules->iswin; }, 3));
+    rules->HidePause();
+    EXPECT_EQ(Time::timeScale, 0.0);
+}
+
+TEST_F(CarParkGameRuleTest, ALevelWhoseDataTablesFailedLeavesToTheTitleScreen) {
+    engine::testing::TempDir empty;  // no data file: the tables do not load
+    GameDataExtensions::ResetForTests();
+    engine::Resources::SetRoot(empty.path());
+    Loading::loadName.clear();
+    CarParkGameRule* rules = MakeLevel(ModeTypes::Mission, 1);
+    Loaded(rules);
+    world.Step();
+    EXPECT_TRUE(world.log().Contains("No level data for"));
+    EXPECT_EQ(Loading::loadName, "Cover");
+    rules->ShowWinUI();  // nothing to score: no win, no crash
+    EXPECT_FALSE(rules->iswin);
 }
 
 TEST_F(CarParkGameRuleTest, ExitMissionCountsAnAbsentManagerAsZero) {

@@ -14,6 +14,7 @@
 #include "engine/audio/playlist_controller.h"
 #include "engine/audio/sounds.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/text.h"
 #include "engine/data/prefs.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
@@ -152,6 +153,12 @@ TEST_F(CoverTest, HelpAndBackGoThroughTheChanger) {
     EXPECT_FLOAT_EQ(panel->alpha, 1);  // the help tween ran to its end
     auto* help = engine::FindObjectOfType<HelpCtrl>();
     ASSERT_NE(help, nullptr);
+    // The help describes this game: its keys, parking in the bay, the stars by time, the city's edge.
+    const std::string body = GameObject::Find("Canvas/Panel/Body")->GetComponent<engine::ui::Text>()->text();
+    for (const char* says : {"arrows", "Space", "press A", "bay", "stars", "edge"})
+        EXPECT_NE(body.find(says), std::string::npos) << says;
+    for (const char* never : {"wheel", "pedal", "runs out", "walls"})
+        EXPECT_EQ(body.find(never), std::string::npos) << never;
     help->OnBack();
     EXPECT_TRUE(world.RunUntil([&] { return ActiveName() == "Cover"; }, 2));
 }

@@ -138,6 +138,11 @@ TEST_F(LevelE2ETest, DrivingIntoTheBayParksTheCarAndTheClickStepWinsTheLevel) {
     engine::CarController* car = Car();
     ASSERT_NE(car, nullptr);
     world.RunFor(0.5);  // the car settles on its wheels
+    // A press before the car is parked in the bay does not finish the level.
+    PressKey(engine::KeyCode::A);
+    world.RunFor(2.5);
+    EXPECT_FALSE(Rule()->winAccepted());
+    EXPECT_TRUE(world.log().Contains("Park in the bay first"));
 
     ASSERT_TRUE(DriveTo(kBayZ)) << "car at z " << car->transform()->position().z;
     EXPECT_NEAR(car->transform()->position().x, 3.0f, 0.5f);  // still in its lane
@@ -239,23 +244,42 @@ TEST_F(LevelE2ETest, ReachingTheCityEdgeCrashesTheCarAndFailsTheLevel) {
     EXPECT_FALSE(rule->iswin);
 }
 
-TEST_F(LevelE2ETest, GaragePlayStartsLevelOneOfTheParkingModeAndAReplayKeepsOneCity) {
-    // Whatever was chosen before, the garage's button plays the parking mode's first level.
+TEST_F(LevelE2ETest, GaragePlaysTheCurrentLevelOffersTheUnlockedOnesAndAReplayKeepsOneCity) {
+    // Level 2 is open and current, level 3 still locked; another mode was chosen before.
+    ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
+    Main::Sington()->GetNowLevelData(2)->isunlock = true;
+    Main::Sington()->SetNowlevel(2);
     ModeInfo::GetSington()->SetNowModeType(ModeTypes::Crane);
     ASSERT_TRUE(Scenes::Load("Garage"));
     world.Step();
-    GameObject* play = GameObject::Find("Canvas/PlayButton");
+    world.Step();
+    // The garage's play button (the shown car is owned) opens the level chooser.
+    GameObject* garagePlay = GameObject::Find("Canvas/OverviewPanel/PlayButton");
+    ASSERT_NE(garagePlay, nullptr);
+    garagePlay->GetComponent<engine::ui::Button>()->Press();
+    world.RunFor(0.5);
+    GameObject* play = GameObject::Find("Canvas/PlayPanel/PlayButton");
     ASSERT_NE(play, nullptr);
+    EXPECT_EQ(GameObject::Find("Canvas/PlayPanel/PlayButton/Label")->GetComponent<engine::ui::Text>()->text(), "PLAY LEVEL 2");
+    GameObject* row = GameObject::Find("Canvas/PlayPanel/LevelRow");
+    ASSERT_NE(row, nullptr);
+    for (int n : {1, 2, 3}) {
+        engine::Transform* button = row->transform()->Find("Level" + std::to_string(n) + "Button");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->gameObject()->activeSelf(), n < 3) << n;  // the locked level is not offered
+    }
     play->GetComponent<engine::ui::Button>()->Press();
-    ASSERT_TRUE(world.RunUntil([&] { return ActiveName() == "ingame" && LevelReady(); }, 10));
+    ASSERT_TRUE(world.RunUntil([&] { return ActiveName() == "ingame" && Rule() && Rule()->time < 50; }, 10));
     EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Mission);
-    EXPECT_EQ(Main::Sington()->nowlevel(), 1);
+    EXPECT_EQ(Main::Sington()->nowlevel(), 2);
+    ASSERT_TRUE(world.RunUntil([&] { return GameObject::Find("Level2") != nullptr; }, 2));
 
     CarParkGameRule* first = Rule();
     first->OnReset();
-    ASSERT_TRUE(world.RunUntil([&] { return Rule() != first && LevelReady(); }, 10));
+    ASSERT_TRUE(world.RunUntil([&] { return Rule() != first && Rule() && Rule()->time < 50; }, 10));
     EXPECT_EQ(engine::FindObjectsOfType<SceneItem>().size(), 1u);
     EXPECT_EQ(engine::FindObjectsOfType<ParkArea>().size(), 1u);
+    EXPECT_EQ(Main::Sington()->nowlevel(), 2);
 }
 
 }  // namespace

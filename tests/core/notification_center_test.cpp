@@ -32,6 +32,7 @@ class BusProbe : public engine::Component {
         if (addDuringDelivery) NotificationCenter::DefaultCenter()->AddObserver(addDuringDelivery, "OutSide");
         if (removeDuringDelivery) NotificationCenter::DefaultCenter()->RemoveObserver(removeDuringDelivery, "OutSide");
         if (disableDuringDelivery) disableDuringDelivery->SetEnabled(false);
+        if (destroyDuringDelivery) engine::Destroy(destroyDuringDelivery);
         if (throwOnDelivery) throw std::runtime_error("probe failure");
     }
     void GoodChange(const NotificationCenter::Notification& n) {
@@ -48,6 +49,7 @@ class BusProbe : public engine::Component {
     engine::Component* removeDuringDelivery = nullptr;
     bool throwOnDelivery = false;
     engine::Component* disableDuringDelivery = nullptr;
+    engine::Object* destroyDuringDelivery = nullptr;  // a component or an object, destroyed at the frame's end
     engine::Component* lastSender = nullptr;
     int lastCount = -1;
 };
@@ -186,6 +188,27 @@ TEST_F(NotificationCenterTest, ObserversSwitchedOffDuringADeliveryAreSkipped) {
     for (auto* p : {a, b, off}) Bus()->AddObserver(p, "OutSide");
     Bus()->PostNotification(nullptr, "OutSide");
     EXPECT_EQ(Journal(), (std::vector<std::string>{"a:OutSide", "off:OutSide"}));
+}
+
+TEST_F(NotificationCenterTest, ObserversDestroyedDuringADeliveryAreSkipped) {
+    // Destroy is deferred to the end of the frame, yet an observer destroyed by an earlier handler of the same
+    // post (itself, its object or a parent of it) does not take part any more; the rest still do.
+    BusProbe* a = Probe("a");
+    BusProbe* itself = Probe("itself");
+    BusProbe* object = Probe("object");
+    BusProbe* child = Probe("child");
+    BusProbe* parentGone = Probe("parent");
+    child->transform()->SetParent(parentGone->transform(), false);
+    BusProbe* z = Probe("z");
+    a->destroyDuringDelivery = itself;
+    itself->destroyDuringDelivery = nullptr;
+    BusProbe* second = Probe("second");
+    second->destroyDuringDelivery = object->gameObject();
+    BusProbe* third = Probe("third");
+    third->destroyDuringDelivery = parentGone->gameObject();
+    for (auto* p : {a, itself, second, object, third, child, z}) Bus()->AddObserver(p, "OutSide");
+    Bus()->PostNotification(nullptr, "OutSide");
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:OutSide", "second:OutSide", "third:OutSide", "z:OutSide"}));
 }
 
 TEST_F(NotificationCenterTest, AFailingObserverDoesNotStopTheOthers) {

@@ -212,6 +212,18 @@ TEST_F(SceneChangeTest, LoadingShowsTheTruncatedPercentageAndAppearsWithoutInput
     for (const auto& [t, n] : shown) EXPECT_EQ(t.back(), '%') << t;
 }
 
+TEST_F(SceneChangeTest, LoadingAnEmptyOrUnknownTargetLogsAndGoesToTheTitleScreen) {
+    for (const char* target : {"", "NoSuchScene"}) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(Scenes::Load("Empty"));
+        world.Step();
+        Loading::LoadScene(target, "Loading");
+        ASSERT_TRUE(RunUntilActive("Loading"));
+        ASSERT_TRUE(RunUntilActive("Cover", 4)) << "the loading screen stayed";
+        EXPECT_TRUE(world.log().Contains("Loading: no scene \"" + std::string(target) + "\""));
+    }
+}
+
 TEST_F(SceneChangeTest, TimedLoadingFillsOverKeepTimeThenFadesToTheTargetOnce) {
     Loading::loadName = "Help";
     GameObject* go = GameObject::Create("Timed");

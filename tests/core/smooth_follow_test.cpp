@@ -2,6 +2,8 @@
 // points, the rear view while reversing and the view overrides.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/scene/resources.h"
 #include "engine/testing/world.h"
 
 namespace {
@@ -51,6 +54,8 @@ void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
 class SmoothFollowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The fades instantiate the game's fade canvas, whatever root an earlier test left.
+        engine::Resources::SetRoot(std::filesystem::path(PARKSIM_SOURCE_DIR) / "assets" / "resources");
         // The car first, so it has moved before the camera follows within a frame.
         car = GameObject::Create("Car");
         mover = car->AddComponent<ChaseCamTestMover>();

@@ -33,6 +33,7 @@
 #include "platform/ads/ad_sdk.h"
 #include "services/sdk_manager.h"
 #include "ui/process_bar.h"
+#include "ui/widget_manager.h"
 #include "ui/property_displayer.h"
 #include "ui/ui_animation.h"
 #include "vehicles/party_bus.h"
@@ -302,11 +303,20 @@ TEST_F(GarageTest, EntryScreensFollowTheModeAndTheMenuFlag) {
     ModeInfo::GetSington()->SetNowModeType(ModeTypes::Truck);
     Garage* g = Open();
     ASSERT_NE(g, nullptr);
-    EXPECT_FALSE(world.log().Contains("no panel stack"));  // Truck mode opens nothing
+    auto* stack = Varnel::Widget::WidgetManager::Instance();
+    ASSERT_NE(stack, nullptr);
+    const int base = stack->nowStackSize();
+    g->CheckPushDialog();
+    EXPECT_EQ(stack->nowStackSize(), base);  // Truck mode opens nothing
     EXPECT_EQ(engine::Prefs::GetInt("FirstenterGame"), 1);
     ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
     g->CheckPushDialog();
-    EXPECT_TRUE(world.log().Contains("no panel stack to open LevelSelectPanel"));
+    EXPECT_EQ(stack->nowStackSize(), base + 1);  // the level selection
+    Garage::initWidgets = true;
+    Garage::initWidgetType = Varnel::Widget::WidgetName::GiftPanel;  // not an entry screen: only clears the flag
+    g->CheckPushDialog();
+    EXPECT_FALSE(Garage::initWidgets);
+    EXPECT_EQ(stack->nowStackSize(), base + 1);
 }
 
 }  // namespace

@@ -138,6 +138,24 @@ TEST_F(ModeStateTest, LoadSceneKeepsOneCityAndReplacesItOnChange) {
     EXPECT_EQ(Scenes::GetSceneByName("scene1"), nullptr);
 }
 
+TEST_F(ModeStateTest, AnUnknownCityIsRefusedFirstAndTwoCallsInAFrameLoadOneCity) {
+    ASSERT_TRUE(Scenes::LoadNow("Garage"));
+    MultiSceneManage* keeper = MultiSceneManage::GetSingle();
+    keeper->LoadScene("scene2");
+    keeper->LoadScene("scene2");  // the same frame: the first load is still on its way
+    world.Steps(2);
+    EXPECT_EQ(CityNames(), (std::vector<std::string>{"scene2"}));
+    engine::Ref<SceneItem> city = keeper->nowScene();
+    ASSERT_TRUE(city);
+
+    keeper->LoadScene("sceneX");  // not in the build: refused, the kept city stays
+    world.Steps(2);
+    EXPECT_TRUE(world.log().Contains("no city scene \"sceneX\""));
+    EXPECT_TRUE(city);
+    EXPECT_EQ(keeper->nowScene(), city.Get());
+    EXPECT_EQ(CityNames(), (std::vector<std::string>{"scene2"}));
+}
+
 TEST_F(ModeStateTest, ACityThatIsNotKeptIsLoadedAgainAfterASceneChange) {
     ASSERT_TRUE(Scenes::LoadNow("Garage"));
     MultiSceneManage* keeper = MultiSceneManage::GetSingle();

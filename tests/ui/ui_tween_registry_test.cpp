@@ -5,6 +5,16 @@
 #include "engine/core/type_registry.h"
 #include "ui/ui_tween_fixture.h"
 
+// Destroys another object (deferred, at the end of the frame) when its own object is switched on.
+class DestroyOnEnable : public engine::Component {
+    ENGINE_TYPE(DestroyOnEnable)
+    engine::Ref<engine::GameObject> victim;
+    void OnEnable() override {
+        if (victim) engine::Destroy(victim.Get());
+    }
+};
+ENGINE_COMPONENT_NO_FIELDS(DestroyOnEnable, engine::Component)
+
 namespace uitween_testing {
 namespace {
 
@@ -189,6 +199,20 @@ TEST_F(UITweenGroupTest, RegistryKeepsEnableOrderAndOnlyEnabledTweens) {
     b->Hide();
     world.RunFor(0.6);
     EXPECT_EQ(names(), (std::vector<std::string>{"O", "A", "Asleep"}));
+}
+
+TEST_F(UITweenGroupTest, AMemberDestroyedByAnEarlierOneDuringTheCallIsPassedOver) {
+    // a's show switches on its root target, whose enable hook destroys b's object.
+    engine::GameObject* trap = engine::GameObject::Create("Trap");
+    trap->SetActive(false);
+    trap->AddComponent<DestroyOnEnable>()->victim = b->gameObject();
+    a->rootTarget = trap;
+    engine::Ref<UITween> bRef(b);
+    UITween::ShowTween("Pause", true);
+    EXPECT_TRUE(a->isShow);
+    EXPECT_FALSE(b->isShow) << "b's object was destroyed before its turn";
+    world.Step();
+    EXPECT_FALSE(bRef);
 }
 
 TEST_F(UITweenGroupTest, ACallActsOnTheMembersRegisteredWhenItBegan) {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
-#define STB_VORBIS_HEADER_ONLY  // declarations only: the decoder itself comes compiled in libstb
-#include <stb/stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 namespace engine::audio {
 
@@ -25,6 +26,45 @@ std::uint16_t ReadU16(const std::uint8_t* p) {
 
 ClipLoadResult Fail(const std::string& name, const std::string& what) {
     return {nullptr, "Audio clip '" + name + "': " + what};
+}
+
+// vorbisfile reads the clip from memory through these callbacks.
+struct MemorySource {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t pos;
+};
+
+std::size_t MemRead(void* out, std::size_t size, std::size_t count, void* source) {
+    auto* s = static_cast<MemorySource*>(source);
+    if (size == 0) return 0;
+    const std::size_t n = std::min(count, (s->size - s->pos) / size);
+    std::memcpy(out, s->data + s->pos, n * size);
+    s->pos += n * size;
+    return n;
+}
+
+int MemSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* s = static_cast<MemorySource*>(source);
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->pos)
+                                                                    : static_cast<ogg_int64_t>(s->size);
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    if (offset < -base || offset > static_cast<ogg_int64_t>(s->size) - base) return -1;
+    s->pos = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+long MemTell(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->pos); }
+
+std::string VorbisError(int code) {
+    switch (code) {
+        case OV_ENOTVORBIS: return "not an Ogg Vorbis stream";
+        case OV_EVERSION: return "unsupported Vorbis version";
+        case OV_EBADHEADER: return "damaged Vorbis header";
+        case OV_EREAD: return "read error";
+        case OV_EBADLINK: return "damaged Ogg stream";
+        default: return "malformed Ogg Vorbis data (code " + std::to_string(code) + ")";
+    }
 }
 
 // Converts one little-endian sample of the given encoding to float in [-1, 1].
@@ -127,32 +167,59 @@ ClipLoadResult AudioClip::DecodeWav(std::span<const std::uint8_t> bytes, const s
     const std::size_t bytesPerSample = static_cast<std::size_t>(bits / 8);
     const std::size_t frameBytes = bytesPerSample * static_cast<std::size_t>(channels);
     const std::size_t frames = dataSize / frameBytes;
+    if (frames * static_cast<std::size_t>(channels) > kMaxClipSamples)
+        return Fail(name, "longer than " + std::to_string(kMaxClipSamples) + " samples");
     std::vector<float> samples(frames * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::clamp(ConvertSample(data + i * bytesPerSample, bits, isFloat), -1.0f, 1.0f);
+        samples[i] = ClampSample(ConvertSample(data + i * bytesPerSample, bits, isFloat));
     return {std::make_shared<AudioClip>(name, std::move(samples), channels, static_cast<int>(rate)), {}};
 }
 
 ClipLoadResult AudioClip::DecodeOgg(std::span<const std::uint8_t> bytes, const std::string& name) {
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return Fail(name, "file too large");
-    int channels = 0, rate = 0;
-    short* output = nullptr;
-    const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &output);
-    if (frames < 0 || !output) {
-        std::free(output);
-        return Fail(name, "malformed or unsupported Ogg Vorbis data");
-    }
-    if (channels < 1 || channels > 8 || rate <= 0) {
-        std::free(output);
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<long>::max())) return Fail(name, "file too large");
+    MemorySource source{bytes.data(), bytes.size(), 0};
+    const ov_callbacks callbacks{MemRead, MemSeek, nullptr, MemTell};
+    OggVorbis_File vf;
+    if (int rc = ov_open_callbacks(&source, &vf, nullptr, 0, callbacks); rc < 0) return Fail(name, VorbisError(rc));
+    struct Closer {
+        OggVorbis_File* f;
+        ~Closer() { ov_clear(f); }
+    } closer{&vf};
+
+    const vorbis_info* info = ov_info(&vf, -1);
+    if (!info || info->channels < 1 || info->channels > 8 || info->rate <= 0 || info->rate > 384000)
         return Fail(name, "unsupported Ogg Vorbis stream layout");
+    const int channels = info->channels;
+    const long rate = info->rate;
+    // The stream's own length, when it states one, is checked before anything is decoded.
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0 && static_cast<std::uint64_t>(total) * static_cast<std::uint64_t>(channels) > kMaxClipSamples)
+        return Fail(name, "longer than " + std::to_string(kMaxClipSamples) + " samples");
+
+    std::vector<float> samples;
+    if (total > 0) samples.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(channels));
+    for (;;) {
+        float** pcm = nullptr;
+        int link = 0;
+        const long got = ov_read_float(&vf, &pcm, 4096, &link);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;  // a gap in the data: the decoder resynchronises
+        if (got < 0) return Fail(name, VorbisError(static_cast<int>(got)));
+        const vorbis_info* linkInfo = ov_info(&vf, link);
+        if (!linkInfo || linkInfo->channels != channels || linkInfo->rate != rate)
+            return Fail(name, "chained streams change the channel count or sample rate");
+        if (samples.size() + static_cast<std::size_t>(got) * static_cast<std::size_t>(channels) > kMaxClipSamples)
+            return Fail(name, "longer than " + std::to_string(kMaxClipSamples) + " samples");
+        for (long i = 0; i < got; ++i)
+            for (int c = 0; c < channels; ++c) samples.push_back(ClampSample(pcm[c][i]));
     }
-    std::vector<float> samples(static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = output[i] / 32768.0f;
-    std::free(output);
-    return {std::make_shared<AudioClip>(name, std::move(samples), channels, rate), {}};
+    return {std::make_shared<AudioClip>(name, std::move(samples), channels, static_cast<int>(rate)), {}};
 }
 
 ClipLoadResult AudioClip::LoadFile(const std::string& path) {
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxClipFileBytes)
+        return Fail(path, "file larger than " + std::to_string(kMaxClipFileBytes >> 20) + " MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail(path, "cannot open the file");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

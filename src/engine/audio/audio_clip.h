@@ -8,6 +8,18 @@
 
 namespace engine::audio {
 
+// Most sample values (frames x channels) one clip may hold: 256 MiB of floats, about 12 minutes of 44.1 kHz
+// stereo. A file that would decode to more is refused before the samples are kept.
+inline constexpr std::size_t kMaxClipSamples = std::size_t(1) << 26;
+// Largest clip file read from disk (a WAV of kMaxClipSamples 32-bit samples fits).
+inline constexpr std::uintmax_t kMaxClipFileBytes = std::uintmax_t(260) << 20;
+
+// A sample brought into [-1, 1]; NaN becomes 0 (silence), infinities the nearest bound.
+inline float ClampSample(float s) {
+    if (s > -1.0f) return s < 1.0f ? s : 1.0f;
+    return s <= -1.0f ? -1.0f : 0.0f;  // only NaN fails both tests
+}
+
 class AudioClip;
 using ClipPtr = std::shared_ptr<const AudioClip>;
 
@@ -22,7 +34,8 @@ class AudioClip {
 public:
     // Makes a clip from interleaved samples (frames × channels values); channels 1..8, rate > 0.
     static ClipPtr FromSamples(std::string name, std::vector<float> interleaved, int channels, int sampleRate);
-    // Decodes WAV (PCM 8/16/24/32-bit, float 32/64) or OGG Vorbis, chosen by the data's signature.
+    // Decodes WAV (PCM 8/16/24/32-bit, float 32/64) or OGG Vorbis (libvorbisfile), chosen by the data's
+    // signature; samples are clamped with ClampSample and a clip over kMaxClipSamples is refused.
     static ClipLoadResult Decode(std::span<const std::uint8_t> bytes, const std::string& name);
     // Decodes a WAV file held in memory.
     static ClipLoadResult DecodeWav(std::span<const std::uint8_t> bytes, const std::string& name);

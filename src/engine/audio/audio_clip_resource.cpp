@@ -15,6 +15,12 @@ namespace {
 
 std::shared_ptr<AudioClip> LoadClip(const std::filesystem::path& file, std::string_view path) {
     std::string bytes;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxClipFileBytes) {
+        LogError("Cannot decode audio clip " + file.string() + ": file larger than " +
+                 std::to_string(kMaxClipFileBytes >> 20) + " MiB");
+        return nullptr;
+    }
     if (!ReadFileText(file, bytes)) {
         LogError("Cannot read audio clip " + file.string());
         return nullptr;

@@ -169,7 +169,7 @@ void AudioSystem::Mix(float* out, std::size_t frames) {
     std::fill(out, out + frames * kMixChannels, 0.0f);
     for (const VoicePtr& v : voices_)
         if (v->isPlaying()) MixVoice(*v, out, frames, true);
-    for (std::size_t i = 0; i < frames * kMixChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (std::size_t i = 0; i < frames * kMixChannels; ++i) out[i] = ClampSample(out[i]);
 }
 
 void AudioSystem::MixVoice(AudioVoice& voice, float* out, std::size_t frames, bool wantSamples) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/sound_groups.h"
+#include "engine/base/json_read.h"
 #include "engine/base/log.h"
 
 namespace engine::audio {
@@ -21,10 +22,9 @@ bool PlaylistController::Load(std::string_view jsonText, ClipResolver resolveCli
     startPlaylist_.clear();
     resolve_ = std::move(resolveClip);
     json doc;
-    try {
-        doc = json::parse(jsonText);
-    } catch (const json::exception& e) {
-        LogError(source + ": malformed JSON: " + e.what());
+    std::string why;
+    if (!ParseJsonBounded(jsonText, doc, &why)) {
+        LogError(source + ": malformed JSON: " + why);
         return false;
     }
     if (!doc.is_object()) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_read.h"
 #include "engine/base/log.h"
 
 namespace engine::audio {
@@ -50,10 +51,9 @@ bool SoundGroups::Load(std::string_view jsonText, ClipResolver resolveClip, std:
     warned_.clear();
     resolve_ = std::move(resolveClip);
     json doc;
-    try {
-        doc = json::parse(jsonText);
-    } catch (const json::exception& e) {
-        LogError(source + ": malformed JSON: " + e.what());
+    std::string why;
+    if (!ParseJsonBounded(jsonText, doc, &why)) {
+        LogError(source + ": malformed JSON: " + why);
         return false;
     }
     if (!doc.is_object() || !doc.contains("groups")) {

@@ -36,8 +36,13 @@ const char* LevelName(LogLevel level) {
     return "info";
 }
 
-bool Allowed(std::string_view source) {
+std::unordered_map<std::string, double>& LimitTimes() {
     static std::unordered_map<std::string, double> last;
+    return last;
+}
+
+bool Allowed(std::string_view source) {
+    auto& last = LimitTimes();
     const double now = LogClock()();
     auto [it, inserted] = last.try_emplace(std::string(source), now);
     if (inserted) return true;
@@ -97,7 +102,11 @@ void LogWarningLimited(std::string_view source, std::string_view text, const Obj
 void SetLogClock(std::function<double()> seconds) { LogClock() = std::move(seconds); }
 void SetLogContextNamer(LogContextNamer namer) { ContextNamer() = namer; }
 
-LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::LogCapture() {
+    // The outermost capture (a test, a tool run) starts with fresh rate limits: it sees each source's first line.
+    if (Captures().empty()) LimitTimes().clear();
+    Captures().push_back(this);
+}
 LogCapture::~LogCapture() {
     auto& caps = Captures();
     for (auto it = caps.begin(); it != caps.end(); ++it) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/base/json_read.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 
@@ -69,14 +70,10 @@ T GetNumber(std::string_view key, T def, Parse parse) {
 
 bool Settings::MergeJson(std::string_view json, std::string_view source) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(json.begin(), json.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The exception text carries the line and column ("parse error at line 3, column 5: ..."); the text it
-        // last read is cut off, as it may be part of a secret.
-        std::string what = e.what();
-        if (size_t cut = what.find("; last read"); cut != std::string::npos) what.resize(cut);
-        LogError("Settings: malformed file " + std::string(source) + ": " + what);
+    std::string why;
+    // The reason names the line and column; the text last read is left out, as it may be part of a secret.
+    if (!ParseJsonBounded(json, doc, &why)) {
+        LogError("Settings: malformed file " + std::string(source) + ": " + why);
         return false;
     }
     if (!doc.is_object()) {

@@ -3,10 +3,11 @@
 // deferred destroys. One instance is current at a time (the app's or a test world's).
 //
 // One frame, in order: Input systems (input, queued platform answers) -> pending Starts -> fixed steps
-// (FixedUpdate, FixedStep routines, Physics systems with contact callbacks, pending Starts; per accumulated
-// game-time step, none at time scale 0) -> pending Starts -> Update -> routines -> timed invocations ->
-// Tween systems -> Animation systems -> LateUpdate -> Render systems -> OnGui and Gui systems ->
-// end-of-frame routines -> deferred destroys -> EndOfFrame systems (scene loads).
+// (per accumulated game-time step, at most 20, none at time scale 0: FixedUpdate, Physics systems with the
+// simulation and its contact callbacks, then routines waiting for the fixed step, then pending Starts) ->
+// pending Starts -> Update -> routines -> timed invocations -> Tween systems -> Animation systems -> LateUpdate
+// -> Render systems -> OnGui and Gui systems -> end-of-frame routines -> deferred destroys -> EndOfFrame
+// systems (scene loads) -> deferred destroys made by them.
 #include <functional>
 #include <memory>
 #include <string>

@@ -117,6 +117,7 @@ Component* GameObject::AddComponent(std::string_view typeName) {
 Component* GameObject::GetComponent(std::string_view typeName) const {
     for (auto& c : components_)
         if (c->GetType().IsA(typeName)) return c.get();
+    TypeRegistry::CheckTypeName(typeName, this);
     return nullptr;
 }
 
@@ -124,26 +125,51 @@ std::vector<Component*> GameObject::GetComponents(std::string_view typeName) con
     std::vector<Component*> out;
     for (auto& c : components_)
         if (c->GetType().IsA(typeName)) out.push_back(c.get());
+    if (out.empty()) TypeRegistry::CheckTypeName(typeName, this);
     return out;
 }
 
 Component* GameObject::GetComponentInChildren(std::string_view typeName, bool includeInactive) const {
+    if (!TypeRegistry::CheckTypeName(typeName, this)) return nullptr;
+    return FindInChildren(typeName, includeInactive);
+}
+
+Component* GameObject::FindInChildren(std::string_view typeName, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (Component* c = GetComponent(typeName)) return c;
+    for (auto& c : components_)
+        if (c->GetType().IsA(typeName)) return c.get();
     for (Transform* t : transform_->children())
-        if (Component* c = t->gameObject()->GetComponentInChildren(typeName, includeInactive)) return c;
+        if (Component* c = t->gameObject()->FindInChildren(typeName, includeInactive)) return c;
     return nullptr;
 }
 
+bool GameObject::IsDestroyPendingInHierarchy() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+        if (const GameObject* g = t->gameObject(); g && g->IsDestroyPending()) return true;
+    return false;
+}
+
+bool GameObject::IsGoing(const Component* c) {
+    if (!c || !c->IsAlive() || c->IsDestroyPending()) return true;
+    const GameObject* g = c->gameObject();
+    return g && g->IsDestroyPendingInHierarchy();
+}
+
 bool GameObject::SendMessage(std::string_view method, const Value& arg, SendMessageOptions options) {
-    // Snapshot: components added by a receiver are not called; destroyed ones are skipped.
-    std::vector<Ref<Component>> snapshot;
+    // Snapshot: components added by a receiver are not called; destroyed ones are skipped, and so are those
+    // destroyed by an earlier receiver of this message (their destroy waits for the end of the frame).
+    struct Entry {
+        Ref<Component> ref;
+        bool goingAtStart;
+    };
+    std::vector<Entry> snapshot;
     snapshot.reserve(components_.size());
-    for (auto& c : components_) snapshot.emplace_back(c.get());
+    for (auto& c : components_) snapshot.push_back({Ref<Component>(c.get()), IsGoing(c.get())});
     bool any = false;
-    for (auto& r : snapshot) {
+    for (auto& [r, goingAtStart] : snapshot) {
         Component* c = r.Get();
         if (!c || !c->GetType().FindMethod(method)) continue;
+        if (!goingAtStart && IsGoing(c)) continue;
         any = true;
         Engine::SafeCall(c, "SendMessage", [&] { InvokeMethod(*c, method, arg); });
     }
@@ -217,6 +243,7 @@ std::vector<Component*> FindObjectsOfType(std::string_view typeName, bool includ
         for (auto& c : go.components())
             if (c->GetType().IsA(typeName)) out.push_back(c.get());
     }, includeInactive);
+    if (out.empty()) TypeRegistry::CheckTypeName(typeName);
     return out;
 }
 

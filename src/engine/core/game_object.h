@@ -42,6 +42,10 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     // Runs OnEnable/OnDisable (and first-time Awake) down the tree where the hierarchy state changes.
     void SetActive(bool active);
+    // True while this object or one above it waits for its deferred destroy (end of the frame).
+    bool IsDestroyPendingInHierarchy() const;
+    // True while the component, its object or one above it waits for a deferred destroy.
+    static bool IsGoing(const Component* c);
 
     // Components.
     template <class T>
@@ -85,6 +89,8 @@ public:
     Component* GetComponent(std::string_view typeName) const;
     std::vector<Component*> GetComponents(std::string_view typeName) const;
     Component* GetComponentInChildren(std::string_view typeName, bool includeInactive = false) const;
+    // (GetComponentInChildren by name once the name is known to the registry.)
+    Component* FindInChildren(std::string_view typeName, bool includeInactive) const;
 
     // Calls `method` on every component of this object that registered it. Returns whether any did;
     // with RequireReceiver, logs an error when none did.

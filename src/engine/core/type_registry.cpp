@@ -102,6 +102,15 @@ std::vector<std::string> TypeRegistry::AmbiguousNames() {
     return std::vector<std::string>(Ambiguous().begin(), Ambiguous().end());
 }
 
+bool TypeRegistry::CheckTypeName(std::string_view name, const Object* context) {
+    if (Find(name)) return true;
+    for (auto& [n, t] : Types())
+        if (t->IsA(name)) return true;
+    const std::string text(name);
+    LogErrorLimited("type name " + text, "No registered class has the type name \"" + text + "\"", context);
+    return false;
+}
+
 std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) {
     if (Ambiguous().count(name)) {
         LogError("Component type name \"" + std::string(name) + "\" is claimed by two classes; nothing is created");

@@ -89,6 +89,9 @@ public:
     static std::vector<std::string> AmbiguousNames();
     // Creates a component by type name; logs and returns null for unknown, ambiguous or abstract names.
     static std::unique_ptr<Component> Create(std::string_view name);
+    // Whether a registered class has that name or has a base of that name. A look-up by a name that no class
+    // has (a misspelt name in content or code) logs one error line naming it (at most once a second per name).
+    static bool CheckTypeName(std::string_view name, const Object* context = nullptr);
 };
 
 // Sets a field by name with a log line naming type, field and the reason on failure.
@@ -164,6 +167,7 @@ struct Codec {
             }
             return Value(static_cast<long long>(m));
         } else if constexpr (std::is_integral_v<M>) return Value(static_cast<long long>(m));
+        else if constexpr (std::is_same_v<M, float>) return Value(m);  // keeps its single-precision text
         else if constexpr (std::is_floating_point_v<M>) return Value(static_cast<double>(m));
         else if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, Vector2> ||
                            std::is_same_v<M, Vector3> || std::is_same_v<M, Vector4> ||
@@ -233,7 +237,8 @@ struct Codec {
             auto x = v.ToColor(); if (!x) return fail("Color"); out = *x;
         } else if constexpr (IsRef<M>::value) {
             using Target = typename IsRef<M>::Target;
-            if (v.IsNull()) { out = nullptr; return true; }
+            // None, and a reference whose object has been destroyed since, both set the field to none.
+            if (v.IsNull() || (v.kind() == Value::Kind::Object && !v.ToObject())) { out = nullptr; return true; }
             Object* o = v.ToObject();
             if (!o) return fail("object reference");
             if constexpr (std::is_same_v<Target, Object>) {

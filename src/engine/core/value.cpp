@@ -15,6 +15,8 @@ std::string_view TrimBlank(std::string_view s) {
 }
 
 std::string Num(double d) { return text::FormatFloat(d); }
+// Vector, rotation and colour components are floats: their own shortest text.
+std::string NumF(float f) { return text::FormatFloat(f); }
 
 }  // namespace
 
@@ -77,7 +79,8 @@ std::optional<std::string> Value::ToString() const {
         case Kind::String: return std::get<std::string>(v_);
         case Kind::Bool: return std::string(std::get<bool>(v_) ? "True" : "False");
         case Kind::Int: return std::to_string(std::get<int64_t>(v_));
-        case Kind::Float: return Num(std::get<double>(v_));
+        case Kind::Float:
+            return single_ ? text::FormatFloat(static_cast<float>(std::get<double>(v_))) : Num(std::get<double>(v_));
         case Kind::Object: {
             Object* o = std::get<Ref<Object>>(v_).Get();
             if (!o) return std::nullopt;
@@ -129,22 +132,22 @@ const ValueList* Value::AsList() const {
 std::string Value::Describe() const {
     switch (kind()) {
         case Kind::Null: return "Null";
-        case Kind::Vector2: { auto v = std::get<Vector2>(v_); return "(" + Num(v.x) + ", " + Num(v.y) + ")"; }
+        case Kind::Vector2: { auto v = std::get<Vector2>(v_); return "(" + NumF(v.x) + ", " + NumF(v.y) + ")"; }
         case Kind::Vector3: {
             auto v = std::get<Vector3>(v_);
-            return "(" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + ")";
+            return "(" + NumF(v.x) + ", " + NumF(v.y) + ", " + NumF(v.z) + ")";
         }
         case Kind::Vector4: {
             auto v = std::get<Vector4>(v_);
-            return "(" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + ", " + Num(v.w) + ")";
+            return "(" + NumF(v.x) + ", " + NumF(v.y) + ", " + NumF(v.z) + ", " + NumF(v.w) + ")";
         }
         case Kind::Quaternion: {
             auto q = std::get<Quaternion>(v_);
-            return "(" + Num(q.x) + ", " + Num(q.y) + ", " + Num(q.z) + ", " + Num(q.w) + ")";
+            return "(" + NumF(q.x) + ", " + NumF(q.y) + ", " + NumF(q.z) + ", " + NumF(q.w) + ")";
         }
         case Kind::Color: {
             auto c = std::get<Color>(v_);
-            return "RGBA(" + Num(c.r) + ", " + Num(c.g) + ", " + Num(c.b) + ", " + Num(c.a) + ")";
+            return "RGBA(" + NumF(c.r) + ", " + NumF(c.g) + ", " + NumF(c.b) + ", " + NumF(c.a) + ")";
         }
         case Kind::Object: { auto s = ToString(); return s ? *s : "Null"; }
         case Kind::List: {

@@ -28,7 +28,7 @@ public:
     Value(int i) : v_(static_cast<int64_t>(i)) {}
     Value(long i) : v_(static_cast<int64_t>(i)) {}
     Value(long long i) : v_(static_cast<int64_t>(i)) {}
-    Value(float f) : v_(static_cast<double>(f)) {}
+    Value(float f) : v_(static_cast<double>(f)), single_(true) {}  // prints as the float it came from
     Value(double d) : v_(d) {}
     Value(const char* s) : v_(std::string(s)) {}
     Value(std::string s) : v_(std::move(s)) {}
@@ -95,6 +95,7 @@ private:
     std::variant<std::monostate, bool, int64_t, double, std::string, Vector2, Vector3, Vector4, Quaternion, Color,
                  Ref<Object>, std::shared_ptr<ValueList>, Boxed>
         v_;
+    bool single_ = false;  // a Float made from a float: its text is the shortest that reads back as that float
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "engine/base/json_read.h"
 #include "engine/base/log.h"
 
 namespace engine {
@@ -326,10 +327,18 @@ bool DataTables::Init(std::string_view jsonText, std::string_view sourceName) {
     if (s.initialised) return s.ok;
     s.initialised = true;
     Json doc;
+    std::string why;
+    if (!CheckJsonText(jsonText, &why)) {
+        LogError(std::string(sourceName) + ": not valid JSON: " + why);
+        return s.ok = false;
+    }
     try {
         doc = Json::parse(jsonText.begin(), jsonText.end());
     } catch (const Json::parse_error& e) {
-        LogError(std::string(sourceName) + ": not valid JSON (byte " + std::to_string(e.byte) + "): " + e.what());
+        LogError(std::string(sourceName) + ": not valid JSON (byte " + std::to_string(e.byte) + "): " + JsonErrorText(e.what()));
+        return s.ok = false;
+    } catch (const Json::exception& e) {
+        LogError(std::string(sourceName) + ": not valid JSON: " + JsonErrorText(e.what()));
         return s.ok = false;
     }
     if (!doc.is_object() || !doc.contains("tables") || !doc["tables"].is_object()) {
@@ -337,7 +346,13 @@ bool DataTables::Init(std::string_view jsonText, std::string_view sourceName) {
         return s.ok = false;
     }
     Loader loader(sourceName, s);
-    for (const auto& [table, t] : doc["tables"].items()) loader.LoadTable(table, t);
+    for (const auto& [table, t] : doc["tables"].items()) {
+        try {
+            loader.LoadTable(table, t);
+        } catch (const Json::exception& e) {
+            loader.Error("table '" + table + "': " + JsonErrorText(e.what()) + "; rest of the table skipped");
+        }
+    }
     loader.ResolveReferences();
     return s.ok = true;
 }

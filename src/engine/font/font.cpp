@@ -1,6 +1,12 @@
 #include "engine/font/font.h"
 
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_BITMAP_H
+#include FT_ADVANCES_H
+
+#include <cstdio>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +22,11 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kMaxFontBytes = 64u << 20;  // no UI font comes near this
+// A glyph's bitmap may be at most this many em sizes (plus a few pixels) wide or tall, and never over
+// kMaxGlyphSide: real glyphs stay within about one em, a hostile outline could ask for gigabytes.
+constexpr int kMaxGlyphEms = 4;
+constexpr int kMaxGlyphSide = 2048;
+constexpr float kMaxPixelSize = 2048.0f;
 const char* const kDefaultRelative = "assets/fonts/DejaVuSans.ttf";
 const char* const kSystemDefault = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -34,9 +45,6 @@ DefaultState& Defaults() {
 std::uint32_t ReadU32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
 }
-std::uint16_t ReadU16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
-}
 
 std::string Fail(const std::string& name, const std::string& why, std::string* error) {
     std::string text = "Font: cannot load '" + name + "': " + why;
@@ -48,10 +56,28 @@ std::string Fail(const std::string& name, const std::string& why, std::string* e
 }  // namespace
 
 struct Font::Impl {
-    std::vector<std::uint8_t> data;
-    stbtt_fontinfo info{};
-    int ascent = 0, descent = 0, lineGap = 0;  // font units
+    std::vector<std::uint8_t> data;  // FreeType reads the face from here for its whole life
+    FT_Library library = nullptr;    // one per font: fonts are used on the main thread only
+    FT_Face face = nullptr;
+    int ascent = 0, descent = 0, lineGap = 0, unitsPerEm = 0;  // font units
+    mutable FT_F26Dot6 sizeSet = -1;                            // the size FT_Set_Char_Size last set
     mutable std::unordered_map<char32_t, int> glyphs;
+
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+
+    // Loads a glyph's unhinted outline at a pixel size into the face's slot; false when it has none.
+    bool LoadOutline(int glyph, float pixelSize) const {
+        const FT_F26Dot6 size = static_cast<FT_F26Dot6>(std::lround(std::clamp(pixelSize, 1.0f, kMaxPixelSize) * 64));
+        if (size != sizeSet) {
+            if (FT_Set_Char_Size(face, 0, size, 72, 72) != 0) return false;
+            sizeSet = size;
+        }
+        if (FT_Load_Glyph(face, static_cast<FT_UInt>(glyph), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
+        return face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0;
+    }
 };
 
 Font::Font(std::unique_ptr<Impl> impl, std::string name)
@@ -113,18 +139,29 @@ std::shared_ptr<Font> Font::LoadFromMemory(std::vector<std::uint8_t> bytes, cons
     }
     auto impl = std::make_unique<Impl>();
     impl->data = std::move(bytes);
-    if (!stbtt_InitFont(&impl->info, impl->data.data(), static_cast<int>(offset))) {
+    if (FT_Init_FreeType(&impl->library) != 0) {
+        Fail(name, "the font rasteriser could not start", error);
+        return nullptr;
+    }
+    if (FT_New_Memory_Face(impl->library, impl->data.data(), static_cast<FT_Long>(impl->data.size()), 0,
+                           &impl->face) != 0) {
         Fail(name, "missing or damaged font tables (cmap, head, hhea, hmtx, glyphs)", error);
         return nullptr;
     }
-    stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
-    if (impl->ascent - impl->descent <= 0 || impl->info.numGlyphs <= 0 || impl->info.index_map == 0) {
+    FT_Face face = impl->face;
+    if (!FT_IS_SCALABLE(face) || face->num_glyphs <= 0 || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
         Fail(name, "font reports no glyphs, no character map or no vertical extent", error);
         return nullptr;
     }
-    std::size_t head = static_cast<std::size_t>(impl->info.head);
-    int unitsPerEm = head + 20 <= impl->data.size() ? ReadU16(impl->data, head + 18) : 0;
-    if (unitsPerEm < 16 || unitsPerEm > 16384) {
+    impl->ascent = face->ascender;
+    impl->descent = face->descender;
+    impl->lineGap = face->height - (face->ascender - face->descender);
+    impl->unitsPerEm = face->units_per_EM;
+    if (impl->ascent - impl->descent <= 0) {
+        Fail(name, "font reports no glyphs, no character map or no vertical extent", error);
+        return nullptr;
+    }
+    if (impl->unitsPerEm < 16 || impl->unitsPerEm > 16384) {
         Fail(name, "font reports no usable em size", error);
         return nullptr;
     }
@@ -154,14 +191,15 @@ void Font::SetSearchRoot(const std::filesystem::path& root) {
 std::filesystem::path Font::SearchRoot() { return Defaults().root; }
 
 float Font::Scale(float pixelSize) const {
-    return stbtt_ScaleForMappingEmToPixels(&impl_->info, std::max(pixelSize, 0.0f));
+    if (!(pixelSize > 0.0f)) return 0.0f;
+    return std::min(pixelSize, kMaxPixelSize) / static_cast<float>(impl_->unitsPerEm);
 }
 
 int Font::GlyphIndex(char32_t codePoint) const {
     auto it = impl_->glyphs.find(codePoint);
     if (it != impl_->glyphs.end()) return it->second;
-    int g = codePoint > 0x10FFFF ? 0 : stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codePoint));
-    if (g < 0 || g >= impl_->info.numGlyphs) g = 0;  // a character map pointing past the glyphs
+    int g = codePoint > 0x10FFFF ? 0 : static_cast<int>(FT_Get_Char_Index(impl_->face, codePoint));
+    if (g < 0 || g >= impl_->face->num_glyphs) g = 0;  // a character map pointing past the glyphs
     impl_->glyphs.emplace(codePoint, g);
     return g;
 }
@@ -179,28 +217,43 @@ FontMetrics Font::Metrics(float pixelSize) const {
 bool Font::HasGlyph(char32_t codePoint) const { return GlyphIndex(codePoint) != 0; }
 
 float Font::Advance(char32_t codePoint, float pixelSize) const {
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&impl_->info, GlyphIndex(codePoint), &advance, &bearing);
-    return advance * Scale(pixelSize);
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(impl_->face, static_cast<FT_UInt>(GlyphIndex(codePoint)), FT_LOAD_NO_SCALE, &advance) != 0)
+        return 0;
+    return static_cast<float>(advance) * Scale(pixelSize);
 }
 
 float Font::Kerning(char32_t left, char32_t right, float pixelSize) const {
     int a = GlyphIndex(left), b = GlyphIndex(right);
-    if (a == 0 || b == 0) return 0;
-    return stbtt_GetGlyphKernAdvance(&impl_->info, a, b) * Scale(pixelSize);
+    if (a == 0 || b == 0 || !FT_HAS_KERNING(impl_->face)) return 0;
+    FT_Vector k{0, 0};
+    if (FT_Get_Kerning(impl_->face, static_cast<FT_UInt>(a), static_cast<FT_UInt>(b), FT_KERNING_UNSCALED, &k) != 0)
+        return 0;
+    return static_cast<float>(k.x) * Scale(pixelSize);
 }
 
 GlyphBox Font::Box(char32_t codePoint, float pixelSize) const {
     GlyphBox box;
-    int g = GlyphIndex(codePoint);
-    if (stbtt_IsGlyphEmpty(&impl_->info, g)) return box;
-    float s = Scale(pixelSize);
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // stb: y down from the baseline
-    stbtt_GetGlyphBitmapBox(&impl_->info, g, s, s, &x0, &y0, &x1, &y1);
-    box.x0 = x0;
-    box.x1 = x1;
-    box.y0 = -y1;
-    box.y1 = -y0;
+    if (!(pixelSize > 0.0f) || !impl_->LoadOutline(GlyphIndex(codePoint), pixelSize)) return box;
+    FT_BBox cbox;
+    FT_Outline_Get_CBox(&impl_->face->glyph->outline, &cbox);  // 26.6 pixels, y up
+    auto floorPx = [](FT_Pos v) { return static_cast<int>(std::floor(static_cast<double>(v) / 64.0)); };
+    auto ceilPx = [](FT_Pos v) { return static_cast<int>(std::ceil(static_cast<double>(v) / 64.0)); };
+    const double x0 = std::floor(static_cast<double>(cbox.xMin) / 64.0), x1 = std::ceil(static_cast<double>(cbox.xMax) / 64.0);
+    const double y0 = std::floor(static_cast<double>(cbox.yMin) / 64.0), y1 = std::ceil(static_cast<double>(cbox.yMax) / 64.0);
+    const double limit = std::min<double>(kMaxGlyphSide, kMaxGlyphEms * std::min(pixelSize, kMaxPixelSize) + 4);
+    // An outline far off the pen or bigger than any real glyph gets no bitmap (it is drawn as nothing).
+    if (x1 - x0 > limit || y1 - y0 > limit || std::fabs(x0) > 4 * limit || std::fabs(y0) > 4 * limit) {
+        char cp[16];
+        std::snprintf(cp, sizeof cp, "U+%04X", static_cast<unsigned>(codePoint));
+        LogWarningLimited("Font.oversized", "Font: '" + name_ + "': glyph " + cp + " at size " +
+                                                std::to_string(static_cast<int>(pixelSize)) + " is too large; not drawn");
+        return box;
+    }
+    box.x0 = floorPx(cbox.xMin);
+    box.x1 = ceilPx(cbox.xMax);
+    box.y0 = floorPx(cbox.yMin);
+    box.y1 = ceilPx(cbox.yMax);
     return box;
 }
 
@@ -208,10 +261,22 @@ GlyphBitmap Font::Render(char32_t codePoint, float pixelSize) const {
     GlyphBitmap bmp;
     bmp.box = Box(codePoint, pixelSize);
     if (bmp.box.empty()) return bmp;
-    float s = Scale(pixelSize);
-    int w = bmp.box.width(), h = bmp.box.height();
+    const int w = bmp.box.width(), h = bmp.box.height();
     bmp.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    stbtt_MakeGlyphBitmap(&impl_->info, bmp.pixels.data(), w, h, w, s, s, GlyphIndex(codePoint));
+    // Box left the outline loaded; move its box's bottom-left corner to the bitmap's origin and draw it there.
+    FT_Outline* outline = &impl_->face->glyph->outline;
+    FT_Outline_Translate(outline, -static_cast<FT_Pos>(bmp.box.x0) * 64, -static_cast<FT_Pos>(bmp.box.y0) * 64);
+    FT_Bitmap target;
+    FT_Bitmap_Init(&target);
+    target.rows = static_cast<unsigned>(h);
+    target.width = static_cast<unsigned>(w);
+    target.pitch = w;  // positive: rows from the top
+    target.buffer = bmp.pixels.data();
+    target.num_grays = 256;
+    target.pixel_mode = FT_PIXEL_MODE_GRAY;
+    if (FT_Outline_Get_Bitmap(impl_->library, outline, &target) != 0) {
+        bmp.pixels.assign(bmp.pixels.size(), 0);
+    }
     return bmp;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A TrueType font loaded from a file (stb_truetype underneath): metrics, advances, kerning and glyph
+// A TrueType/OpenType font loaded from a file (FreeType underneath): metrics, advances, kerning and glyph
 // bitmaps per pixel size. A pixel size is the em size in pixels (size 20: the em square is 20 px tall).
 // Everything works headless. One font may be shared; it is meant for the main thread (a glyph cache
 // inside is not locked).

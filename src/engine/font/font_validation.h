@@ -1,5 +1,5 @@
 #pragma once
-// Structure checks run before a font reaches the rasteriser, which trusts its input: the table directory,
+// Structure checks run before a font reaches the rasteriser (FreeType checks again as it reads): the table directory,
 // and for TrueType outlines the glyph index (loca), every glyph's point data, composite references,
 // horizontal metrics, the character map and the kerning table must lie inside their tables.
 #include <cstddef>

@@ -71,6 +71,13 @@ const AtlasGlyph* GlyphAtlas::Get(const Font& font, int pixelSize, char32_t code
     Key key{font.id(), pixelSize, codePoint};
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
 
+    // A glyph that could never fit is refused from its box, before its bitmap is made.
+    const GlyphBox box = font.Box(codePoint, static_cast<float>(pixelSize));
+    if (!box.empty() && (box.width() + kPadding > maxSize_ || box.height() + kPadding > maxSize_)) {
+        LogErrorLimited("GlyphAtlas.Get", "GlyphAtlas: a glyph of '" + font.name() + "' at size " +
+                                              std::to_string(pixelSize) + " is larger than the atlas; not drawn");
+        return nullptr;
+    }
     GlyphBitmap bmp = font.Render(codePoint, static_cast<float>(pixelSize));
     AtlasGlyph glyph;
     glyph.box = bmp.box;

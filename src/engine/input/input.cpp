@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/base/settings.h"
+#include "engine/base/text.h"
 
 namespace engine {
 
@@ -312,6 +314,25 @@ void Input::SetAxisSettings(std::string_view name, AxisSettings settings) { Axis
 AxisSettings Input::GetAxisSettings(std::string_view name) {
     const Axis* a = FindAxis(name);
     return a ? a->settings : AxisSettings{};
+}
+
+void Input::ApplySettings() {
+    auto rate = [](const char* key, float& out) {
+        if (!Settings::Has(key)) return;
+        const float v = Settings::GetFloat(key, out);
+        if (!std::isfinite(v) || v < 0) {
+            LogError(std::string("Setting ") + key + " must be a rate of 0 or more per second; kept " +
+                     text::FormatFloat(out));
+            return;
+        }
+        out = v;
+    };
+    for (auto& [name, a] : S().axes) {
+        if (a.negative.empty() && a.positive.empty()) continue;  // set by code only: no keyboard ramp
+        rate("input.sensitivity", a.settings.sensitivity);
+        rate("input.gravity", a.settings.gravity);
+        if (Settings::Has("input.snap")) a.settings.snap = Settings::GetBool("input.snap", a.settings.snap);
+    }
 }
 
 // --- frame ---

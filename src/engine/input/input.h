@@ -125,6 +125,10 @@ public:
     // Ramp settings of an axis (creating it); defaults for an unknown name on read.
     static void SetAxisSettings(std::string_view name, AxisSettings settings);
     static AxisSettings GetAxisSettings(std::string_view name);
+    // Gives every keyboard-driven axis the ramp of the settings "input.sensitivity", "input.gravity" and
+    // "input.snap" (each kept as it is when the setting is absent; negative or non-finite rates are refused with
+    // a log line). The application calls it once its settings are loaded.
+    static void ApplySettings();
 
     // --- frame and injection ---
     // Starts a frame: clears last frame's edges, applies queued events, advances keyboard axes by unscaledDt.

@@ -4,6 +4,7 @@
 // Every key is optional. A bad file or key gives one error line naming the file and no material.
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_read.h"
 #include "engine/base/log.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/texture2d.h"
@@ -35,8 +36,9 @@ bool Vec2(const json& j, Vector2& out) {
 }
 
 std::shared_ptr<gfx::Material> Parse(const std::string& text, std::string_view path, std::string* error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j;
+    if (!ParseJsonBounded(text, j, error)) return nullptr;
+    if (!j.is_object()) {
         *error = "not a JSON object";
         return nullptr;
     }

@@ -22,8 +22,9 @@ GameObject* FromTemplate(const Template& t, Transform* parent, const Vector3* po
     // The builder holds a shared handle to the template; a caller's plain reference is wrapped without owning it.
     std::shared_ptr<const Template> handle(std::shared_ptr<const Template>(), &t);
     detail::ObjectBuilder b(false);
-    e->BeginConstruction();
     b.AddTemplate(handle, parent);
+    if (b.RefuseOversized("Instantiate of template \"" + t.path() + "\" (" + t.file() + ")")) return nullptr;
+    e->BeginConstruction();
     b.Build(-1);
     b.Finish();
     GameObject* root = b.roots().empty() ? nullptr : b.roots().front().Get();

@@ -1,6 +1,7 @@
 #include "engine/scene/object_builder.h"
 
 #include <algorithm>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -210,20 +211,34 @@ struct ObjectBuilder::Impl {
         if (comp) fields.push_back({Ref<Component>(comp), &c, scope, path});
     }
 
+    // Counts the objects of n and below, saturating at kMaxBuiltObjects + 1. A template's count is kept per nesting
+    // depth, so a tree that instances the same template many times (exponentially, even) is counted quickly.
+    std::map<std::pair<const json*, int>, int> counted;
     int CountNode(const json& n, int depth) {
         if (!n.is_object() || depth > kMaxNesting) return 0;
+        constexpr int kFull = kMaxBuiltObjects + 1;
         int count = 0;
         if (auto t = n.find("template"); t != n.end() && t->is_string()) {
             const auto& p = t->get_ref<const std::string&>();
             if (!Resources::FindFileFor(typeid(Template), p)) return 0;
             auto tmpl = Resources::Load<Template>(p);
             if (!tmpl) return 0;
-            count += CountNode(tmpl->root(), depth + 1);
+            const auto key = std::make_pair(&tmpl->root(), depth + 1);
+            auto known = counted.find(key);
+            if (known == counted.end()) {
+                counted[key] = 0;  // a template met again while it is being counted adds nothing more
+                const int c = CountNode(tmpl->root(), depth + 1);
+                known = counted.insert_or_assign(key, c).first;
+            }
+            count = known->second;
         } else {
             count = 1;
         }
         if (auto ch = n.find("children"); ch != n.end() && ch->is_array())
-            for (const auto& c : *ch) count += CountNode(c, depth);
+            for (const auto& c : *ch) {
+                if (count >= kFull) break;
+                count = std::min(kFull, count + CountNode(c, depth));
+            }
         return count;
     }
 };
@@ -268,16 +283,37 @@ void ObjectBuilder::AddScene(std::shared_ptr<const json> doc, std::string file) 
 
 int ObjectBuilder::PlannedCount() {
     if (impl_->planned < 0) {
-        impl_->planned = 0;
-        for (auto& [node, depth] : impl_->plannedRoots) impl_->planned += impl_->CountNode(*node, depth);
+        int total = 0;
+        for (auto& [node, depth] : impl_->plannedRoots) {
+            total = std::min(kMaxBuiltObjects + 1, total + impl_->CountNode(*node, depth));
+            if (total > kMaxBuiltObjects) break;
+        }
+        impl_->counted.clear();
+        impl_->planned = total;
     }
     return impl_->planned;
+}
+
+bool ObjectBuilder::RefuseOversized(const std::string& what) {
+    if (PlannedCount() <= kMaxBuiltObjects) return false;
+    LogError(what + " would build more than " + std::to_string(kMaxBuiltObjects) +
+             " objects (a template that instances itself?); refused");
+    impl_->stack.clear();
+    impl_->plannedRoots.clear();
+    return true;
 }
 
 bool ObjectBuilder::Build(int budget) {
     Impl& m = *impl_;
     int made = 0;
     while (!m.stack.empty() && (budget < 0 || made < budget)) {
+        if (built_ >= kMaxBuiltObjects) {
+            // The plan's count and the build differ only when files change in between; the cap still holds.
+            LogError(m.stack.back().scope->file + ": more than " + std::to_string(kMaxBuiltObjects) +
+                     " objects; the rest is not built");
+            m.stack.clear();
+            break;
+        }
         Task task = std::move(m.stack.back());
         m.stack.pop_back();
         const Scope& scope = *task.scope;

@@ -17,6 +17,10 @@ class Template;
 
 namespace engine::detail {
 
+// Most objects one template instantiation or one scene load builds; a plan beyond it is refused whole (a template
+// that instances itself twice would otherwise build 2^17 objects before the nesting limit of 16 stops it).
+inline constexpr int kMaxBuiltObjects = 20000;
+
 class ObjectBuilder {
 public:
     // `staged`: roots are made inactive (their own active flag kept for ActivateStaged).
@@ -30,8 +34,10 @@ public:
     // Plans the root objects of a scene file (`doc` holds "objects"); `file` names it in log lines.
     void AddScene(std::shared_ptr<const nlohmann::json> doc, std::string file);
 
-    // Objects the plan holds (nested templates included); counted once.
+    // Objects the plan holds (nested templates included); counted once, and only up to kMaxBuiltObjects + 1.
     int PlannedCount();
+    // True (after one error line naming `what` and the cap) when the plan holds more than kMaxBuiltObjects.
+    bool RefuseOversized(const std::string& what);
     // Builds up to `budget` objects (all when budget < 0); true once every object exists.
     bool Build(int budget);
     // Sets every component field and override (call once, after Build returned true).

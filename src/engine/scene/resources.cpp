@@ -1,13 +1,12 @@
 #include "engine/scene/resources.h"
 
-#include <stb/stb_image.h>
-
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 
 #include "engine/base/log.h"
+#include "engine/gfx/image_io.h"
 
 namespace engine {
 namespace {
@@ -73,22 +72,27 @@ const bool kBuiltins = [] {
     Resources::RegisterLoader<ImageData>("ImageData", {".png", ".jpg"},
         [](const std::filesystem::path& file, std::string_view) -> std::shared_ptr<ImageData> {
             std::string bytes;
+            std::error_code ec;
+            if (const auto size = std::filesystem::file_size(file, ec); !ec && size > gfx::kMaxImageBytes) {
+                LogError("Cannot decode image " + file.string() + ": larger than " +
+                         std::to_string(gfx::kMaxImageBytes >> 20) + " MiB");
+                return nullptr;
+            }
             if (!ReadFileText(file, bytes)) {
                 LogError("Cannot read image " + file.string());
                 return nullptr;
             }
-            int w = 0, h = 0, n = 0;
-            stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
-            if (!px) {
-                LogError("Cannot decode image " + file.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+            std::string why;
+            auto decoded = gfx::DecodeImage(
+                std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &why);
+            if (!decoded) {
+                LogError("Cannot decode image " + file.string() + ": " + why);
                 return nullptr;
             }
             auto img = std::make_shared<ImageData>();
-            img->width = w;
-            img->height = h;
-            img->rgba.assign(px, px + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-            stbi_image_free(px);
+            img->width = decoded->width;
+            img->height = decoded->height;
+            img->rgba = std::move(decoded->rgba);
             return img;
         });
     return true;

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_read.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/scene/content_json.h"
@@ -44,8 +45,13 @@ void ReadBuildList(const std::filesystem::path& file) {
         LogError("Scene build list not found: " + file.string());
         return;
     }
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    json j;
+    std::string why;
+    if (!ParseJsonBounded(text, j, &why)) {
+        LogError("Scene build list " + file.string() + " is not valid JSON: " + why);
+        return;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         LogError("Scene build list " + file.string() + " must be {\"scenes\": [\"Name\", ...]}");
         return;
     }
@@ -121,9 +127,10 @@ void Prepare(Job& job) {
         job.failed = true;
         return;
     }
-    auto doc = std::make_shared<json>(json::parse(text, nullptr, false));
-    if (doc->is_discarded()) {
-        LogError("Scene " + file.string() + " is not valid JSON: " + content::ParseErrorText(text));
+    auto doc = std::make_shared<json>();
+    std::string why;
+    if (!ParseJsonBounded(text, *doc, &why)) {
+        LogError("Scene " + file.string() + " is not valid JSON: " + why);
         job.failed = true;
         return;
     }
@@ -137,6 +144,10 @@ void Prepare(Job& job) {
             LogError("Scene " + file.string() + ": unknown key \"" + it.key() + "\"; skipped");
     job.builder = std::make_unique<detail::ObjectBuilder>(true);
     job.builder->AddScene(doc, job.name + ".scene.json");
+    if (job.builder->RefuseOversized("Scene " + file.string())) {
+        job.failed = true;
+        return;
+    }
     job.total = std::max(1, job.builder->PlannedCount());
     job.staging = std::make_unique<Scene>(job.name, job.index, -1);
 }

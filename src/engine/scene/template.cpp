@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/json_read.h"
 #include "engine/base/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/scene/content_json.h"
@@ -142,9 +143,10 @@ Template::~Template() = default;
 
 std::shared_ptr<Template> Template::Parse(std::string_view text, std::string path, std::string file) {
     (void)kTemplateLoader;
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        LogError("Template " + file + " is not valid JSON: " + content::ParseErrorText(text));
+    json j;
+    std::string why;
+    if (!ParseJsonBounded(text, j, &why)) {
+        LogError("Template " + file + " is not valid JSON: " + why);
         return nullptr;
     }
     if (!j.is_object()) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -11,7 +12,19 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 
+#include <unordered_map>
+
 namespace engine::ui {
+
+namespace {
+
+// The enabled canvases of each engine, in the order they were switched on (test worlds may nest).
+std::unordered_map<const Engine*, std::vector<Ref<Canvas>>>& LiveCanvases() {
+    static std::unordered_map<const Engine*, std::vector<Ref<Canvas>>> lists;
+    return lists;
+}
+
+}  // namespace
 
 ENGINE_COMPONENT(Canvas, engine::Component)
 ENGINE_COMPONENT(CanvasScaler, engine::Component)
@@ -69,10 +82,35 @@ int Canvas::renderOrder() const {
     return sortingOrder;
 }
 
+void Canvas::OnEnable() {
+    auto& list = LiveCanvases()[Engine::Current()];
+    if (std::find(list.begin(), list.end(), Ref<Canvas>(this)) == list.end()) list.emplace_back(this);
+}
+
+void Canvas::OnDisable() {
+    auto it = LiveCanvases().find(Engine::Current());
+    if (it == LiveCanvases().end()) return;
+    auto& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const Ref<Canvas>& r) { return !r || r.Get() == this; }),
+               list.end());
+}
+
+std::vector<Canvas*> Canvas::EnabledCanvases() {
+    std::vector<Canvas*> out;
+    auto it = LiveCanvases().find(Engine::Current());
+    if (it == LiveCanvases().end()) return out;
+    out.reserve(it->second.size());
+    for (const Ref<Canvas>& r : it->second)
+        if (Canvas* c = r.Get(); c && c->isActiveAndEnabled()) out.push_back(c);
+    return out;
+}
+
+void Canvas::ForgetEngine(const Engine* engine) { LiveCanvases().erase(engine); }
+
 std::vector<Canvas*> Canvas::RootCanvasesInOrder() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    for (Canvas* c : EnabledCanvases())
+        if (c->isRootCanvas()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return roots;

@@ -8,6 +8,10 @@
 
 #include "engine/core/component.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace engine::ui {
 
 class RectTransform;
@@ -30,8 +34,16 @@ class Canvas : public Component {
 
     // Sizes every root canvas to the screen and runs the layout of every canvas now.
     static void ForceUpdateCanvases();
-    // Active root canvases in draw order (sorting order, then scene order).
+    // Active root canvases in draw order (sorting order, then the order they were switched on: scene order for
+    // the canvases of a loaded scene). Read from the running engine's list of enabled canvases, not a scene walk.
     static std::vector<Canvas*> RootCanvasesInOrder();
+    // Every enabled canvas of the running engine, in the order they were switched on.
+    static std::vector<Canvas*> EnabledCanvases();
+    // Forgets the list of an engine that goes away (the UI module calls it).
+    static void ForgetEngine(const Engine* engine);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void UpdateRootRect();

@@ -29,7 +29,10 @@ const EngineModuleRegistrar kRegistrar({"ui", 50,
         }, 0);
         e.AddSystem(Phase::Render, [] { Canvas::ForceUpdateCanvases(); }, -1000);
     },
-    [](Engine& e) { detail::UninstallEventSystem(e); }});
+    [](Engine& e) {
+        detail::UninstallEventSystem(e);
+        Canvas::ForgetEngine(&e);
+    }});
 }  // namespace
 
 }  // namespace engine::ui

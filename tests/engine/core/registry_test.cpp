@@ -31,6 +31,16 @@ class Receiver : public Component {
         ++hits;
         gameObject()->AddComponent<Receiver>();
     }
+    // Destroys its sibling receivers, or its own object, the deferred way (at the end of the frame).
+    void KillLater() {
+        ++hits;
+        for (auto* r : GetComponents<Receiver>())
+            if (r != this) engine::Destroy(r);
+    }
+    void DropObject() {
+        ++hits;
+        engine::Destroy(gameObject());
+    }
     // Destroys its sibling receivers at once while a message is being delivered.
     void Kill() {
         ++hits;
@@ -57,6 +67,8 @@ void Receiver::Describe(engine::TypeBuilder<Receiver>& t) {
     t.Method("TakeValue", &Receiver::TakeValue);
     t.Method("Spawn", &Receiver::Spawn);
     t.Method("Kill", &Receiver::Kill);
+    t.Method("KillLater", &Receiver::KillLater);
+    t.Method("DropObject", &Receiver::DropObject);
     t.Field("count", &Receiver::count);
     t.Field("speed", &Receiver::speed);
     t.Field("flag", &Receiver::flag);
@@ -128,6 +140,22 @@ TEST(SendMessage, ReachesEveryComponentThatRegisteredItAndReportsWhetherAnyDid) 
     EXPECT_TRUE(world.log().ContainsAt(engine::LogLevel::Error, "SendMessage Nope has no receiver!"));
 }
 
+TEST(TypeNames, ALookUpByANameNoClassHasIsLoggedOnceAKnownNameIsSilent) {
+    engine::testing::World world;
+    GameObject* go = GameObject::Create("o");
+    go->AddComponent<LoudReceiver>();
+    EXPECT_NE(go->GetComponent("Receiver"), nullptr);       // a base name matches
+    EXPECT_EQ(go->GetComponent("Quiet"), nullptr);          // a known class that is not there: no log
+    EXPECT_TRUE(engine::FindObjectsOfType("Quiet").empty());
+    EXPECT_TRUE(world.log().lines().empty());
+    EXPECT_EQ(go->GetComponent("Reciever"), nullptr);
+    EXPECT_TRUE(go->GetComponents("Reciever").empty());
+    EXPECT_EQ(go->GetComponentInChildren("Reciever"), nullptr);
+    EXPECT_TRUE(engine::FindObjectsOfType("Reciever").empty());
+    EXPECT_TRUE(world.log().ContainsAt(engine::LogLevel::Error, "No registered class has the type name \"Reciever\""));
+    EXPECT_EQ(world.log().Count("Reciever"), 1);  // repeated look-ups do not flood the log
+}
+
 TEST(SendMessage, ConvertsItsArgumentAsStated) {
     engine::testing::World world;
     GameObject* go = GameObject::Create("o");
@@ -143,6 +171,12 @@ TEST(SendMessage, ConvertsItsArgumentAsStated) {
         {"TakeText", Value(62.5), -1, -1, "62.5"},
         {"TakeText", Value(false), -1, -1, "False"},
         {"TakeValue", Value(engine::Vector3(1, 2, 3)), -1, -1, "(1, 2, 3)"},
+        // Floats read as the shortest text that gives the same float back, not as the double they widen to.
+        {"TakeText", Value(0.1f), -1, -1, "0.1"},
+        {"TakeText", Value(0.1), -1, -1, "0.1"},
+        {"TakeText", Value(1.0f / 3.0f), -1, -1, "0.33333334"},
+        {"TakeValue", Value(engine::Vector3(0.1f, 2.5f, -0.3f)), -1, -1, "(0.1, 2.5, -0.3)"},
+        {"TakeValue", Value(engine::Color(0.2f, 0.4f, 0.6f, 1)), -1, -1, "RGBA(0.2, 0.4, 0.6, 1)"},
     };
     for (const auto& c : cases) {
         r->lastInt = -1;
@@ -177,6 +211,18 @@ TEST(SendMessage, ReceiversAddedOrDestroyedDuringDeliveryDoNotDisturbIt) {
     g2->SendMessage("Kill");  // the first kills the others; they are skipped, nothing crashes
     EXPECT_EQ(k->hits, 1);
     EXPECT_EQ(g2->GetComponents<Receiver>().size(), 1u);
+
+    // A deferred destroy by an earlier receiver (of the others, or of the whole object) also ends their part,
+    // although they stay in place until the end of the frame.
+    for (const char* method : {"KillLater", "DropObject"}) {
+        SCOPED_TRACE(method);
+        GameObject* g3 = GameObject::Create("o3");
+        std::vector<Receiver*> rs;
+        for (int i = 0; i < 3; ++i) rs.push_back(g3->AddComponent<Receiver>());
+        g3->SendMessage(method);
+        EXPECT_EQ(rs[0]->hits + rs[1]->hits + rs[2]->hits, 1);
+        world.Step();
+    }
 }
 
 TEST(Fields, SetByNameConvertsAndRejectsUnknownNamesAndBadValues) {
@@ -201,6 +247,15 @@ TEST(Fields, SetByNameConvertsAndRejectsUnknownNamesAndBadValues) {
     EXPECT_EQ(r->numbers, (std::vector<int>{1, 2}));
     EXPECT_EQ(r->target.Get(), go->transform());
     EXPECT_EQ(engine::GetFieldByName(*r, "mood")->AsString(), "Sleepy");
+    EXPECT_TRUE(engine::SetFieldByName(*r, "speed", Value(0.1f)));
+    EXPECT_EQ(engine::GetFieldByName(*r, "speed")->AsString(), "0.1");
+
+    // A reference to an object destroyed since sets the field to none.
+    GameObject* gone = GameObject::Create("gone");
+    engine::Ref<engine::Object> goneRef(gone);
+    engine::DestroyImmediate(gone);
+    EXPECT_TRUE(engine::SetFieldByName(*r, "target", Value(goneRef)));
+    EXPECT_EQ(r->target.Get(), nullptr);
 
     EXPECT_FALSE(engine::SetFieldByName(*r, "nosuch", Value(1)));
     EXPECT_TRUE(world.log().ContainsAt(engine::LogLevel::Error, "Unknown field \"nosuch\" on Receiver"));

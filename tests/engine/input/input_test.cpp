@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
+#include "engine/base/settings.h"
 
 namespace engine {
 namespace {
@@ -222,6 +223,26 @@ TEST_F(InputTest, KeyboardRampFollowsItsSettings) {
         {"outside", KeyCode::None, KeyCode::None, 0.6f},
     });
     EXPECT_EQ(Input::GetAxisRaw("CraneHorizontal"), 1);
+
+    // The settings file and --set reach every keyboard axis; a bad rate is refused and named.
+    Input::ResetForTests();
+    Settings::Clear();
+    Settings::Set("input.sensitivity", "5");
+    Settings::Set("input.gravity", "-2");
+    Settings::Set("input.snap", "false");
+    LogCapture log;
+    Input::ApplySettings();
+    Settings::Clear();
+    EXPECT_TRUE(log.ContainsAt(LogLevel::Error, "input.gravity"));
+    for (const char* axis : {"Horizontal", "Vertical"}) {
+        EXPECT_EQ(Input::GetAxisSettings(axis).sensitivity, 5) << axis;
+        EXPECT_EQ(Input::GetAxisSettings(axis).gravity, 3) << axis;
+        EXPECT_FALSE(Input::GetAxisSettings(axis).snap) << axis;
+    }
+    run("Horizontal", {
+        {"sensitivity 5", KeyCode::RightArrow, KeyCode::None, 0.5f},
+        {"no snap on reversal", KeyCode::LeftArrow, KeyCode::RightArrow, 0.0f},
+    });
 }
 
 TEST_F(InputTest, VirtualButtonsFromKeysAndCode) {

@@ -143,6 +143,14 @@ TEST_F(TemplateTest, LiveCopyRemapsReferencesInsideTheTreeOnly) {
     Wheel* w = engine::Instantiate(a->transform()->Find("FrontWheel")->gameObject()->GetComponent<Wheel>());
     ASSERT_TRUE(w);
     EXPECT_EQ(w->hub.Get(), w->transform()->Find("Hub")->gameObject()->GetComponent<Counter>());
+
+    // A field pointing at an object destroyed since copies as none, without an error.
+    engine::DestroyImmediate(outside);
+    world.log().Clear();
+    GameObject* d = Instantiate(a);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(CounterAt(d, "Body")->other.Get(), nullptr);
+    for (const auto& l : world.log().lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 
 TEST_F(TemplateTest, BadFieldsAreLoggedWithFileObjectAndFieldAndTheRestLoads) {
