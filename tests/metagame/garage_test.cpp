@@ -299,16 +299,16 @@ TEST_F(GarageTest, PlayingALockedCarAsksToUnlockItAndDecliningPlaysTheLastOwnedO
 }
 
 TEST_F(GarageTest, EntryScreensFollowTheModeAndTheMenuFlag) {
+    Garage* g = Open();  // the stand-in level chooser's menu makes Mission the mode at its start
+    ASSERT_NE(g, nullptr);
     engine::Prefs::SetInt(CarParkGameRule::isOpenMenue, 1);
     ModeInfo::GetSington()->SetNowModeType(ModeTypes::Truck);
-    Garage* g = Open();
-    ASSERT_NE(g, nullptr);
     auto* stack = Varnel::Widget::WidgetManager::Instance();
     ASSERT_NE(stack, nullptr);
     const int base = stack->nowStackSize();
     g->CheckPushDialog();
     EXPECT_EQ(stack->nowStackSize(), base);  // Truck mode opens nothing
-    EXPECT_EQ(engine::Prefs::GetInt("FirstenterGame"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("FirstenterGame"), 1);  // stored by the entry check 0.1 s after start
     ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
     g->CheckPushDialog();
     EXPECT_EQ(stack->nowStackSize(), base + 1);  // the level selection
