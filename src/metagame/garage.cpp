@@ -700,7 +700,8 @@ int Garage::GetNowWheelNumber() const {
 // ---------------------------------------------------------------- entry screens
 
 void Garage::ShowClaimDialog() {
-    engine::LogError("Un ShowClaimDialog : " + GameTimeText());
+    // A trace line on every entry (the claim dialog itself is not shown from here), not an error.
+    engine::Log("Un ShowClaimDialog : " + GameTimeText());
     CheckPushDialog();
     engine::Prefs::SetInt("FirstenterGame", 1);
 }
