@@ -1,12 +1,20 @@
 // Game-level costs: one frame of the first parking level (logic and physics only, with ten more driven cars of
-// the fleet, then with rendering at 1280x720 offscreen), a rendered garage frame and a bus post reaching ten
-// observers. Peak memory of a 60 s level run: scripts/bench-memory (runs the game under /usr/bin/time -v).
-// Start-up to the title screen's first frame through the splash, logos left out.
+// the fleet, then with rendering at 1280x720 offscreen), a rendered garage frame, the scripted test driver winning
+// the whole parking series headless (simulated frames per second of wall time) and a bus post reaching ten observers.
+// Peak memory of a 60 s level run: scripts/bench-memory (runs the game under /usr/bin/time -v). Start-up to the title
+// screen's first frame through the splash, logos left out.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 
 #include "core/car_park_game_rule.h"
+#include "core/game_data_extensions.h"
+#include "core/main.h"
+#include "engine/base/text.h"
+#include "engine/data/data_tables.h"
+#include "metagame/mode_info.h"
+#include "support/scripted_driver.h"
 #include "core/notification_center.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -98,28 +106,10 @@ void BM_LevelFrameRendered1280x720(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameRendered1280x720)->Unit(benchmark::kMillisecond);
 
-// A garage frame rendered at 1280x720: the showroom with the show model of every car row made at entry (one
-// shown, on the turning turntable), the city scene beside it, the panels and the three endless lists.
-void BM_GarageFrameRendered1280x720(benchmark::State& state) {
-    engine::testing::World world;
-    if (!engine::RenderHost::EnableHeadless(1280, 720)) {
-        state.SkipWithError("no offscreen OpenGL context");
-        return;
-    }
-    const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
-    engine::Resources::SetRoot(assets / "resources");
-    engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
-    if (!engine::Scenes::Load("Garage") ||
-        !world.RunUntil([] { return Garage::garage && !Garage::garage->carShows.empty(); }, 5)) {
-        state.SkipWithError("the garage did not load");
-        return;
-    }
-    world.RunFor(0.5);
-    for (auto _ : state) world.Step();
-    state.counters["showModels"] = static_cast<double>(Garage::garage->carShows.size());
-    engine::RenderHost::Disable();
-}
-BENCHMARK(BM_GarageFrameRendered1280x720)->Unit(benchmark::kMillisecond);
+// the fleet, then with rendering at 1280x720 offscreen), a rendered garage frame, the scripted test driver winning
+// the whole parking series headless (simulated frames per second of wall time) and a bus post reaching ten observers.
+// Peak memory of a 60 s level run: scripts/bench-memory (runs the game under /usr/bin/time -v). Start-up to the title
+// screen's first frame through the splash, logos left out.
 
 void BM_BusPostToTenObservers(benchmark::State& state) {
     engine::testing::World world;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/game_data_extensions.h"
@@ -26,6 +27,13 @@
 #include "services/sdk_manager.h"
 
 namespace {
+
+// The last parking level of the first city in the shipped data (nothing to skip to from there).
+int LastLevel() {
+    int n = 1;
+    while (GameDataExtensions::ExistKey("level" + std::to_string(n + 1))) ++n;
+    return n;
+}
 
 using engine::GameObject;
 using platform::ads::AdKind;
@@ -240,7 +248,8 @@ TEST_F(RewardedAdButtonsTest, RewardButtonLeavesTheVideoToItsOwnerAndPressEffect
 
 TEST_F(RewardedAdButtonsTest, SkipByVideoUnlocksTheNextLevelOrGoesToCoverOnTheLast) {
     Main* main = Main::Sington();
-    for (int level : {1, 3}) {
+    const int last = LastLevel();
+    for (int level : {1, last}) {
         main->SetNowlevel(level);
         Loading::loadName.clear();
         engine::Time::timeScale = 0;
@@ -251,7 +260,7 @@ TEST_F(RewardedAdButtonsTest, SkipByVideoUnlocksTheNextLevelOrGoesToCoverOnTheLa
             EXPECT_EQ(engine::Time::timeScale, 1.0);
             EXPECT_NE(Loading::loadName, "Cover");
         } else {
-            EXPECT_EQ(main->nowlevel(), 3);
+            EXPECT_EQ(main->nowlevel(), last);
             EXPECT_EQ(Loading::loadName, "Cover");
         }
         world.RunFor(0.1);

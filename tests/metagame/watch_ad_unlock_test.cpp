@@ -32,6 +32,13 @@
 
 namespace {
 
+// The last parking level of the first city in the shipped data (nothing to skip to from there).
+int LastLevel() {
+    int n = 1;
+    while (GameDataExtensions::ExistKey("level" + std::to_string(n + 1))) ++n;
+    return n;
+}
+
 using engine::GameObject;
 using platform::ads::AdKind;
 using platform::ads::AdSdk;
@@ -184,13 +191,14 @@ TEST_F(WatchAdUnlockTest, SkipButtonUnlocksTheNextLevelAndReloadsOrGoesToCoverOn
     EXPECT_EQ(Loading::loadName, active->name());
 
     // On the last level there is nothing to skip to: hidden, and a late reward goes to the cover.
-    main->SetNowlevel(3);
+    const int last = LastLevel();
+    main->SetNowlevel(last);
     world.Step();
     EXPECT_EQ(go->transform()->localScale().x, 0.0f);
     Loading::loadName.clear();
     skip->OnRewardAdCompleted();
     EXPECT_EQ(Loading::loadName, "Cover");
-    EXPECT_EQ(main->nowlevel(), 3);
+    EXPECT_EQ(main->nowlevel(), last);
 }
 
 TEST_F(WatchAdUnlockTest, NextLevelMarkerHidesWhenTheNextLevelIsUnlocked) {
@@ -200,9 +208,10 @@ TEST_F(WatchAdUnlockTest, NextLevelMarkerHidesWhenTheNextLevelIsUnlocked) {
         bool unlockNext;
         bool staysShown;
     };
-    for (const Case c : {Case{2, true, false}, Case{2, false, true}, Case{3, false, false}}) {
+    const int last = LastLevel();
+    for (const Case c : {Case{2, true, false}, Case{2, false, true}, Case{last, false, false}}) {
         main->SetNowlevel(c.level);
-        if (c.level < 3) main->GetNowLevelData(c.level + 1)->isunlock = c.unlockNext;
+        if (c.level < last) main->GetNowLevelData(c.level + 1)->isunlock = c.unlockNext;
         GameObject* go = GameObject::Create("NextLocked");
         go->AddComponent<NextLevelIsUnlock>();
         world.Step();
