@@ -4,6 +4,7 @@
 
 #include "core/car_park_game_rule.h"
 #include "core/car_record.h"
+#include "core/game_data_extensions.h"
 #include "core/info_windows_ctrl.h"
 #include "core/item_record.h"
 #include "core/main.h"
@@ -31,6 +32,7 @@
 #include "metagame/mode_info.h"
 #include "metagame/multi_scene_manage.h"
 #include "metagame/unlock_type_panel.h"
+#include "metagame/watch_ad_unlock.h"
 #include "services/sdk_manager.h"
 #include "ui/property_displayer.h"
 #include "ui/three_state_button.h"
@@ -161,6 +163,7 @@ void Garage::Describe(engine::TypeBuilder<Garage>& t) {
     t.Field("giftRoot", &Garage::giftRoot);
     t.Field("mainCamera", &Garage::mainCamera);
     t.Field("playPanelTween", &Garage::playPanelTween);
+    t.Field("upgradeUnlockItemKey", &Garage::upgradeUnlockItemKey);
     t.Method("OnLeft", &Garage::OnLeft);
     t.Method("OnRight", &Garage::OnRight);
     t.Method("JumpToNowCar", &Garage::JumpToNowCar);
@@ -210,6 +213,12 @@ void Garage::Awake() {
 }
 
 void Garage::Start() {
+    if (upgradePanel && !upgradeUnlockItemKey.empty()) {
+        if (auto item = GameDataExtensions::TryGetCustom<UnLockItemRecord>(upgradeUnlockItemKey))
+            upgradePanel->SetUnlockType(item, nullptr, true);
+        else
+            engine::LogError("Garage: no unlock item \"" + upgradeUnlockItemKey + "\" for the upgrade panel");
+    }
     UITween::SetTweenHide("CarLock");
     FreashPage();
     BuyCarClick();
@@ -304,11 +313,8 @@ void Garage::FreashPage() {
     for (std::size_t i = 0; i < carShows.size(); ++i)
         UnlockTypePanel::ToggleOjectActive(carShows[i], static_cast<int>(i) == nowCar);
     if (unlockPanel) {
-        // The panel's own item set-up arrives with the unlock routes; the success call is set here.
         engine::Ref<Garage> self(this);
-        unlockPanel->successCallback = [self] { if (Garage* g = self.Get()) g->UnlockVehicleSuccess(); };
-        unlockPanel->checkAfterSuccessCallback = false;
-        unlockPanel->afterSuccessCallback = nullptr;
+        unlockPanel->SetUnlockData(*car, [self] { if (Garage* g = self.Get()) g->UnlockVehicleSuccess(); });
     }
     if (car->isunlock.Get()) {
         if (isnowPageLock) {
@@ -328,14 +334,12 @@ void Garage::FreashPage() {
     }
     if (upgradePanel) {
         engine::Ref<Garage> self(this);
-        upgradePanel->successCallback = [self] {
+        upgradePanel->SetUnlockSuccessCallback([self] {
             if (Garage* g = self.Get()) {
                 g->UpgradeVehicleSuccess();
                 g->FreshVehicleInfos();
             }
-        };
-        upgradePanel->checkAfterSuccessCallback = false;
-        upgradePanel->afterSuccessCallback = nullptr;
+        });
     }
     FreshVehicleInfos();
 }
@@ -525,6 +529,7 @@ void Garage::UnlockTempColorAndFreshView() {
     item->isunlock.Set(true);
     if (paintItemControl) paintItemControl->FreshView(false);
     ChangeColor(item);
+    WatchAdToUnlockItem::CloseInfo();
 }
 
 void Garage::UnlockTempWheelAndFreshView() {
@@ -534,12 +539,14 @@ void Garage::UnlockTempWheelAndFreshView() {
     item->isunlock.Set(true);
     if (wheelControl) wheelControl->FreshView(false);
     ChangeWheel(item);
+    WatchAdToUnlockItem::CloseInfo();
 }
 
 // ---------------------------------------------------------------- states
 
 void Garage::ChangeState(GarageState state) {
     currentState = state;
+    WatchAdToUnlockItem::CloseInfo();
     if (garageCamera) garageCamera->TweenTo(state);
     CustomTypeConfig::ChangeToState(customTypeConfigs, state);
 }
@@ -566,6 +573,7 @@ void Garage::Detail() {
 void Garage::BuyCarClick() {
     if (currentState == GarageState::Detail) ToggleItem::Toggle(hideInDetailStateUI, true, false);
     else if (currentState != GarageState::Overview) ToggleItem::Toggle(hideInCustomStateUI, true, false);
+    WatchAdToUnlockItem::CloseInfo();
     ChangeState(GarageState::Overview);
     FreashPage();
 }

@@ -106,6 +106,8 @@ class Garage : public SDKComponent {
     // While the mode selection panel is not made: the UI tween shown in its place when leaving to play (empty:
     // push ModesSelectPanel).
     std::string playPanelTween;
+    // The unlock item the upgrade panel sells (a key of "UnLockItem"), given to it at start when not empty.
+    std::string upgradeUnlockItemKey;
 
     void Awake() override;
     void Start() override;

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
 #include "metagame/garage.h"
+#include "metagame/watch_ad_unlock.h"
 
 namespace {
 template <class T>
@@ -83,7 +84,23 @@ void CarItemsView::Describe(engine::TypeBuilder<CarItemsView>& t) {
 }
 
 void CarItemsView::OnClick() {
-    // The small unlock window of list items opens here once it exists; choosing previews the item meanwhile.
+    if (!_data || _data->isunlock.Get()) {
+        WatchAdToUnlockItem::CloseInfo();
+    } else {
+        // The success unlocks the item shown now, even when the list has recycled this cell meanwhile.
+        engine::Ref<CarItemsView> self(this);
+        std::shared_ptr<ItemRecord> item = _data;
+        const ItemType kind = type;
+        WatchAdToUnlockItem::AddInfo(gameObject(), unlockMessage, item->unLockItem.Get(), [self, item, kind] {
+            if (CarItemsView* v = self.Get()) {
+                v->type = kind;
+                v->UnlockSuccessFor(item);
+            } else if (item) {
+                item->isunlock.Set(true);
+                if (Garage* g = Garage::garage.Get()) kind == ItemType::paint ? g->ChangeColor(item) : g->ChangeWheel(item);
+            }
+        });
+    }
     ChangeData();
 }
 

@@ -21,6 +21,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "engine/ui/text.h"
 #include "metagame/garage.h"
 
 namespace {
@@ -108,6 +109,17 @@ TEST_F(GarageRender, OverviewShowsTheCarOnTheTurntableAndThePaintStateItsNewPain
     auto paint = Frame("garage_paint");
     EXPECT_GT(BodyShare(paint, g, blue), 0.3);
     EXPECT_LT(BodyShare(paint, g, red), 0.02);
+
+    // A locked car: its lock card with the price and the video route over the show area, no upgrade offer.
+    g->BuyCarClick();
+    g->OnRight();
+    world.RunFor(0.6);
+    Frame("garage_locked");
+    GameObject* lock = GameObject::Find("Canvas/CarLock");
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(GameObject::Find("Canvas/CarLock/UnlockPanel/Options/Coin") != nullptr);
+    EXPECT_EQ(GameObject::Find("Canvas/CarLock/UnlockPanel/Options/Coin/Price")
+                  ->GetComponent<engine::ui::Text>()->text(), "3000");
 }
 
 }  // namespace
