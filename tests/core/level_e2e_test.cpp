@@ -244,10 +244,15 @@ TEST_F(LevelE2ETest, GaragePlaysTheCurrentLevelOffersTheUnlockedOnesAndAReplayKe
     ASSERT_TRUE(Scenes::Load("Garage"));
     world.Step();
     world.Step();
-    GameObject* play = GameObject::Find("Canvas/PlayButton");
+    // The garage's play button (the shown car is owned) opens the level chooser.
+    GameObject* garagePlay = GameObject::Find("Canvas/OverviewPanel/PlayButton");
+    ASSERT_NE(garagePlay, nullptr);
+    garagePlay->GetComponent<engine::ui::Button>()->Press();
+    world.RunFor(0.5);
+    GameObject* play = GameObject::Find("Canvas/PlayPanel/PlayButton");
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(GameObject::Find("Canvas/PlayButton/Label")->GetComponent<engine::ui::Text>()->text(), "PLAY LEVEL 2");
-    GameObject* row = GameObject::Find("Canvas/LevelRow");
+    EXPECT_EQ(GameObject::Find("Canvas/PlayPanel/PlayButton/Label")->GetComponent<engine::ui::Text>()->text(), "PLAY LEVEL 2");
+    GameObject* row = GameObject::Find("Canvas/PlayPanel/LevelRow");
     ASSERT_NE(row, nullptr);
     for (int n : {1, 2, 3}) {
         engine::Transform* button = row->transform()->Find("Level" + std::to_string(n) + "Button");
