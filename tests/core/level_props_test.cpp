@@ -81,6 +81,7 @@ TEST_F(LevelPropsTest, EndTriggerPostsOnlyForThePlayersVehicle) {
 
 TEST_F(LevelPropsTest, TipFreezesTimeAndClosesOnAPressOneRealSecondLater) {
     GameObject* panel = GameObject::Create("Tip");
+    const engine::Ref<GameObject> panelRef(panel);
     auto* tip = panel->AddComponent<Tip>();
     tip->message = "TipRead";
     world.Step();
@@ -101,7 +102,7 @@ TEST_F(LevelPropsTest, TipFreezesTimeAndClosesOnAPressOneRealSecondLater) {
     press();
     EXPECT_EQ(observer->tipRead, 1);
     world.Steps(2);
-    EXPECT_FALSE(engine::Ref<GameObject>(panel)) << "closed tips are destroyed";
+    EXPECT_FALSE(panelRef) << "closed tips are destroyed";
     EXPECT_FALSE(TimeManager::IsTimeFreeze());
     press();
     EXPECT_EQ(observer->tipRead, 1);
@@ -111,7 +112,7 @@ TEST_F(LevelPropsTest, TipFreezesTimeAndClosesOnAPressOneRealSecondLater) {
 struct BusStop {
     GameObject* root = nullptr;
     BusParkMission* mission = nullptr;
-    std::vector<DancePeople*> people;
+    std::vector<engine::Ref<DancePeople>> people;  // passengers who board are destroyed
     GameObject* marker = nullptr;
     UITween_old::UITween* doorOpen = nullptr;
     UITween_old::UITween* doorClose = nullptr;
@@ -126,7 +127,7 @@ BusStop MakeStop(int passengers) {
         GameObject* p = GameObject::Create("Passenger" + std::to_string(i), s.root->transform());
         p->transform()->SetPosition({-2.0f - 0.5f * static_cast<float>(i), 0, 0});
         auto* d = p->AddComponent<DancePeople>();
-        s.people.push_back(d);
+        s.people.emplace_back(d);
         s.mission->list.emplace_back(d);
     }
     GameObject* bus = GameObject::Create("Bus");
@@ -147,8 +148,8 @@ BusStop MakeStop(int passengers) {
 
 int Standing(const BusStop& s) {
     int n = 0;
-    for (DancePeople* p : s.people)
-        if (engine::Ref<DancePeople>(p) && p->gameObject()->activeInHierarchy()) ++n;
+    for (const engine::Ref<DancePeople>& p : s.people)
+        if (p && p->gameObject()->activeInHierarchy()) ++n;
     return n;
 }
 
