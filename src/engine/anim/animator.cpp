@@ -64,7 +64,7 @@ void Animator::OnDisable() {
                list.end());
 }
 
-void Animator::Start(Playing& p, std::string_view state) {
+void Animator::BeginState(Playing& p, std::string_view state) {
     p.name = std::string(state);
     p.state = controller ? controller->FindState(state) : nullptr;
     p.time = 0;
@@ -75,7 +75,7 @@ void Animator::Play(std::string_view state) {
         LogError("Animator: no state \"" + std::string(state) + "\"", this);
         return;
     }
-    Start(current_, state);
+    BeginState(current_, state);
     next_ = {};
     Pose();
 }
@@ -97,7 +97,7 @@ void Animator::CrossFade(std::string_view state, float duration) {
         Play(state);
         return;
     }
-    Start(next_, state);
+    BeginState(next_, state);
     fade_ = 0;
     fadeTime_ = duration;
 }
@@ -239,7 +239,7 @@ void Animator::Evaluate(float dt) {
         targets_.clear();
         params_.clear();
         for (const AnimatorParameter& p : controller->parameters) params_[p.name] = p.defaultValue;
-        Start(current_, controller->defaultState);
+        BeginState(current_, controller->defaultState);
         next_ = {};
     }
     CheckTransitions();

@@ -60,7 +60,7 @@ private:
         const AnimatorState* state = nullptr;
         float time = 0;
     };
-    void Start(Playing& p, std::string_view state);
+    void BeginState(Playing& p, std::string_view state);
     void CheckTransitions();
     void FireEvents(const Playing& p, float from, float to);
     void Pose();
