@@ -1,5 +1,6 @@
 // Fuzzes the cross-promotion codec: every answer record read from arbitrary text, repaired, written back and
 // asked for its derived values; the text converters and the signature on the same bytes.
+// fuzz-link: parksim_game
 #include <cstddef>
 #include <cstdint>
 #include <string>
