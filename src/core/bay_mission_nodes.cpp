@@ -55,7 +55,6 @@ void BaySnap::Run(ParkArea* bay, bool& latch) {
     const bool control = car->playerInput();
     car->SetPlayerInput(false);
     engine::Ref<engine::GameObject> body;
-    engine::Ref<engine::Transform> bodyParent;
     if (auto* bus = go->GetComponent<PartyBus>())
         if (engine::GameObject* b = bus->nowConnetBody.Get()) {
             body = b;

@@ -42,7 +42,6 @@ namespace {
 const std::string& Or(const std::string& own, const std::string& setting) { return own.empty() ? setting : own; }
 std::string Num(double v) { return engine::text::FormatFloat(v); }
 std::string Flag(bool b) { return engine::text::BoolText(b); }
-constexpr AdKind kFullScreenKinds[] = {AdKind::Interstitial, AdKind::Rewarded, AdKind::RewardedInterstitial};
 }  // namespace
 
 std::string AdManagerAdConfigs::GetAdUnitId(const std::string& android, const std::string& other) const {
