@@ -61,9 +61,11 @@ void LevelRewardInfo::Describe(engine::RecordBuilder<LevelRewardInfo>& r) {
 void LevelRewardInfo::SetValue(const std::string& iconPath, const std::string& text, bool hasGot) {
     const engine::Color color = hasGot ? hasGotColor : engine::Color::White();
     if (engine::ui::Image* img = rewardImg.Get()) {
-        if (auto sprite = LoadSprite(iconPath)) img->sprite = sprite;
+        // Without its picture the slot shows the text alone rather than a blank tile.
+        auto sprite = LoadSprite(iconPath);
+        if (sprite) img->sprite = sprite;
         img->color = color;
-        UnlockTypePanel::ToggleOjectActive(static_cast<engine::Component*>(img), !hasGot);
+        UnlockTypePanel::ToggleOjectActive(static_cast<engine::Component*>(img), !hasGot && sprite != nullptr);
     }
     if (engine::ui::Text* t = rewardText.Get()) {
         t->SetText(text);

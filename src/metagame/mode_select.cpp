@@ -230,7 +230,14 @@ void ModeSelect::OnModeSelect(ModeSelectBaseButton* button, bool forceFresh) {
 }
 
 void ModeSelect::OnPlayCurrentSeelctMode() {
-    if (ModeSelectBaseButton* b = currentModeButton.Get()) b->PlayMode();
+    ModeSelectBaseButton* b = currentModeButton.Get();
+    if (!b) return;
+    // A locked mode is entered through its unlock widget only.
+    if (!b->isUnlock()) {
+        engine::Log("Mode " + b->modeName + " is locked", this);
+        return;
+    }
+    b->PlayMode();
 }
 
 namespace {
