@@ -1,11 +1,20 @@
 // Game-level costs: one frame of the first parking level (logic and physics only, with ten more driven cars of
-// the fleet, then with rendering at 1280x720 offscreen) and a bus post reaching ten observers. Peak memory of a 60 s level run:
-// scripts/bench-memory (runs the game under /usr/bin/time -v).
+// the fleet, then with rendering at 1280x720 offscreen), the scripted test driver winning the whole parking series
+// headless (simulated frames per second of wall time) and a bus post reaching ten observers. Peak memory of a 60 s
+// level run: scripts/bench-memory (runs the game under /usr/bin/time -v). Start-up to the title screen's first frame
+// through the splash, logos left out.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 
 #include "core/car_park_game_rule.h"
+#include "core/game_data_extensions.h"
+#include "core/main.h"
+#include "engine/base/text.h"
+#include "engine/data/data_tables.h"
+#include "metagame/mode_info.h"
+#include "support/scripted_driver.h"
 #include "core/notification_center.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -16,6 +25,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "services/splash_screen.h"
 
 namespace {
 
@@ -95,6 +105,55 @@ void BM_LevelFrameRendered1280x720(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameRendered1280x720)->Unit(benchmark::kMillisecond);
 
+// Every level of the first city's series, each in a fresh headless world, driven by the scripted test driver to
+// its win; "frames/s" is simulated 1/60 s frames per second of wall time, "game_s" the level clocks' sum.
+void BM_ScriptedDriverWinsTheSeries(benchmark::State& state) {
+    constexpr int kLevels = 14;
+    long frames = 0;
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        for (int n = 1; n <= kLevels; ++n) {
+            engine::Resources::ClearCache();
+            engine::DataTables::ResetForTests();
+            GameDataExtensions::ResetForTests();
+            engine::testing::World world;
+            ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
+            Main::Sington()->SetNowlevel(n);
+            const std::string name = "Level" + engine::text::FormatInt(n);
+            const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+            engine::Resources::SetRoot(assets / "resources");
+            engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+            if (!engine::Scenes::Load("ingame") ||
+                !world.RunUntil([&] { return CarParkGameRule::Instance() && engine::GameObject::Find(name); }, 5)) {
+                state.SkipWithError("a level did not load");
+                return;
+            }
+            CarParkGameRule* rule = CarParkGameRule::Instance();
+            parksim::testing::ScriptedDriver driver;
+            long f = 0;
+            world.RunUntil(
+                [&] {
+                    driver.Tick();
+                    ++f;
+                    return rule->iswin || rule->isFail;
+                },
+                200);
+            if (!rule->iswin) {
+                state.SkipWithError(("not won: " + name).c_str());
+                return;
+            }
+            frames += f;
+            gameSeconds += rule->time;
+        }
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
+    engine::Resources::ClearCache();
+    engine::DataTables::ResetForTests();
+    GameDataExtensions::ResetForTests();
+}
+BENCHMARK(BM_ScriptedDriverWinsTheSeries)->Unit(benchmark::kSecond)->Iterations(1);
+
 void BM_BusPostToTenObservers(benchmark::State& state) {
     engine::testing::World world;
     NotificationCenter* bus = NotificationCenter::DefaultCenter();
@@ -105,3 +164,41 @@ void BM_BusPostToTenObservers(benchmark::State& state) {
 BENCHMARK(BM_BusPostToTenObservers);
 
 }  // namespace
+
+// Start-up: a fresh engine to the title screen's first rendered frame (1280x720 offscreen) through the splash
+// scene: the services start, the title loads in the background and is released. The logos are left out (no
+// logo, and the load asked at once instead of after the logo delay), so only the work is timed.
+void BM_StartUpToTitleFirstFrame(benchmark::State& state) {
+    const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+    for (auto _ : state) {
+        engine::testing::World world;
+        if (!engine::RenderHost::EnableHeadless(1280, 720)) {
+            state.SkipWithError("no offscreen OpenGL context");
+            return;
+        }
+        engine::Resources::SetRoot(assets / "resources");
+        engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+        if (!engine::Scenes::LoadNow("Splash")) {
+            state.SkipWithError("the splash scene did not load");
+            return;
+        }
+        SplashScreen* splash = engine::FindObjectOfType<SplashScreen>();
+        if (!splash) {
+            state.SkipWithError("no splash screen");
+            return;
+        }
+        splash->splashAnims.clear();
+        world.Step();  // Start: services, the empty logo sequence
+        splash->CancelInvoke("Load_Scene");
+        splash->Load_Scene();
+        const bool title = world.RunUntil(
+            [] { return engine::Scenes::ActiveScene() && engine::Scenes::ActiveScene()->name() == "Cover"; }, 30);
+        world.Step();  // the title's first frame
+        engine::RenderHost::Disable();
+        if (!title) {
+            state.SkipWithError("the title screen did not appear");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartUpToTitleFirstFrame)->Unit(benchmark::kMillisecond);

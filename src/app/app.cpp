@@ -58,6 +58,11 @@ bool HasDisplay() {
 }
 
 // Writes the screen as last drawn to a PNG (or a JPG for .jpg/.jpeg names).
+std::function<void(long, FrameControl&)>& Hook() {
+    static std::function<void(long, FrameControl&)> hook;
+    return hook;
+}
+
 bool SaveScreen(const fs::path& file) {
     engine::gfx::GlContext* ctx = engine::RenderHost::Context();
     const std::vector<std::uint8_t> rgba = engine::RenderHost::ReadScreenPixels();
@@ -81,6 +86,8 @@ std::string BuildListText() {
 }
 
 }  // namespace
+
+void SetFrameHook(std::function<void(long frame, FrameControl& control)> hook) { Hook() = std::move(hook); }
 
 int Run(const AppOptions& options) {
     const fs::path assets = SourceAssets();
@@ -173,6 +180,8 @@ int Run(const AppOptions& options) {
     for (long i = 0; frames < 0 || i < frames; ++i) {
         bool keepRunning = true;
         double dt = kOffscreenFrameSeconds;
+        FrameControl control;
+        if (Hook()) Hook()(i, control);
         if (windowed) {
             if (script) script->Frame(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             keepRunning = PumpSdlEvents(*eng);
@@ -185,7 +194,8 @@ int Run(const AppOptions& options) {
             break;
         }
         eng->Frame(dt);
-        const bool lastFrame = eng->quitRequested() || (frames >= 0 && i + 1 == frames);
+        const bool lastFrame = eng->quitRequested() || control.quit || (frames >= 0 && i + 1 == frames);
+        if (!control.savePicture.empty()) pictureOk = SaveScreen(control.savePicture) && pictureOk;
         // Pictures are read before presenting: after a swap the back buffer is undefined.
         if (lastFrame && !options.screenshot.empty()) pictureOk = SaveScreen(options.screenshot) && pictureOk;
         if (lastFrame && writeRunPicture) {
@@ -198,7 +208,7 @@ int Run(const AppOptions& options) {
             }
         }
         engine::RenderHost::Present();
-        if (eng->quitRequested()) break;
+        if (eng->quitRequested() || control.quit) break;
     }
     eng->SendApplicationQuit();
     eng.reset();

@@ -1,10 +1,22 @@
 #pragma once
 // The game's host: settings, data folder, engine, first scene, and the frame loop (windowed or offscreen).
+#include <functional>
+#include <string>
+
 #include "app/app_options.h"
 
 namespace app {
 
 // Runs the game with these options; returns the process exit code.
 int Run(const AppOptions& options);
+
+// What a frame hook asks of the frame it runs before.
+struct FrameControl {
+    std::string savePicture;  // a PNG of this frame goes there ("" for none)
+    bool quit = false;        // end the run after this frame
+};
+// A test host's hook (the game sets none): runs before each frame reads its window events, so input events it
+// pushes into the window's queue arrive in that frame as the player's would.
+void SetFrameHook(std::function<void(long frame, FrameControl& control)> hook);
 
 }  // namespace app

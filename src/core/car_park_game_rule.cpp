@@ -75,6 +75,9 @@ void CarParkGameRule::Describe(engine::TypeBuilder<CarParkGameRule>& t) {
     t.Field("minTimePercentChangePosition", &CarParkGameRule::minTimePercentChangePosition);
     t.Field("minClickNextLevelInterval", &CarParkGameRule::minClickNextLevelInterval);
     t.Field("preClickNextLevelTime", &CarParkGameRule::preClickNextLevelTime);
+    t.Field("nowCameraIndex", &CarParkGameRule::nowCameraIndex);
+    t.Field("navigationTarget", &CarParkGameRule::navigationTarget);
+    t.Method("ClearNavigations", &CarParkGameRule::ClearNavigations);
     t.Method("ParkComplete", &CarParkGameRule::ParkComplete);
     t.Method("OutSide", &CarParkGameRule::OutSide);
     t.Method("GoodChange", &CarParkGameRule::GoodChange);
@@ -291,6 +294,16 @@ void CarParkGameRule::OnDestroy() { SoundSetting::StopSound("Slime_Flow_Loop"); 
 void CarParkGameRule::SwitchToOutsideView() {
     if (CarLightsCtrl* lights = userCarLightsCtrl()) lights->ChangeOtherView();
 }
+
+void CarParkGameRule::AddNavigation(engine::Transform* target) {
+    if (!userCar) {
+        engine::Log("AddNavigation without a user car", this);
+        return;
+    }
+    navigationTarget = target;
+}
+
+void CarParkGameRule::ClearNavigations() { navigationTarget = nullptr; }
 
 void CarParkGameRule::ParkComplete(const Notification&) {
     if (SmoothFollow* cam = followCamera.Get()) cam->ChangeCameraByName("Camera2", true);

@@ -28,6 +28,7 @@ namespace engine {
 class CarController;
 class GameObject;
 class Rigidbody;
+class Transform;
 namespace ui {
 class Image;
 }
@@ -60,6 +61,8 @@ class CarParkGameRule : public engine::Component {
     float minTimePercentChangePosition = 0;
     float minClickNextLevelInterval = 1;             // seconds of real time between accepted next-level clicks
     float preClickNextLevelTime = -1;                // real time of the last accepted click
+    int nowCameraIndex = 0;                          // index of the view in use in the current camera set
+    engine::Ref<engine::Transform> navigationTarget; // where route guidance points now (none: no guidance)
 
     static inline engine::Ref<CarParkGameRule> instnce;
     static constexpr const char* isOpenMenue = "IsOpenMenue";
@@ -129,6 +132,10 @@ class CarParkGameRule : public engine::Component {
     void OnNextLevel();
     // True (with "Ignore Quick Double Click") within minClickNextLevelInterval of the last accepted click.
     bool CheckIgnoreDoubleClick();
+
+    // Route guidance: the level keeps the one target the guidance leads to (a log line without a userCar).
+    void AddNavigation(engine::Transform* target);
+    void ClearNavigations();
 
     // Asks for an interstitial at the position.
     void ShowAD(InterstitialAdPosition position);

@@ -5,14 +5,26 @@
 
 #include "core/car_park_game_rule.h"
 #include "core/main.h"
+#include "core/mission_node.h"
+#include "core/truck_mission_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/data/prefs.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/template.h"
 #include "engine/tween/object_tweens.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "ui/guider.h"
+#include "ui/mission_w.h"
+#include "ui/widget_manager.h"
 #include "metagame/mode_info.h"
 #include "metagame/unlock_type_panel.h"
 #include "services/sdk_manager.h"
@@ -20,6 +32,18 @@
 #include "ui/ui_tween.h"
 
 using Varnel::Widget::UITween;
+using Varnel::Widget::WidgetManager;
+
+ENGINE_RECORD(RewardInfo)
+void RewardInfo::Describe(engine::RecordBuilder<RewardInfo>& r) {
+    r.Field("good1Price", &RewardInfo::good1Price);
+    r.Field("good1Num", &RewardInfo::good1Num);
+    r.Field("good1Total", &RewardInfo::good1Total);
+    r.Field("good2Price", &RewardInfo::good2Price);
+    r.Field("good2Num", &RewardInfo::good2Num);
+    r.Field("good2Total", &RewardInfo::good2Total);
+    r.Field("rewardTotal", &RewardInfo::rewardTotal);
+}
 
 ENGINE_COMPONENT(CarParkUICtrl, engine::Component)
 void CarParkUICtrl::Describe(engine::TypeBuilder<CarParkUICtrl>& t) {
@@ -50,6 +74,32 @@ void CarParkUICtrl::Describe(engine::TypeBuilder<CarParkUICtrl>& t) {
     t.Field("ctrls", &CarParkUICtrl::ctrls);
     t.Field("blackBg", &CarParkUICtrl::blackBg);
     t.Field("nowGameGetMoney", &CarParkUICtrl::nowGameGetMoney);
+    t.Field("rewardBase", &CarParkUICtrl::rewardBase);
+    t.Field("rewardAdd", &CarParkUICtrl::rewardAdd);
+    t.Field("rewardGet", &CarParkUICtrl::rewardGet);
+    t.Field("rewardBaseCareer", &CarParkUICtrl::rewardBaseCareer);
+    t.Field("rewardAddCareer", &CarParkUICtrl::rewardAddCareer);
+    t.Field("rewardGetCareer", &CarParkUICtrl::rewardGetCareer);
+    t.Field("switchCar", &CarParkUICtrl::switchCar);
+    t.Field("changeCarPositionButton", &CarParkUICtrl::changeCarPositionButton);
+    t.Field("changeCarPositionTweenName", &CarParkUICtrl::changeCarPositionTweenName);
+    t.Field("forceReleaseButton", &CarParkUICtrl::forceReleaseButton);
+    t.Field("forceReleaseButtonTweenName", &CarParkUICtrl::forceReleaseButtonTweenName);
+    t.Field("startFluidButton", &CarParkUICtrl::startFluidButton);
+    t.Field("moneyPopupText", &CarParkUICtrl::moneyPopupText);
+    t.Field("moneyPopupTime", &CarParkUICtrl::moneyPopupTime);
+    t.Field("showFactoryIndex", &CarParkUICtrl::showFactoryIndex);
+    t.Field("showDockIndex", &CarParkUICtrl::showDockIndex);
+    t.Field("hideinTruckGame", &CarParkUICtrl::hideinTruckGame);
+    t.Field("missionTargetTime", &CarParkUICtrl::missionTargetTime);
+    t.Field("missionReward", &CarParkUICtrl::missionReward);
+    t.Field("currentTime", &CarParkUICtrl::currentTime);
+    t.Field("spriteWidth", &CarParkUICtrl::spriteWidth);
+    t.Field("startAnchorPosition", &CarParkUICtrl::startAnchorPosition);
+    t.Field("currentAnchorPosition", &CarParkUICtrl::currentAnchorPosition);
+    t.Field("timeRect", &CarParkUICtrl::timeRect);
+    t.Method("OpenQuiteInPause", &CarParkUICtrl::OpenQuiteInPause);
+    t.Method("OnChangeVehical", &CarParkUICtrl::OnChangeVehical);
     t.Method("OpenWin", &CarParkUICtrl::OpenWin);
     t.Method("OpenFail", &CarParkUICtrl::OpenFail);
     t.Method("OpenPause", &CarParkUICtrl::OpenPause);
@@ -84,17 +134,38 @@ void RewardInfo::SetValue(int g1Price, int g1Num, int g1Total, int g2Price, int 
     SetText(rewardTotal, engine::text::FormatInt(total));
 }
 
-void RewardInfo::CopyValue(const RewardInfo& other) {
+void RewardInfo::CopyValue(const RewardInfo& other, const engine::Object* owner) {
     auto copy = [](const engine::Ref<engine::ui::Text>& to, const engine::Ref<engine::ui::Text>& from) {
         if (to && from) to->SetText(from->text());
     };
+    // A shown total counts up from 0 to its number after 1 s; a hidden one (or one that is no number) is
+    // copied at once.
+    auto count = [owner, &copy](const engine::Ref<engine::ui::Text>& to, const engine::Ref<engine::ui::Text>& from) {
+        if (!to || !from) return;
+        const std::optional<int> target = engine::text::ParseInt(from->text());
+        if (!target || !to->gameObject()->activeInHierarchy()) {
+            copy(to, from);
+            return;
+        }
+        engine::Ref<engine::ui::Text> text = to;
+        const int end = *target;
+        engine::tween::KillTweensOf(to.Get());
+        engine::tween::DelayedCall(1.0f, [text, end] {
+            if (!text) return;
+            engine::tween::Float(0.0f, static_cast<float>(end), 1.0f, [text](float v) {
+                if (engine::ui::Text* t = text.Get()) t->SetText(engine::text::FormatInt(engine::text::TruncToInt(v)));
+            }, text.Get()).SetUpdate(true).OnComplete([text, end] {
+                if (engine::ui::Text* t = text.Get()) t->SetText(engine::text::FormatInt(end));
+            });
+        }, true, owner ? owner : to.Get());
+    };
     copy(good1Price, other.good1Price);
     copy(good1Num, other.good1Num);
-    copy(good1Total, other.good1Total);
+    count(good1Total, other.good1Total);
     copy(good2Price, other.good2Price);
     copy(good2Num, other.good2Num);
-    copy(good2Total, other.good2Total);
-    copy(rewardTotal, other.rewardTotal);
+    count(good2Total, other.good2Total);
+    count(rewardTotal, other.rewardTotal);
 }
 
 int RewardInfo::TotalValue() const {
@@ -124,6 +195,9 @@ void CarParkUICtrl::Start() {
     }, 2.0f);
     if (engine::GameObject* mask = blackmask.Get()) engine::Destroy(mask, 0.5f);
     FreashCtrl();
+    ToggleStartFluidButton(false);
+    if (engine::ui::Text* pop = moneyPopupText.Get()) pop->gameObject()->SetActive(false);
+    ToggleMissionInfo(false, 1, 1000);
 }
 
 void CarParkUICtrl::Update() {
@@ -133,7 +207,30 @@ void CarParkUICtrl::Update() {
             bg->color = engine::Color::Lerp(bg->color, engine::Color::Clear(), f);
         }
     }
+    if (ModeInfo::GetSington()->IsInFreeMode() && !CarVehicalType) {
+        UnlockTypePanel::ToggleOjectActive(switchCar.Get() ? switchCar->gameObject() : nullptr, true);
+        FindFreeModeVehicles();
+    }
     if (!ModeInfo::GetSington()->IsInTruckMode()) FreashTime();
+}
+
+void CarParkUICtrl::FindFreeModeVehicles() {
+    for (engine::Component* c : engine::FindObjectsOfType("ChangeVehicleNode")) {
+        auto* node = dynamic_cast<MissionNode*>(c);
+        if (!node) continue;
+        if (engine::text::Contains(node->gameObject()->name(), "卡车")) CarVehicalType = node;
+        else CraneVehicalType = node;
+    }
+}
+
+void CarParkUICtrl::OnChangeVehical() {
+    MissionNode* truck = CarVehicalType.Get();
+    MissionNode* crane = CraneVehicalType.Get();
+    if (truck && crane) {
+        const bool toTruck = switchCar && switchCar->isOn();
+        (toTruck ? truck : crane)->MissionStart();
+    }
+    FreashCtrl();
 }
 
 void CarParkUICtrl::OpenWin() {
@@ -163,6 +260,17 @@ void CarParkUICtrl::ClosePause() {
 void CarParkUICtrl::OpenResult() {
     UnlockTypePanel::ToggleOjectActive(result, true);
     UITween::ShowTween("result", true);
+}
+
+void CarParkUICtrl::OpenQuiteInPause() {
+    UITween::HideTween("Pause", true);
+    engine::Ref<CarParkUICtrl> self(this);
+    engine::tween::DelayedCall(1.0f, [self] {
+        CarParkUICtrl* ui = self.Get();
+        if (!ui) return;
+        UnlockTypePanel::ToggleOjectActive(ui->pause, false);
+        ui->OpenWin();
+    }, true, this).SetId("ClosePause");
 }
 
 void CarParkUICtrl::ShowInfo(std::string text) {
@@ -224,7 +332,7 @@ void CarParkUICtrl::SetRewardInfo(bool showCompare, int good1Price, int good1Num
         CreditLevelReward(Sum(total));
         UnlockTypePanel::ToggleOjectActive(compareRootLevel, false);
         UnlockTypePanel::ToggleOjectActive(rewardRootLevel, true);
-        rewardGet.CopyValue(rewardBase);
+        rewardGet.CopyValue(rewardBase, this);
     }
     PlayWinRewardTween(delayTweenTime);
 }
@@ -244,7 +352,7 @@ void CarParkUICtrl::GetReward(bool isAdd) {
     UnlockTypePanel::ToggleOjectActive(watchAdItemLevel, !isAdd);
     CreditLevelReward(isAdd ? pendingAdd_ : pendingBase_);
     SoundSetting::PlaySound("Buy");
-    rewardGet.CopyValue(chosen);
+    rewardGet.CopyValue(chosen, this);
     UITween::HideTween("winOverButton", true);
     UITween::ShowTween("winOverButton", true);
 }
@@ -256,11 +364,19 @@ void CarParkUICtrl::SettlePendingReward() {
     CreditLevelReward(pendingBase_);
 }
 
-void CarParkUICtrl::OnDestroy() { SettlePendingReward(); }
-void CarParkUICtrl::OnApplicationPause(bool paused) {
-    if (paused) SettlePendingReward();
+void CarParkUICtrl::OnDestroy() {
+    SettlePendingReward();
+    SettlePendingMoney();
 }
-void CarParkUICtrl::OnApplicationQuit() { SettlePendingReward(); }
+void CarParkUICtrl::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    SettlePendingReward();
+    SettlePendingMoney();
+}
+void CarParkUICtrl::OnApplicationQuit() {
+    SettlePendingReward();
+    SettlePendingMoney();
+}
 
 void CarParkUICtrl::SetCareerRewardInfo(int good1Num, int good1Total, int good2Num, int good2Total,
                                         float delayTweenTime) {
@@ -270,7 +386,7 @@ void CarParkUICtrl::SetCareerRewardInfo(int good1Num, int good1Total, int good2N
     careerPending_ = RewardVideoReady() && compareRootCareer;
     if (!careerPending_) {
         if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
-        rewardGetCareer.CopyValue(rewardBaseCareer);
+        rewardGetCareer.CopyValue(rewardBaseCareer, this);
         UnlockTypePanel::ToggleOjectActive(compareRootCareer, false);
         UnlockTypePanel::ToggleOjectActive(rewardRootCareer, true);
     } else {
@@ -294,16 +410,209 @@ void CarParkUICtrl::GetCareerReward(bool isAdd) {
     if (isAdd) {
         UnlockTypePanel::ToggleOjectActive(watchAdItemCareer, false);
         Main::EarnMoney(rewardBaseCareer.TotalValue(), false);
-        rewardGetCareer.CopyValue(rewardAddCareer);
+        rewardGetCareer.CopyValue(rewardAddCareer, this);
     } else {
         UnlockTypePanel::ToggleOjectActive(watchAdItemCareer, true);
-        rewardGetCareer.CopyValue(rewardBaseCareer);
+        rewardGetCareer.CopyValue(rewardBaseCareer, this);
     }
     UITween::HideTween("winOverButton", true);
     UITween::ShowTween("winOverButton", true);
 }
 
 void CarParkUICtrl::ShowMoneyReward(int count) {
-    Main::EarnMoney(count, true);
-    nowGameGetMoney = Sum(static_cast<long long>(nowGameGetMoney) + count);
+    if (count <= 0) return;
+    pendingMoney_ = Sum(static_cast<long long>(pendingMoney_) + count);
+    auto entry = std::make_shared<int>(count);
+    m_pendingPopups.push_back(entry);
+    if (engine::ui::Text* pop = moneyPopupText.Get()) {
+        pop->SetText("+" + engine::text::FormatInt(count));
+        pop->gameObject()->SetActive(true);
+        if (auto* rt = dynamic_cast<engine::ui::RectTransform*>(pop->transform())) {
+            if (!m_popupHomeKnown) {
+                m_popupHome = rt->anchoredPosition();
+                m_popupHomeKnown = true;
+            }
+            engine::tween::KillTweensOf(pop);
+            rt->SetAnchoredPosition(m_popupHome);
+            engine::Ref<engine::ui::RectTransform> rect(rt);
+            const engine::Vector2 from = m_popupHome;
+            engine::tween::Float(0.0f, 1.0f, moneyPopupTime, [rect, from](float f) {
+                if (rect) rect->SetAnchoredPosition(from + engine::Vector2(0, 60 * f));
+            }, pop).SetUpdate(true);
+        }
+    }
+    engine::Ref<CarParkUICtrl> self(this);
+    engine::tween::DelayedCall(moneyPopupTime, [self, entry] {
+        CarParkUICtrl* ui = self.Get();
+        if (!ui || *entry <= 0) return;
+        const int amount = *entry;
+        *entry = 0;
+        ui->pendingMoney_ -= amount;
+        std::erase(ui->m_pendingPopups, entry);
+        if (engine::ui::Text* pop = ui->moneyPopupText.Get(); pop && ui->m_pendingPopups.empty())
+            pop->gameObject()->SetActive(false);
+        Main::EarnMoney(amount, true);
+        ui->nowGameGetMoney = Sum(static_cast<long long>(ui->nowGameGetMoney) + amount);
+    }, true, this);
+}
+
+void CarParkUICtrl::SettlePendingMoney() {
+    long long total = 0;
+    for (const auto& entry : m_pendingPopups) {
+        total += *entry;
+        *entry = 0;
+    }
+    m_pendingPopups.clear();
+    pendingMoney_ = 0;
+    if (total <= 0) return;
+    Main::EarnMoney(Sum(total), false);
+    nowGameGetMoney = Sum(static_cast<long long>(nowGameGetMoney) + total);
+}
+
+bool CarParkUICtrl::NeedShowChangePositionToDockGuide() {
+    return engine::Prefs::GetInt("ShowGuideDock", 0) == showDockIndex;
+}
+
+void CarParkUICtrl::ShowGuider(bool isToFactory) {
+    const char* key = isToFactory ? "ShowGuideFactory" : "ShowGuideDock";
+    const bool show = isToFactory ? engine::Prefs::GetInt(key, 0) == showFactoryIndex
+                                  : NeedShowChangePositionToDockGuide();
+    if (show) {
+        isFree = true;
+        if (auto tpl = engine::Resources::Load<engine::Template>("Guide_ChangePosition")) {
+            engine::GameObject* guide = engine::Instantiate(tpl);
+            Guider* guider = guide ? guide->GetComponentInChildren<Guider>(true) : nullptr;
+            if (guider) {
+                guider->SetAction([] {
+                    if (CarParkGameRule* rule = CarParkGameRule::Instance())
+                        rule->gameObject()->SendMessage("ChangeCarPosiiton", engine::Value(),
+                                                        engine::SendMessageOptions::DontRequireReceiver);
+                });
+            }
+        } else {
+            engine::LogError("Guide template missing: Guide_ChangePosition", this);
+        }
+    }
+    engine::Prefs::SetInt(key, engine::Prefs::GetInt(key, 0) + 1);
+}
+
+void CarParkUICtrl::ToggleChangerCarPositionButton(bool flag, bool showTween) {
+    engine::ui::Button* button = changeCarPositionButton.Get();
+    if (!button || button->gameObject()->activeSelf() == flag) return;
+    button->gameObject()->SetActive(flag);
+    if (flag) {
+        CarParkGameRule* rule = CarParkGameRule::Instance();
+        TruckMissionManager* truck = rule ? rule->truckMissionManager.Get() : nullptr;
+        ShowGuider(truck && truck->currentTruckMission);
+    }
+    if (showTween && flag) UITween::ShowTween(changeCarPositionTweenName, true);
+    else UITween::SetTweenTarget(changeCarPositionTweenName);
+}
+
+engine::GameObject* CarParkUICtrl::MakeLevelOneTip(const char* path, float delay) {
+    auto tpl = engine::Resources::Load<engine::Template>(path);
+    if (!tpl) {
+        engine::LogError(std::string("Tip template missing: ") + path, this);
+        return nullptr;
+    }
+    engine::GameObject* tip = engine::Instantiate(tpl, transform());
+    if (!tip) return nullptr;
+    tip->SetActive(false);
+    engine::Ref<engine::GameObject> ref(tip);
+    engine::tween::DelayedCall(delay, [ref] {
+        if (engine::GameObject* t = ref.Get()) t->SetActive(true);
+    }, true, tip).SetId(engine::tween::TweenId(static_cast<const void*>(tip)));
+    return tip;
+}
+
+void CarParkUICtrl::HideTip(engine::Ref<engine::GameObject>& tip) {
+    engine::GameObject* t = tip.Get();
+    if (!t) return;
+    engine::tween::TweenManager::Instance().Kill(engine::tween::TweenId(static_cast<const void*>(t)));
+    t->SetActive(false);
+}
+
+void CarParkUICtrl::ToggleReleaseCargoButton(bool flag, bool showTween) {
+    if (engine::ui::Button* b = forceReleaseButton.Get(); b && b->gameObject()->activeSelf() != flag)
+        b->gameObject()->SetActive(flag);
+    if (flag && showTween && !forceReleaseWaterPipeTip && Main::Sington()->nowlevel() == 1)
+        forceReleaseWaterPipeTip = MakeLevelOneTip("ForceReleaseWaterPipeTip", 0.5f);
+    if (!flag) HideTip(forceReleaseWaterPipeTip);
+    if (showTween != preForceReleaseButtonTweenState) {
+        preForceReleaseButtonTweenState = showTween;
+        if (showTween) UITween::ShowTween(forceReleaseButtonTweenName, true);
+        else UITween::SetTweenTarget(forceReleaseButtonTweenName);
+    }
+}
+
+bool CarParkUICtrl::ToggleStartFluidButton(bool flag) {
+    if (flag && !startSimulateFluidTip && Main::Sington()->nowlevel() == 1)
+        startSimulateFluidTip = MakeLevelOneTip("StartSimulateFluidTip", 2.0f);
+    if (!flag) HideTip(startSimulateFluidTip);
+    engine::ui::Button* b = startFluidButton.Get();
+    if (b && b->gameObject()->activeSelf() != flag) b->gameObject()->SetActive(flag);
+    return b != nullptr;
+}
+
+void CarParkUICtrl::ToggleMissionInfo(bool isOpen, float missionTime, int reward) {
+    if (!isOpen) {
+        UnlockTypePanel::ToggleOjectActive(hideinTruckGame, false);
+        return;
+    }
+    SetText(missionTargetTime, GetTimeString(missionTime));
+    SetText(missionReward, engine::text::FormatInt(reward));
+    engine::Ref<CarParkUICtrl> self(this);
+    engine::tween::DelayedCall(3.0f, [self, missionTime, reward] {
+        WidgetManager* stack = WidgetManager::Instance();
+        if (!stack || !self) return;
+        auto* intro = dynamic_cast<Varnel::Widget::MissionW*>(
+            stack->Push(Varnel::Widget::WidgetName::MissionPanel, true, true, false, false, true));
+        if (!intro) return;
+        intro->SetInfo(reward, missionTime, 2, 1, [self] {
+            if (CarParkUICtrl* ui = self.Get()) UnlockTypePanel::ToggleOjectActive(ui->hideinTruckGame, true);
+        });
+    }, true, this);
+}
+
+void CarParkUICtrl::ChangeInfo(int reward, bool isCurrentBeyond) {
+    SetText(missionReward, engine::text::FormatInt(reward));
+    if (isCurrentBeyond == isBeyond) return;
+    isBeyond = isCurrentBeyond;
+    if (engine::ui::Text* t = missionTargetTime.Get())
+        t->color = isBeyond ? engine::Color(1, 0, 0, 1) : engine::Color(1, 1, 1, 1);
+}
+
+void CarParkUICtrl::ChangeInfo(int reward, float targetTime, float nowTime) {
+    SetText(missionReward, engine::text::FormatInt(reward));
+    SetText(currentTime, GetTimeString(nowTime));
+    if (engine::ui::RectTransform* rt = timeRect.Get()) {
+        const float share = targetTime > 0 ? std::clamp(nowTime / (2 * targetTime), 0.0f, 1.0f) : 1.0f;
+        rt->SetAnchoredPosition({startAnchorPosition.x + share * spriteWidth, currentAnchorPosition.y});
+    }
+}
+
+ENGINE_COMPONENT(RewardVideoChoice, SDKComponent)
+void RewardVideoChoice::Describe(engine::TypeBuilder<RewardVideoChoice>& t) {
+    t.Field("screen", &RewardVideoChoice::screen);
+    t.Field("career", &RewardVideoChoice::career);
+    t.Field("readyLook", &RewardVideoChoice::readyLook);
+    t.Field("noVideoLook", &RewardVideoChoice::noVideoLook);
+    t.Method("OnClick", &RewardVideoChoice::OnClick);
+}
+
+void RewardVideoChoice::Update() {
+    const bool ready = CarParkUICtrl::RewardVideoReady();
+    UnlockTypePanel::ToggleOjectActive(readyLook, ready);
+    UnlockTypePanel::ToggleOjectActive(noVideoLook, !ready);
+}
+
+void RewardVideoChoice::OnClick() {
+    if (SDKManager* sdk = SDKManager::Instance(); sdk && sdk->IsRewardAdReady()) sdk->WatchRewardAd(this);
+}
+
+void RewardVideoChoice::OnRewardAdCompleted() {
+    CarParkUICtrl* ui = screen.Get();
+    if (!ui) return;
+    if (career) ui->GetCareerReward(true);
+    else ui->GetReward(true);
 }

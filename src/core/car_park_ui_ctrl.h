@@ -1,18 +1,26 @@
 #pragma once
 // The screen of a running level: the clock and loads counters, the control panels, short messages, the pause,
 // win, fail and result panels, and the reward rows. The level rules drive it; its buttons call back into them.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/base/math.h"
 #include "engine/core/object.h"
+#include "engine/core/record_registry.h"
+#include "services/sdk_component.h"
 
 class CarParkGameRule;
+class MissionNode;
 namespace engine {
 class GameObject;
 namespace ui {
+class Button;
 class Image;
+class RectTransform;
 class Text;
+class Toggle;
 }  // namespace ui
 }  // namespace engine
 
@@ -24,11 +32,13 @@ struct RewardInfo {
 
     // Writes the seven numbers into the present texts.
     void SetValue(int g1Price, int g1Num, int g1Total, int g2Price, int g2Num, int g2Total, int total);
-    // Copies the other row's texts into the present texts of this one.
-    void CopyValue(const RewardInfo& other);
+    // Copies the other row's prices and counts; each total whose text is shown counts up from 0 to the other
+    // row's number, starting 1 s later (real time, while owner lives), the others are copied at once.
+    void CopyValue(const RewardInfo& other, const engine::Object* owner = nullptr);
     // The number shown by rewardTotal (0 when absent or not a number).
     int TotalValue() const;
     bool operator==(const RewardInfo& o) const;
+    static void Describe(engine::RecordBuilder<RewardInfo>& r);
 };
 
 class CarParkUICtrl : public engine::Component {
@@ -52,10 +62,34 @@ class CarParkUICtrl : public engine::Component {
     engine::Ref<engine::ui::Image> blackBg;         // hidden 2 s after start
     bool isStart = false;
     int nowGameGetMoney = 0;                        // money credited by this screen in this level
+    // Free ride: the switch between the truck and the crane, and the two vehicle steps found at run time.
+    engine::Ref<engine::ui::Toggle> switchCar;
+    engine::Ref<MissionNode> CarVehicalType, CraneVehicalType;
+    // Truck and crane buttons and their level-1 tips.
+    engine::Ref<engine::ui::Button> changeCarPositionButton;
+    std::string changeCarPositionTweenName = "ChangeCarPosition";
+    engine::Ref<engine::ui::Button> forceReleaseButton;
+    std::string forceReleaseButtonTweenName = "forceReleaseButton";
+    bool preForceReleaseButtonTweenState = false;
+    engine::Ref<engine::ui::Button> startFluidButton;
+    engine::Ref<engine::GameObject> forceReleaseWaterPipeTip, startSimulateFluidTip;  // made on demand
+    // The money pop-up: a "+N" text that floats up over moneyPopupTime (real time) before N is credited.
+    engine::Ref<engine::ui::Text> moneyPopupText;
+    float moneyPopupTime = 1.5f;
+    int showFactoryIndex = 0, showDockIndex = 1;  // the showing on which each change-position guide shows
+    bool isFree = false;  // the next change of position is free (read and cleared by the truck missions)
+    // The truck mission's info: hidden while the intro shows; the target time, reward and clock texts; the
+    // time marker along its bar.
+    std::vector<engine::Ref<engine::GameObject>> hideinTruckGame;
+    engine::Ref<engine::ui::Text> missionTargetTime, missionReward, currentTime;
+    float spriteWidth = 0;
+    engine::Vector2 startAnchorPosition{0, 0}, currentAnchorPosition{0, 0};
+    engine::Ref<engine::ui::RectTransform> timeRect;
+    bool isBeyond = false;
 
     // Hides blackmask after 0.5 s and blackBg after 2 s (game time); shows the chosen control panel.
     void Start() override;
-    // Outside the truck mode: FreashTime.
+    // Free ride: finds the two vehicle steps while unknown. Outside the truck mode: FreashTime.
     void Update() override;
 
     void OpenWin();     // win panel and tween "win"
@@ -63,6 +97,10 @@ class CarParkUICtrl : public engine::Component {
     void OpenPause();   // pause panel and tween "Pause"
     void ClosePause();  // control panel, hide tween "Pause", pause panel hidden 0.5 s later (real time)
     void OpenResult();  // result panel and tween "result"
+    // Hides the pause panel's tween and 1 s later (real time, call id "ClosePause") the panel, then OpenWin.
+    void OpenQuiteInPause();
+    // Free ride: starts the truck step when switchCar is on, else the crane step, then FreashCtrl.
+    void OnChangeVehical();
     // infoText = text, tween "ShowInfo".
     void ShowInfo(std::string text);
     // goodText = text.
@@ -92,15 +130,57 @@ class CarParkUICtrl : public engine::Component {
     void SetCareerRewardInfo(int good1Num, int good1Total, int good2Num, int good2Total, float delayTweenTime);
     // The choice of the career compare view: the video choice credits the base total once more.
     void GetCareerReward(bool isAdd);
-    // Credits count at once (no reward pop-up exists yet, so the money is never held back).
+    // Shows "+count" floating up and credits count when it ends; a credit still pending is applied at once when
+    // the screen goes away or the application pauses or quits (SettlePendingMoney).
     void ShowMoneyReward(int count);
+    void SettlePendingMoney();
+    int pendingMoney() const { return pendingMoney_; }
+
+    // The stored "ShowGuideDock" count equals showDockIndex.
+    bool NeedShowChangePositionToDockGuide();
+    // Shows the change-position guide on its showing (see the two indexes) and counts the showing.
+    void ShowGuider(bool isToFactory);
+    void ToggleChangerCarPositionButton(bool flag, bool showTween);
+    void ToggleReleaseCargoButton(bool flag, bool showTween);
+    // Returns whether the start-flow button exists.
+    bool ToggleStartFluidButton(bool flag);
+    // Opening: writes the target time and reward and 3 s later (real time) opens the mission intro, which
+    // shows hideinTruckGame again at its end. Closing: hides hideinTruckGame.
+    void ToggleMissionInfo(bool isOpen, float missionTime, int missionReward);
+    // The reward, and the target time in red while the clock is beyond it.
+    void ChangeInfo(int reward, bool isCurrentBeyond);
+    // The reward, the clock and the time marker (at nowTime / (2 targetTime) of the bar, clamped).
+    void ChangeInfo(int reward, float targetTime, float nowTime);
+
+    // A rewarded video can be shown now.
+    static bool RewardVideoReady();
 
 private:
-    static bool RewardVideoReady();
     void CreditLevelReward(int amount);
     bool rewardPending_ = false;  // a level reward choice offered and not yet taken
     int pendingBase_ = 0;         // its base and video totals
     int pendingAdd_ = 0;
     bool careerPending_ = false;  // a career choice offered and not yet taken
     void PlayWinRewardTween(float delay);
+
+    int pendingMoney_ = 0;  // money of pop-ups still flying
+    std::vector<std::shared_ptr<int>> m_pendingPopups;  // each pop-up's amount, 0 once credited
+    engine::Vector2 m_popupHome{0, 0};
+    bool m_popupHomeKnown = false;
+    void FindFreeModeVehicles();
+    // Makes a tip from its template hidden under the screen and shows it after delay (real time, tagged).
+    engine::GameObject* MakeLevelOneTip(const char* path, float delay);
+    static void HideTip(engine::Ref<engine::GameObject>& tip);
+};
+
+// The video choice of a reward view: a click starts a rewarded video (the no-video look shows while none is
+// ready); when it has been watched the screen takes the larger reward (GetReward or, for career, GetCareerReward).
+class RewardVideoChoice : public SDKComponent {
+    ENGINE_TYPE(RewardVideoChoice)
+    engine::Ref<CarParkUICtrl> screen;
+    bool career = false;
+    engine::Ref<engine::GameObject> readyLook, noVideoLook;  // optional looks
+    void Update() override;
+    void OnClick();
+    void OnRewardAdCompleted() override;
 };

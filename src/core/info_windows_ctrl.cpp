@@ -61,19 +61,6 @@ engine::Transform* DialogLayer() {
     return nullptr;
 }
 
-// The panel's routes: off, or those the item allows. The panel keeps its own route when no item is given.
-void HideRoutes(UnlockTypePanel& panel) {
-    UnlockTypePanel::ToggleOjectActive(panel.unlockTypesRoot, false);
-}
-
-void ShowRoutesOf(UnlockTypePanel& panel, const UnLockItemRecord* item) {
-    UnlockTypePanel::ToggleOjectActive(panel.unlockTypesRoot, item != nullptr);
-    UnlockTypePanel::ToggleOjectActive(panel.unlockTypeMaskRoot, item == nullptr);
-    if (!item) return;
-    UnlockTypePanel::ToggleOjectActive(panel.coinUnlockRoot, item->HasUnlockRoute(UnlockTypeKeys::Coin));
-    UnlockTypePanel::ToggleOjectActive(panel.watchUnlockRoot, item->HasUnlockRoute(UnlockTypeKeys::WatchAd));
-}
-
 }  // namespace
 
 InfoWindowsCtrl* InfoWindowsCtrl::Open(Kind kind) {
@@ -107,7 +94,7 @@ InfoWindowsCtrl* InfoWindowsCtrl::AddInfo(engine::GameObject* target, std::strin
     d->messSuccessFunction.clear();
     d->SetButtons(isTip, !isTip);
     for (const auto& p : d->unlockTypePanels)
-        if (UnlockTypePanel* panel = p.Get()) HideRoutes(*panel);
+        if (UnlockTypePanel* panel = p.Get()) panel->SetUnlockType(false);
     d->CheckSpecialInfoType(info);
     return d;
 }
@@ -128,12 +115,12 @@ InfoWindowsCtrl* InfoWindowsCtrl::AddUnlockInfo(engine::GameObject* target, std:
     for (const auto& p : d->unlockTypePanels) {
         UnlockTypePanel* panel = p.Get();
         if (!panel) continue;
-        ShowRoutesOf(*panel, unLockItem.get());
-        panel->successCallback = [self] {
-            if (InfoWindowsCtrl* dialog = self.Get()) dialog->SuccessUnlock();
-        };
-        panel->checkAfterSuccessCallback = false;
-        panel->afterSuccessCallback = nullptr;
+        panel->SetUnlockType(
+            unLockItem,
+            [self] {
+                if (InfoWindowsCtrl* dialog = self.Get()) dialog->SuccessUnlock();
+            },
+            true, nullptr);
     }
     d->CheckSpecialInfoType(info);
     return d;
@@ -150,9 +137,9 @@ InfoWindowsCtrl* InfoWindowsCtrl::AddWactchInfo(engine::GameObject* target, std:
     const engine::Ref<InfoWindowsCtrl> self(d);
     for (const auto& p : d->unlockTypePanels)
         if (UnlockTypePanel* panel = p.Get())
-            panel->successCallback = [self] {
+            panel->SetUnlockSuccessCallback([self] {
                 if (InfoWindowsCtrl* dialog = self.Get()) dialog->SuccessUnlock();
-            };
+            });
     d->CheckSpecialInfoType(info);
     return d;
 }

@@ -25,6 +25,7 @@
 #include "engine/ui/text.h"
 #include "metagame/mode_info.h"
 #include "metagame/unlock_type_panel.h"
+#include "ui/items_tip_w.h"
 #include "ui/widget_manager.h"
 
 using Varnel::Widget::WidgetManager;
@@ -378,31 +379,22 @@ void LevelSelect::ShowNextTip() {
     }
     const PendingTip tip = m_tips.front();
     m_tips.pop_front();
-    Varnel::Widget::Widget* panel = manager->Push(WidgetName::OutletsTipPanel, true, true, false, false, true);
-    m_shownTip = panel;
-    m_tipOpen = panel != nullptr;
-    if (!panel) {
+    auto* itemsTip =
+        dynamic_cast<Varnel::Widget::ItemsTipW*>(manager->Push(WidgetName::OutletsTipPanel, true, true, false, false, true));
+    if (!itemsTip) {
+        // The items are granted already: only their tips are lost.
+        engine::LogError("The reward tip panel OutletsTipPanel has no ItemsTipW: reward tips not shown", this);
         m_tips.clear();
         return;
     }
-    for (auto* img : panel->GetComponentsInChildren<engine::ui::Image>(true))
-        if (img->gameObject()->name() == "ItemIcon")
-            if (auto sprite = LoadSprite(tip.icon)) img->sprite = sprite;  // kept at the slot's size
-    for (auto* text : panel->GetComponentsInChildren<engine::ui::Text>(true))
-        if (text->gameObject()->name() == "ItemText") text->SetText(tip.text);
-}
-
-void LevelSelect::Update() {
-    if (!m_tipOpen) return;
-    Varnel::Widget::Widget* tip = m_shownTip.Get();
-    WidgetManager* manager = WidgetManager::Instance();
-    bool stacked = false;
-    if (manager && tip)
-        for (int i = 0; i < manager->nowStackSize(); ++i)
-            if (manager->GetWidget(i) == tip) stacked = true;
-    if (stacked) return;
-    m_tipOpen = false;
-    ShowNextTip();
+    // The tip runs its own sequence and calls back as it closes: then the next one opens.
+    std::vector<std::shared_ptr<engine::ui::Sprite>> icons;
+    if (auto sprite = LoadSprite(tip.icon)) icons.push_back(sprite);
+    engine::Ref<LevelSelect> self(this);
+    itemsTip->SetIcons(false, icons);
+    itemsTip->SetText(tip.text, [self] {
+        if (self.Get()) self->ShowNextTip();
+    });
 }
 
 void LevelSelect::PlayAni() {

@@ -5,8 +5,7 @@
 // Opening the parking list first grants the rewards of completed, unclaimed levels (all items of a level at once,
 // stored before anything is shown), then shows one reward tip per item, in list order.
 //
-// Reward tips are OutletsTipPanel panels pushed over the list; a tip's children named "ItemIcon" (Image) and
-// "ItemText" (Text), when present, show the item. The next tip opens once the previous one has left the stack.
+// Reward tips are OutletsTipPanel panels (an ItemsTipW) pushed over the list; the next opens as the last closes.
 #include <deque>
 #include <memory>
 #include <string>
@@ -97,7 +96,6 @@ class LevelSelect : public engine::Component {
     std::vector<std::shared_ptr<LevelDataRecord>> ModeLevelList() const;
 
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
     // "UnlockAllLevels": refreshes every icon from the store.
     void UnlockAllLevels();
@@ -112,8 +110,6 @@ private:
         std::string icon, text;
     };
     std::deque<PendingTip> m_tips;
-    engine::Ref<Varnel::Widget::Widget> m_shownTip;
-    bool m_tipOpen = false;
     void ShowNextTip();
     static void GrantItem(const std::shared_ptr<UnLockItemRecord>& item);
 };

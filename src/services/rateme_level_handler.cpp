@@ -1,5 +1,13 @@
 #include "services/rateme_level_handler.h"
 
+#include "engine/base/settings.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
+#include "engine/scene/template.h"
+#include "services/message_box.h"
+#include "services/sdk_manager.h"
+
 #include <algorithm>
 
 #include "engine/base/log.h"
@@ -26,10 +34,12 @@ void RatemeLevelHandler::Describe(engine::TypeBuilder<RatemeLevelHandler>& t) {
 RatemeLevelHandler* RatemeLevelHandler::GetInstance() {
     if (instance) return instance.Get();
     if (!engine::Engine::Current()) return nullptr;
-    // No "RatemeLevelHandler" template carries the handler yet: a plain object with the component serves.
-    engine::GameObject* go = engine::GameObject::Create("RatemeLevelHandler");
-    RatemeLevelHandler* h = go->AddComponent<RatemeLevelHandler>();
-    if (!instance) instance = h;
+    engine::GameObject* go = nullptr;
+    if (engine::Resources::Exists<engine::Template>("RatemeLevelHandler"))
+        if (auto tmpl = engine::Resources::Load<engine::Template>("RatemeLevelHandler")) go = engine::Instantiate(tmpl);
+    if (!go) go = engine::GameObject::Create("RatemeLevelHandler");
+    go->SetName("RatemeLevelHandler");
+    if (!go->GetComponent<RatemeLevelHandler>()) go->AddComponent<RatemeLevelHandler>();
     return instance.Get();
 }
 
@@ -41,6 +51,10 @@ void RatemeLevelHandler::Awake() {
     }
     instance = this;
     if (engine::Engine* e = engine::Engine::Current()) e->KeepAcrossLoads(gameObject());
+    engine::Ref<RatemeLevelHandler> self(this);
+    loadedListener_ = engine::Scenes::AddLoadedListener([self](engine::Scene&, engine::LoadSceneMode) {
+        if (RatemeLevelHandler* h = self.Get()) h->OnSceneLoaded();
+    });
     if (countLevelOnlyCurrentPlay) UpdatePreLevel();
     if (countLimitOnlyCurrentPlay) {
         engine::Prefs::SetInt(nowShowRatemeCountPrefsKey, 0);
@@ -93,10 +107,52 @@ void RatemeLevelHandler::ShowRatemeDialogWithCheck() {
 }
 
 void RatemeLevelHandler::ShowRatemeDialog() {
-    // The question needs the message box, which this build does not have yet: nothing is asked and nothing
-    // is counted, and the continuation runs as if the player had closed the question.
-    engine::LogWarning("RatemeLevelHandler: no message box to ask with; the rate-me question is skipped", this);
-    OnRatemeDialogClose();
+    OnShowRateMe();
+    const std::string product = engine::Settings::GetString("product.name", "ParkSim");
+    engine::Ref<RatemeLevelHandler> self(this);
+    auto close = [self] {
+        if (RatemeLevelHandler* h = self.Get()) h->OnRatemeDialogClose();
+    };
+    if (!MessageBox::Instance()) {
+        // No box to ask with: the level flow goes on as if the question was closed.
+        close();
+        return;
+    }
+    if (hasTwoLevel) {
+        MessageBox::ShowYesNoDialog(
+            "Are you enjoying " + product + " ?", "Yes", [product] { MessageBox::ShowRatepanel(product); }, "No",
+            [close] {
+                close();
+                MessageBox::CloseLive();
+            });
+    } else {
+        MessageBox::ShowYesNoDialog(
+            "Would you like to rate us?", "Yes",
+            [close] {
+                close();
+                if (SDKManager* m = SDKManager::UnSafeInstance()) m->ShowGameRatePage();
+                MessageBox::CloseLive();
+            },
+            "No",
+            [close] {
+                close();
+                MessageBox::CloseLive();
+            });
+    }
+}
+
+void RatemeLevelHandler::OnSceneLoaded() {
+    sceneChangeFlagWhileDelay = true;
+    if (!onlyShowDiaglogAfterGameCompleteMenu && canShowDialgoNow) {
+        canShowDialgoNow = false;
+        ShowRatemeDialog();
+    }
+}
+
+void RatemeLevelHandler::OnDestroy() {
+    if (loadedListener_ >= 0) engine::Scenes::RemoveLoadedListener(loadedListener_);
+    loadedListener_ = -1;
+    if (instance.Get() == this) instance = engine::Ref<RatemeLevelHandler>();
 }
 
 void RatemeLevelHandler::OnRatemeDialogClose() {

@@ -43,6 +43,9 @@ class RatemeLevelHandler : public engine::Component {
 
     // Creation: a second handler destroys its own object; the first becomes the instance and is kept.
     void Awake() override;
+    void OnDestroy() override;
+    // After every scene load: marks it, and asks now when questions wait for a scene load.
+    void OnSceneLoaded();
 
     // Records the level and keeps the continuation; asks now when allowed, else runs it at once.
     void CompleteLevel(const std::string& levelId, std::function<void()> callBack);
@@ -52,7 +55,7 @@ class RatemeLevelHandler : public engine::Component {
     void CheckLevelTrigger();
     // Asks when no scene was loaded since the completion and the rule allows it; else closes at once.
     void ShowRatemeDialogWithCheck();
-    // Shows the question (no message box exists yet: the question is skipped and closed at once).
+    // Shows the question in the message box: two steps (enjoying? then the stars) or one (rate us?).
     void ShowRatemeDialog();
     // Takes the continuation, clears it and runs it when present.
     void OnRatemeDialogClose();
@@ -70,4 +73,5 @@ class RatemeLevelHandler : public engine::Component {
 
 private:
     bool willDestroy_ = false;
+    int loadedListener_ = -1;
 };

@@ -8,8 +8,12 @@
 // SDK reports itself initialised) the analytics wrapper and the permission check, then the promotion start
 // with the device's zone and language. When the ad SDK cannot start, the rest of the chain never runs.
 // It also creates the "AppVersionAction" object and carries AppInfos and PublisherInfos on its own object.
-// With no cross-promotion manager yet, the server switches read as an absent server flag gives them (paid
-// ads on, more-games and rewarded-as-interstitial off, every position allowed) and no house ad is ever ready.
+// The server switches, the position allow-list and the house ads come from the cross-promotion manager; until
+// its flag arrives (never, with promotion off) paid ads are on, more-games and rewarded-as-interstitial off,
+// every position allowed and no house ad is ever ready.
+// Banners: the paid banner through AdManager, the house banner standing in for it while it loads or for a
+// screen that asks for it (checked every frame), store, publisher and social pages through one facade.
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +22,11 @@
 #include "engine/core/game_object.h"
 #include "services/interstitial_ad_position.h"
 #include "services/sdk_component.h"
+
+struct BannerShowOptions;
+class SDKBannerAdComponent;
+
+enum class MoreGameDialogType { TapSperatorMoreGame = 0, SplashMoreGameList = 1 };
 
 class SDKManager : public engine::Component {
     ENGINE_TYPE(SDKManager)
@@ -48,10 +57,15 @@ class SDKManager : public engine::Component {
     // The live facade; else one found in the loaded scenes; else, on the first attempt of the process only,
     // a new object "SDKManager" carrying it. Null after that.
     static SDKManager* Instance();
+    // The live facade or null, never looking or creating.
+    static SDKManager* UnSafeInstance() { return instance.Get(); }
 
     // Creation: a second facade destroys its own object; the first becomes the instance, is kept across
     // loads, starts the ad SDK and loads the two switches.
     void Awake() override;
+    void OnDestroy() override;
+    // The banner coordination with the registered holder.
+    void Update() override;
     // Completion of the ad SDK start: the analytics wrapper and the permission check.
     void InitAdFinish();
     // Completion of the permission check: the promotion start.
@@ -97,6 +111,45 @@ class SDKManager : public engine::Component {
     void WatchRewardAd(SDKComponent* target);
     // The reward callback: pays the remembered target when it still exists.
     void WatchRewardAdComplete();
+
+    // No house new-games panel is preloaded: always false.
+    static bool GetPreLoadInterstitialAdsInfo(std::string* picture, std::string* link);
+
+    // ---- banners ----
+    void LoadBannerAd(const BannerShowOptions& options, bool hide);
+    void ShowBannerAd(const BannerShowOptions& options);
+    void HideBannerAd();
+    void DestroyBannerAd();
+    // Server banner switch on and the paid banner loaded with the options (the remembered ones without).
+    bool IsBannerAdReady(const BannerShowOptions& options) const;
+    bool IsBannerAdReady() const;
+    // Hides the paid banner while any lock exists, and the house banner.
+    static void LockBanner(engine::GameObject* item);
+    static void UnLockBanner(engine::GameObject* item);
+    // A screen that wants the house banner (ForcePromotBanner) becomes its holder and locks the paid banner.
+    void AddSpecialPromotBannerOptionComponent(SDKBannerAdComponent* target);
+    void RemoveSpecialPromotBannerOptionComponent(SDKBannerAdComponent* target);
+    // The house banner fills the paid banner's place while it loads, and for a holder unless another lock exists.
+    static void CheckPromotBannerState(engine::GameObject* holder);
+    // Copies the paid banner's remembered options onto the house banner's; true when nothing changed.
+    static bool CheckBannerOptions();
+
+    // ---- more games, store and social pages ----
+    static bool CheckMoreGameHadLoadPromot(MoreGameDialogType type);
+    void OpenMoreGames(bool publisherPageFlag, MoreGameDialogType type, const std::string& keyWrod);
+    void OpenGameList(MoreGameDialogType type);
+    void GoToPublisherPage();
+    void OpenTwitter();
+    void OpenFacebook();
+    void ShowGameRatePage();
+    std::string GetGameMarketUrl();
+
+    // ---- time helpers ----
+    // Whole seconds from 1970-01-01 00:00:00 UTC to now, or from start to now (truncated toward zero).
+    static long long TotalSecondFormTimeStart();
+    static long long TotalSecondFormTimeStart(std::time_t now, std::time_t start);
+    // "{year}/{MM}/{dd} {HH}:{mm}:{ss}.{fff}".
+    static std::string DateTimeToFullString(const std::tm& time, int millisecond);
 
     // The rate-me-disabled flag (AppInfos) is 1.
     bool IsRatemeDisabled() const;

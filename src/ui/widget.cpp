@@ -1,5 +1,8 @@
 #include "ui/widget.h"
 
+#include "core/notification_center.h"
+#include "ui/widget_manager.h"
+
 #include "engine/base/log.h"
 #include "engine/ui/canvas_group.h"
 
@@ -25,6 +28,7 @@ void Widget::Describe(engine::TypeBuilder<Widget>& t) {
     t.Method("Init", &Widget::Init);
     t.Method("UpdateWidget", &Widget::UpdateWidget);
     t.Method("DestroyWidget", &Widget::DestroyWidget);
+    t.Method("Close", &Widget::Close);
 }
 
 void Widget::Awake() { m_tween = GetComponent<UITween>(); }
@@ -43,6 +47,15 @@ engine::ui::CanvasGroup* Widget::CanvasGroup() {
 }
 
 void Widget::DestroyWidget() { engine::Destroy(gameObject()); }
+
+void Widget::Close() {
+    if (WidgetManager* stack = WidgetManager::Instance()) {
+        stack->ClearNullItems();
+        if (stack->GetTopWidget() == this) stack->Pop(true);
+        else if (stack->GetWidget(m_id) == this) stack->Pop(m_id, true);
+    }
+    NotificationCenter::DefaultCenter()->PostNotification(this, "SetAllUnchoosed");
+}
 
 void Widget::StopOwnTween() {
     if (UITween* own = UITweens()) {

@@ -77,6 +77,9 @@ class Widget : public engine::Component, public IWidget {
     void UpdateWidget() override {}
     // Destroys the panel's object (at the end of the frame).
     void DestroyWidget() override;
+    // The close button of a panel: takes this panel off the stack when it is there (the one below shown with
+    // its tween) and posts "SetAllUnchoosed" so the buttons that opened it lose their chosen look.
+    void Close();
 
     // Raises OnShow, activates the object, plays the show tweens (or jumps to the shown values without tween),
     // marks the panel active and makes its canvas group interactable.

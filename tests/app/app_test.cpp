@@ -102,6 +102,25 @@ TEST_F(AppHeadless, RunsTheAskedFramesOfTheFirstSceneAndExits) {
     EXPECT_FALSE(fs::exists(tmp.path() / "data" / "run.png"));  // only a run without --frames writes it
 }
 
+// A cold launch: the splash first, the services started in order, then the title once the logos are done.
+TEST_F(AppHeadless, ColdLaunchShowsTheSplashThenTheTitleWithTheServicesStartedInOrder) {
+    const ProcessResult r = RunApp({"--headless", "--frames", "240", "--width", "64", "--height", "48",
+                                    "--data-dir", (tmp.path() / "data").string()},
+                                   tmp.path(), {{"LC_ALL", "en_US.UTF-8"}, {"LC_MESSAGES", ""}, {"LANG", ""}});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> order = {
+        "Scene loaded: Splash", "SDKManager.InitAdFinish", "PermissionManager.CheckPermission.",
+        "SDKManager.CheckPermissionFinish", "QuilletManagers.Init. locationZone:(), deviceLanguage:(English)",
+        "SplashScreen.CheckShowAd", "Scene loaded: Cover"};
+    size_t at = 0;
+    for (const std::string& line : order) {
+        const size_t found = r.err.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << "\n" << r.err;
+        at = found;
+    }
+    EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+}
+
 TEST_F(AppHeadless, WithoutFramesPlaysAndWritesRunPicture) {
     const fs::path data = tmp.path() / "data";
     const ProcessResult r =
@@ -238,6 +257,37 @@ TEST_F(AppWindowed, QuitEventEndsTheRun) {
     const ProcessResult r = p.Wait(30s);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("parksim: quit requested by the window"), std::string::npos) << r.err;
+}
+
+// Level 1 in the game's window, driven by the scripted test driver through arrow-key events pushed into the
+// window's queue: it ends on the win panel. Pictures: the car placed at the start (red car in the middle of the
+// screen), near the bay, and the win panel (its yellow title and stars on the dark panel).
+TEST_F(AppWindowed, LevelOneDrivenByKeysEndsOnTheWinPanel) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_DRIVE_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(100s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("drive host: won"), std::string::npos);
+    for (const char* name : {"before.png", "during.png", "after.png"}) EXPECT_TRUE(fs::exists(shots / name)) << name;
+
+    auto before = engine::gfx::LoadImageFile((shots / "before.png").string());
+    ASSERT_TRUE(before.has_value());
+    ASSERT_EQ(before->width, 1280);
+    const Px car = At(*before, 640, 360);
+    EXPECT_GT(car.r, 60) << Text(car);
+    EXPECT_GT(car.r, car.g * 2) << Text(car);
+
+    auto after = engine::gfx::LoadImageFile((shots / "after.png").string());
+    ASSERT_TRUE(after.has_value());
+    // The middle star of the win panel (three stars within 40 s) and the panel beside it.
+    const Px star = At(*after, 640, 260);
+    EXPECT_GT(star.r, 200) << Text(star);
+    EXPECT_GT(star.g, 160) << Text(star);
+    EXPECT_LT(star.b, 120) << Text(star);
+    const Px panel = At(*after, 320, 400);
+    EXPECT_LT(panel.r, 60) << Text(panel);
 }
 
 }  // namespace

@@ -195,6 +195,7 @@ TEST_P(WinTableTest, StarsAreCountedStrictlyBelowEachLimitAndOnlyNewOnesArePaid)
     EXPECT_TRUE(ui->win->activeSelf());
     EXPECT_EQ(Prefs::GetInt("level1_nowStars", -1), c.expectedBest);
     EXPECT_EQ(Prefs::GetInt("UserData_money", money), money + c.paid);
+    world.RunFor(2.2);  // the taken total counts up from 0 after 1 s, over 1 s (real time)
     EXPECT_EQ(ui->rewardGet.rewardTotal->text(), std::to_string(c.paid));
     EXPECT_EQ(Prefs::GetInt("level2_isunlock", 0), 1);
     EXPECT_EQ(Prefs::GetInt("level1_isCompleted", 0), 1);

@@ -1,6 +1,6 @@
 // The first parking level played end to end on the shipped content: the level scene "ingame" loads the city
 // "scene1" beside it and the level template, the clock runs from 1, the car driven by the virtual axes stops in
-// the bay, the bay parks it, the keyboard step and the success step win the level (stars, reward, next level
+// the bay, the bay parks it and the success step wins the level (stars, reward, next level
 // unlocked); the city's edge crashes the car; the stand-in garage starts level 1 of the parking mode.
 #include <gtest/gtest.h>
 
@@ -92,12 +92,6 @@ protected:
         engine::Input::SetAxis("Vertical", 0);
         return arrived;
     }
-    void PressKey(engine::KeyCode key) {
-        engine::Input::InjectKey(key, true);
-        world.Step();
-        engine::Input::InjectKey(key, false);
-        world.Step();
-    }
 
     engine::testing::World world;
 };
@@ -110,7 +104,6 @@ TEST_F(LevelE2ETest, LevelSceneLoadsTheCityAndTheLevelAndTheClockRunsFromOne) {
     ASSERT_NE(Scenes::GetSceneByName("scene1"), nullptr);
     EXPECT_EQ(engine::FindObjectsOfType<SceneItem>().size(), 1u);
     EXPECT_NE(GameObject::Find("Directional light"), nullptr);
-    EXPECT_NE(engine::FindObjectOfType<ParkArea>(), nullptr);
 
     CarParkGameRule* rule = Rule();
     CarParkUICtrl* ui = rule->uiCtrl.Get();
@@ -118,9 +111,11 @@ TEST_F(LevelE2ETest, LevelSceneLoadsTheCityAndTheLevelAndTheClockRunsFromOne) {
     EXPECT_LE(rule->time, 1.0f + 1.0f / 30);
     world.Step();
     EXPECT_EQ(ui->gameTimeText->text(), "00:01");
-    // The level template's mission started with its keyboard step.
-    EXPECT_NE(GameObject::Find("MClickMissionNode--Running..."), nullptr);
+    // The level template's mission places the car, hands it control and waits at the bay.
     world.RunFor(2.0);
+    EXPECT_NE(GameObject::Find("ParkCarNode--Running..."), nullptr);
+    EXPECT_NE(engine::FindObjectOfType<ParkArea>(), nullptr);  // shown once its step runs
+    EXPECT_TRUE(rule->userCar->playerInput());
     EXPECT_EQ(ui->gameTimeText->text(), "00:03");
     EXPECT_NEAR(rule->time, 3.0f, 0.05f);
     // The next star limit of level 1 (g3st 40 s) is shown beside the stars.
@@ -130,7 +125,7 @@ TEST_F(LevelE2ETest, LevelSceneLoadsTheCityAndTheLevelAndTheClockRunsFromOne) {
     EXPECT_EQ(rule->followCamera->target.Get(), rule->userCar->transform());
 }
 
-TEST_F(LevelE2ETest, DrivingIntoTheBayParksTheCarAndTheClickStepWinsTheLevel) {
+TEST_F(LevelE2ETest, DrivingIntoTheBayParksTheCarAndWinsTheLevel) {
     LoadLevelScene();
     Main* main = Main::Sington();
     const int moneyBefore = main->GetUserData()->money.Get();
@@ -138,11 +133,12 @@ TEST_F(LevelE2ETest, DrivingIntoTheBayParksTheCarAndTheClickStepWinsTheLevel) {
     engine::CarController* car = Car();
     ASSERT_NE(car, nullptr);
     world.RunFor(0.5);  // the car settles on its wheels
-    // A press before the car is parked in the bay does not finish the level.
-    PressKey(engine::KeyCode::A);
+    // Nothing but parking finishes the level: a press of A (the old finishing key) does nothing.
+    engine::Input::InjectKey(engine::KeyCode::A, true);
+    world.Step();
+    engine::Input::InjectKey(engine::KeyCode::A, false);
     world.RunFor(2.5);
     EXPECT_FALSE(Rule()->winAccepted());
-    EXPECT_TRUE(world.log().Contains("Park in the bay first"));
 
     ASSERT_TRUE(DriveTo(kBayZ)) << "car at z " << car->transform()->position().z;
     EXPECT_NEAR(car->transform()->position().x, 3.0f, 0.5f);  // still in its lane
@@ -155,9 +151,6 @@ TEST_F(LevelE2ETest, DrivingIntoTheBayParksTheCarAndTheClickStepWinsTheLevel) {
     CarParkGameRule* rule = Rule();
     EXPECT_FALSE(car->playerInput());
     EXPECT_EQ(rule->followCamera->currentCameraName(), "Camera2");
-    EXPECT_FALSE(rule->iswin);
-
-    PressKey(engine::KeyCode::A);
     ASSERT_TRUE(world.RunUntil([&] { return rule->iswin; }, 4));
     EXPECT_TRUE(world.log().Contains("MissionComplete :"));
     EXPECT_TRUE(rule->uiCtrl->win->activeSelf());
@@ -219,8 +212,6 @@ TEST_F(LevelE2ETest, TheLevelPlaysItsMusicAndTheWinSoundOnTheSoundDevice) {
     ParkArea* bay = engine::FindObjectOfType<ParkArea>();
     ASSERT_NE(bay, nullptr);
     ASSERT_TRUE(world.RunUntil([&] { return bay->succeed; }, 4));
-    world.Step();
-    PressKey(engine::KeyCode::A);
     ASSERT_TRUE(world.RunUntil([&] { return Rule()->iswin; }, 4));
     world.Step();
     EXPECT_TRUE(out->Started("LevelComplete"));
@@ -273,7 +264,7 @@ TEST_F(LevelE2ETest, GaragePlaysTheCurrentLevelOffersTheUnlockedOnesAndAReplayKe
     first->OnReset();
     ASSERT_TRUE(world.RunUntil([&] { return Rule() != first && Rule() && Rule()->time < 50; }, 10));
     EXPECT_EQ(engine::FindObjectsOfType<SceneItem>().size(), 1u);
-    EXPECT_EQ(engine::FindObjectsOfType<ParkArea>().size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<ParkArea>(true).size(), 1u);  // hidden until its step runs
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);
 }
 

@@ -180,15 +180,15 @@ TEST_F(LevelSelectTest, RewardsOfCompletedLevelsAreGrantedFirstThenShownOneTipAt
     EXPECT_FALSE(Shown(two->levelReward[0].rewardText.Get()));
     EXPECT_FALSE(Shown(Icon(list, 2)->levelReward[0].rewardImg.Get()));
 
-    // Three tips in list order, the next one once the previous has closed.
+    // Three tips in list order, each opening as the previous one closes by itself.
     std::vector<std::string> tips;
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(Top(), nullptr) << i;
         ASSERT_EQ(Top()->Id(), WidgetName::OutletsTipPanel);
-        tips.push_back(TopTipText());
         EXPECT_EQ(WidgetManager::Instance()->nowStackSize(), 1);
-        WidgetManager::Instance()->Pop(true);
-        world.RunFor(0.5);
+        tips.push_back(TopTipText());
+        Varnel::Widget::Widget* shown = Top();
+        ASSERT_TRUE(world.RunUntil([&] { return Top() != shown; }, 3)) << i;
     }
     EXPECT_EQ(tips, (std::vector<std::string>{"200", "100", "Car2"}));
     EXPECT_EQ(WidgetManager::Instance()->nowStackSize(), 0);

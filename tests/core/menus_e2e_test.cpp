@@ -1,5 +1,5 @@
 // The menus played end to end on the shipped content with clicks on the screens' buttons: the title screen, the
-// garage, the mode screen, the parking level list, level 1 driven and won, the next level, and back to the
+// garage, the mode screen, the parking level list, level 1 won by the scripted driver, the next level, and back to the
 // garage; the progress is in the store afterwards.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include "core/level_select.h"
 #include "core/loading.h"
 #include "core/main.h"
-#include "core/park_area.h"
 #include "engine/core/game_object.h"
 #include "engine/data/data_tables.h"
 #include "engine/data/prefs.h"
@@ -29,13 +28,13 @@
 #include "metagame/mode_select.h"
 #include "ui/widget_manager.h"
 
+#include "../support/scripted_driver.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using engine::GameObject;
 using engine::Scenes;
-
-constexpr float kBayZ = 20.0f;  // Level/Level1: the bay's centre on the avenue's right lane
 
 class MenusE2ETest : public ::testing::Test {
 protected:
@@ -75,27 +74,6 @@ protected:
             },
             15);
     }
-    bool DriveTo(float z) {
-        engine::CarController* car = Rule()->userCar.Get();
-        const bool arrived = world.RunUntil(
-            [&] {
-                const float dz = z - car->transform()->position().z;
-                const float v = car->forwardSpeed();
-                const float wanted = std::clamp(0.8f * dz, -3.0f, 10.0f);
-                engine::Input::SetAxis("Vertical", v < wanted - 0.3f ? 1.0f : (v > wanted + 0.3f ? -1.0f : 0.0f));
-                return std::fabs(dz) < 0.4f && std::fabs(v) < 0.05f;
-            },
-            40);
-        engine::Input::SetAxis("Vertical", 0);
-        return arrived;
-    }
-    void PressKey(engine::KeyCode key) {
-        engine::Input::InjectKey(key, true);
-        world.Step();
-        engine::Input::InjectKey(key, false);
-        world.Step();
-    }
-
     engine::testing::World world;
 };
 
@@ -122,10 +100,11 @@ TEST_F(MenusE2ETest, TitleGarageModeLevelListWinNextAndBackToTheGarage) {
     ASSERT_TRUE(Click("Canvas/PlayButton"));
     world.RunFor(0.5);
 
-    // The level list: three levels of the first city, the first open.
+    // The level list: the levels of the first city, the first open.
     auto* list = engine::FindObjectOfType<LevelSelect>();
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->levelList.size(), 3u);
+    ASSERT_GE(list->levelList.size(), 3u);
+    EXPECT_EQ(static_cast<int>(list->levelList.size()), LevelSelect::GetNowModeLevelCount());
     EXPECT_EQ(Varnel::Widget::WidgetManager::Instance()->GetTopWidget()->Id(), Varnel::Widget::WidgetName::LevelSelectPanel);
     auto* second = list->levelList[1]->GetComponent<LevelIcon>();
     EXPECT_TRUE(second->islock);
@@ -135,14 +114,16 @@ TEST_F(MenusE2ETest, TitleGarageModeLevelListWinNextAndBackToTheGarage) {
     list->levelList[0]->GetComponent<engine::ui::Button>()->Press();
     ASSERT_TRUE(LevelReady(1));
 
-    // Level 1 won by driving into the bay and the click step.
-    world.RunFor(0.5);
-    ASSERT_TRUE(DriveTo(kBayZ));
-    ParkArea* bay = engine::FindObjectOfType<ParkArea>();
-    ASSERT_TRUE(bay && world.RunUntil([&] { return bay->succeed; }, 4));
-    world.Step();
-    PressKey(engine::KeyCode::A);
-    ASSERT_TRUE(world.RunUntil([&] { return Rule()->iswin; }, 4));
+    // Level 1 won by the scripted driver, which steers only through the player's axes.
+    parksim::testing::ScriptedDriver driver;
+    const bool won = world.RunUntil(
+        [&] {
+            driver.Tick();
+            return Rule()->iswin || Rule()->isFail;
+        },
+        120);
+    driver.Release();
+    ASSERT_TRUE(won && Rule()->iswin) << "clock " << Rule()->time << " s";
     world.RunFor(1.5);
 
     // Next level: the garage with level 2 as the current level.

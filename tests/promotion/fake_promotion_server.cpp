@@ -72,6 +72,17 @@ std::vector<FakePromotionServer::Seen> FakePromotionServer::Requests() const {
     return seen_;
 }
 
+int FakePromotionServer::FileCount(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = fileCounts_.find(name);
+    return it == fileCounts_.end() ? 0 : it->second;
+}
+
+void FakePromotionServer::SetFileExpired(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    expiredFiles_[name] = true;
+}
+
 int FakePromotionServer::Count(const std::string& path) const {
     std::lock_guard<std::mutex> lock(mutex_);
     int n = 0;
@@ -81,13 +92,26 @@ int FakePromotionServer::Count(const std::string& path) const {
 
 void FakePromotionServer::Routes() {
     server_->Get(R"(/files/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = files_.find(req.matches[1]);
-        if (it == files_.end()) {
-            res.status = 404;
-            return;
+        const int now = ++filesInFlight_;
+        for (int seen = maxFilesInFlight_; now > seen && !maxFilesInFlight_.compare_exchange_weak(seen, now);) {}
+        for (int waited = 0; waited < fileDelayMs_ && !stopping_; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const std::string name = req.matches[1];
+            ++fileCounts_[name];
+            auto it = files_.find(name);
+            if (expiredFiles_.count(name)) {
+                res.status = 403;
+                res.set_content("<Error><Code>AccessDenied</Code><Expires>2020-01-01</Expires></Error>",
+                                "application/xml");
+            } else if (it == files_.end()) {
+                res.status = 404;
+            } else {
+                res.set_content(it->second, "application/octet-stream");
+            }
         }
-        res.set_content(it->second, "application/octet-stream");
+        --filesInFlight_;
     });
     server_->Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
         Seen seen;

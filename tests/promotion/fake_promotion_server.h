@@ -52,6 +52,13 @@ public:
     void AddFile(const std::string& name, std::string bytes);    // served as GET /files/<name>
     std::string FileUrl(const std::string& name) const { return Origin() + "/files/" + name; }
 
+    // File downloads: each answer waits this long; the most that were in flight at once; expired ones answer
+    // 403 with an "<Expires>" body.
+    void SetFileDelayMs(int ms) { fileDelayMs_ = ms; }
+    int MaxFilesInFlight() const { return maxFilesInFlight_; }
+    int FileCount(const std::string& name) const;
+    void SetFileExpired(const std::string& name);
+
     std::vector<Seen> Requests() const;
     int Count(const std::string& path) const;
 
@@ -68,6 +75,11 @@ private:
     std::map<std::string, std::string> answers_;
     std::map<std::string, std::string> files_;
     std::vector<Seen> seen_;
+    std::atomic<int> fileDelayMs_{0};
+    std::atomic<int> filesInFlight_{0};
+    std::atomic<int> maxFilesInFlight_{0};
+    std::map<std::string, int> fileCounts_;
+    std::map<std::string, bool> expiredFiles_;
 };
 
 }  // namespace promotion_test

@@ -30,13 +30,16 @@ TEST_F(RatemeTest, CompleteLevelRunsItsContinuationOnce) {
     // Levels 1, 2, 1, 3: the third distinct level would allow the question; the continuation runs once each time.
     for (const char* id : {"1", "2", "1", "3"}) {
         h->CompleteLevel(id, [&] { ++runs; });
-        h->OnRatemeDialogClose();  // a late close finds nothing left to run
+        h->OnRatemeDialogClose();  // closes the question when one was asked, else finds nothing left to run
     }
     EXPECT_EQ(runs, 4);
     EXPECT_EQ(engine::Prefs::GetString(RatemeLevelHandler::nowLevelPrefsKey), "1,2,3");
     EXPECT_EQ(RatemeLevelHandler::PlayedLevelCount(), 3);
     EXPECT_TRUE(world.log().Contains(" Already have target ID : 1"));
-    EXPECT_TRUE(h->canShowDialgoNow);
+    // The third distinct level asked the question: the rule waits for three more levels now.
+    EXPECT_FALSE(h->canShowDialgoNow);
+    EXPECT_EQ(engine::Prefs::GetInt(RatemeLevelHandler::nowShowRatemeCountPrefsKey), 1);
+    EXPECT_EQ(engine::Prefs::GetString(RatemeLevelHandler::preLevelPrefsKey), "1,2,3");
 }
 
 TEST_F(RatemeTest, QuestionRuleAndIdText) {

@@ -137,7 +137,12 @@ tables["SceneData"] += [
 
 # Parking levels: star limits in seconds (one star within g1st, three within g3st), money per new star.
 LEVELS = {
-    "scene1": ("level", [(90, 60, 40, 50), (100, 70, 45, 60), (120, 85, 55, 70)]),
+    # The scene1 series grows harder (see src/tools/level_gen/gen_levels.py); three stars ask for brisk, clean
+    # driving, one star for finishing without dawdling.
+    "scene1": ("level", [(90, 60, 40, 50), (70, 50, 30, 60), (75, 50, 32, 70), (75, 50, 32, 70),
+                         (65, 45, 28, 80), (50, 35, 20, 80), (70, 48, 30, 90), (65, 45, 27, 90),
+                         (70, 48, 30, 100), (95, 65, 42, 100), (75, 52, 34, 110), (120, 80, 55, 120),
+                         (60, 40, 24, 150), (90, 60, 40, 160)]),
     "scene2": ("scene2level", [(100, 70, 45, 80), (120, 85, 60, 90)]),
 }
 for scene, (prefix, levels) in LEVELS.items():

@@ -12,6 +12,8 @@ Flip-books (one file per frame, played in name order):
   Anim/Spinner/spinner_00..11  the loading spinner: twelve dots with a bright head going round (64 x 64)
   Anim/Burst/burst_00..09      the upgrade burst: a ring and rays flying out and fading (128 x 128)
 Page dots: PageDotOn (20 x 20), PageDotOff (14 x 14).
+Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
+Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
 """
 import argparse
 import math
@@ -198,6 +200,76 @@ def dot(size, color, ring=None):
     return render(size, size, shade)
 
 
+def rating_star(lit, size=64):
+    c = size / 2
+    outer = size * 0.44
+    pts = star_points(c, c, outer, outer * 0.45, 0)
+    inner_pts = star_points(c, c, outer - 4, (outer - 4) * 0.45, 0)
+
+    def shade(x, y):
+        if not inside_polygon(x, y, pts):
+            return None
+        if lit:
+            return (*mix((1.0, 0.97, 0.7), (1.0, 0.75, 0.1), math.hypot(x - c, y - c) / outer), 1.0)
+        return (0.62, 0.66, 0.74, 1.0) if not inside_polygon(x, y, inner_pts) else (0.27, 0.3, 0.38, 1.0)
+
+    return render(size, size, shade)
+
+
+def studio_logo(size=320):
+    c = size / 2
+    orange, dark, white = (0.96, 0.52, 0.12), (0.13, 0.15, 0.2), (0.97, 0.97, 0.95)
+
+    def shade(x, y):
+        dx, dy = x - c, y - c
+        d = math.hypot(dx, dy)
+        if d > c - 1:
+            return None
+        if d > c - 14:
+            return (*orange, 1.0)
+        if d > c - 22:
+            return (*dark, 1.0)
+        wheel = c * 0.62
+        if wheel - 16 < d < wheel + 4:
+            return (*white, 1.0)
+        if d < 26:
+            return (*white, 1.0)
+        # three spokes: left, right and down
+        if d < wheel and ((abs(dy) < 10 and abs(dx) > 0) and dy > -10 and (abs(dx) > 20)):
+            return (*white, 1.0)
+        if d < wheel and abs(dx) < 10 and dy > 0:
+            return (*white, 1.0)
+        return (*orange, 1.0)
+
+    return render(size, size, shade)
+
+
+def game_logo(size=320):
+    blue, white = (0.12, 0.36, 0.78), (0.98, 0.98, 0.98)
+    r = 44
+
+    def rounded(x, y, x0, y0, x1, y1, rad):
+        cx = min(max(x, x0 + rad), x1 - rad)
+        cy = min(max(y, y0 + rad), y1 - rad)
+        return math.hypot(x - cx, y - cy) <= rad
+
+    def shade(x, y):
+        if not rounded(x, y, 2, 2, size - 2, size - 2, r):
+            return None
+        if not rounded(x, y, 14, 14, size - 14, size - 14, r - 10):
+            return (*white, 1.0)
+        # the letter P: a stem and a bowl
+        stem = 104 <= x <= 150 and 66 <= y <= 256
+        bx, by, outer, inner = 164, 124, 58, 22
+        d = math.hypot(x - bx, y - by)
+        bowl = (x >= bx and inner <= d <= outer) or (140 <= x <= bx and (66 <= y <= 102 or 146 <= y <= 182))
+        if stem or bowl:
+            return (*white, 1.0)
+        return (*blue, 1.0)
+
+    return render(size, size, shade)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     root = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
@@ -210,6 +282,10 @@ def main():
             write_png(os.path.join(out, "Anim", folder, "%s_%02d.png" % (stem, i)), size, size, frame(i, count))
     write_png(os.path.join(out, "PageDotOn.png"), 20, 20, dot(20, (1.0, 0.78, 0.18), (1.0, 1.0, 1.0)))
     write_png(os.path.join(out, "PageDotOff.png"), 14, 14, dot(14, (0.45, 0.5, 0.6)))
+    write_png(os.path.join(out, "RateStarOn.png"), 64, 64, rating_star(True))
+    write_png(os.path.join(out, "RateStarOff.png"), 64, 64, rating_star(False))
+    write_png(os.path.join(out, "Splash", "StudioLogo.png"), 320, 320, studio_logo())
+    write_png(os.path.join(out, "Splash", "GameLogo.png"), 320, 320, game_logo())
 
 
 if __name__ == "__main__":

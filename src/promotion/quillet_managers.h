@@ -1,0 +1,315 @@
+#pragma once
+// The one manager of the cross-promotion client: it asks the promotion server for the promote flag (the switch
+// board that also governs the paid ads), the active list of promoted games and the per-kind lists made from it,
+// the paged inactive list, the broadcasts and replacement resources, answers the views' pending game-list
+// requests, and decides which games are ready to be shown as house ads (their pictures or videos on the
+// device), running the download queue (at most maxResourceLoading downloads at once).
+//
+// Start-up: Init(zone, language) -> flag -> start event -> install event -> active list -> broadcasts ->
+// inactive pages. With no server configured every request fails at once: the flag is asked twice, promotion
+// stays disabled, nothing is ever ready and the paid-ad switches read "on".
+//
+// Requests and downloads are routines of this component; Init stops them all (safe from inside one of them)
+// and lowers the connector's busy flag. Everything runs on the main thread.
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "promotion/promot_protocol.h"
+#include "promotion/promot_resource_loader.h"
+#include "promotion/promot_types.h"
+#include "services/ad_manager.h"
+
+namespace Quillet {
+
+enum class PromotBannerPosition { Top = 0, Botton = 1 };
+
+// Where and how large the house banner shows (the facade copies the paid banner's options onto it).
+struct PromotBannerShowOptions {
+    PromotBannerPosition Position = PromotBannerPosition::Top;
+    ::PromotBannerType Size = ::PromotBannerType::Banner;
+};
+
+using PromotGame = PromotResponseGameInfoAndResource;
+using PromotGameList = std::vector<PromotGame>;
+
+// A view's request for a game list, answered once the list can answer it.
+struct GetGameInfoRequest {
+    engine::Ref<engine::GameObject> item;
+    bool hasItem = false;  // a request made without a scene object is never dropped for a missing one
+    std::function<void(const PromotGameList*)> callback;
+    int targetIndex = 0;
+    int state = 1;  // 1 waiting, 2 answered
+};
+
+// A type group: the ready games of views that bring their own list of resource types.
+struct PromotResourceReadyInfo {
+    std::vector<PromotResourceType> resourceTypes;  // sorted ascending
+    std::vector<PromotGame> resourceReadyGames;
+};
+
+class QuilletManagers : public engine::Component {
+    ENGINE_TYPE(QuilletManagers)
+
+public:
+    // ---------------------------------------------------------------- settings (template values)
+    std::string bundle_;  // read through bundle(): empty means the application identifier
+    PromotPlatformType platform_ = PromotPlatformType::Unknown;
+    bool hasSetCountryAndLang = false;
+    bool debugFlag = false;
+    bool simulateInstallInEditor = false;
+    float simulateInstallPercent = 0.25f;
+    bool cullInstalledGames_ = true;
+    bool cullEmptyOfferWallReward_ = true;
+    int failReconnectDelay = 10;
+    float autoFreshResourceTypeTimeInterval = 10;
+    int defaultMaxRetryCount = 1;
+    std::vector<PromotResourceType> promotListResourceTypes;
+    std::vector<PromotResourceType> promotListReplaceRequireResourceTypes;
+    std::vector<PromotResourceType> promotBannerResourceTypes{PromotResourceType::Icon};
+    std::vector<PromotResourceType> promotInterstitialResourceTypes;
+    std::vector<PromotResourceType> promotFullScreenInterstitialResourceTypes;
+    std::vector<PromotResourceType> promotVideoResourceTypes;
+    std::vector<PromotResourceType> unPromotResourceTypes{PromotResourceType::Icon};
+    int maxVideoCacheResourceCount = 10;
+    int maxImageCacheResourceCount = 200;
+    int preLoadPromotInterstitialResourceCount = 5;
+    int maxResourceLoading = 5;
+    std::string expireErrorCode = "403";
+    std::string expireErrorKeyWord = "<Expires>";
+    int maxExpiresResourceUrlCount = 0;
+    float minSendEventOffsetTime = 60;
+    // Expired addresses re-initialise the lists at most once in this many seconds of real time.
+    double expiresReInitInterval = 60;
+
+    // ---------------------------------------------------------------- server state
+    PromotResponseBodyPromotFlag promotFlag;
+    bool hasRetryRequestPromotFlag = false;
+    bool hasRetryRequestPromotList = false;
+    std::map<std::string, int> retryActionRecord;
+
+    PromotResponseBodyOnPromotGames promotGamesInfo;
+    PromotGameList promotGames;
+    PromotGameList promotGames_Installed;
+    PromotGameList promotGames_Addition;
+    PromotGameList promotInterstitialGames;
+    PromotGameList promotFullScreenInterstitialGames;
+    PromotGameList promotVideoGames;
+    PromotGameList promotBannerResourceReadyGames;
+    PromotGameList promotInterstitialResourceReadyGames;
+    PromotGameList promotFullScreenInterstitialResourceReadyGames;
+    PromotGameList promotVideoResourceReadyGames;
+    std::vector<std::shared_ptr<PromotResourceReadyInfo>> unSpeicalItemResourceReadyInfoList;
+    PromotGameList unPromotGames;
+    int unPromotGamesCurrentPage = 1;
+    int unPromotGamesPageElementCount = -1;
+    std::optional<PromotResponseBodyGameBroadcasts> promotBroadcasts;
+
+    std::vector<std::shared_ptr<GetGameInfoRequest>> cacheGetPromotGameInfosCallbacks;
+    std::vector<std::shared_ptr<GetGameInfoRequest>> cacheGetUnPromotGameInfosCallbacks;
+
+    // View references (made and shown by the display control); Init destroys those that exist.
+    engine::Ref<engine::GameObject> currentPromotBannerItem;
+    engine::Ref<engine::GameObject> currentPromotInterstital;
+    engine::Ref<engine::GameObject> currentPromotFullScreenInterstital;
+    engine::Ref<engine::GameObject> currentPromotMoregames;
+    std::vector<engine::Ref<engine::GameObject>> lockBannerItems;
+
+    // ---------------------------------------------------------------- download queue
+    std::vector<PromotResourceInfoLoaderArray> items;
+    PromotResourceInfoLoader::List inRequestingInfoLoaderList;
+    PromotResourceInfoLoader::List waitingInfoLoaderList;
+    PromotResourceInfoLoader::List expiresUrlInfoLoaderList;
+    std::set<PromotResourceType> requireAutoFreshResourceTypes;
+    float autoFreshResourceTypeTimeLeft = 10;
+
+    // ---------------------------------------------------------------- class-wide
+    static inline engine::Ref<QuilletManagers> instance;
+    static inline bool firstInit = true;
+    static inline bool templateLoaded = false;
+    static inline std::mutex loaderListLock;
+    static inline bool isBannerWantShowNow = false;
+    // Banner placement {Top, Banner}.
+    static inline int preBannerShowPosition = 1;
+    static inline int preBannerShowSize = 0;
+    static inline PromotGameList tempRandomList;
+    static inline std::vector<PromotResponseBroadcastInfo*> tempBroadcastList;
+    static inline PromotBannerShowOptions preBannerShowOptions{};
+
+    // The live instance; else the first in the loaded scenes; else, once per run, one from the template
+    // "QuilletManagers" (a plain one when there is none). Null once it was destroyed.
+    static QuilletManagers* Instance();
+    static void ResetStatics();
+
+    void Awake() override;
+    void Update() override;
+    void OnApplicationFocus(bool focus) override;
+    void OnDestroy() override;
+
+    // ---------------------------------------------------------------- start
+    void Init(std::string locationZone, std::string deviceLanguage);
+    void Init(bool forceClearAll = true);
+    void SetDebug();
+    static void SetDebug(bool on);
+
+    std::string bundle();
+    void bundle(std::string value) { bundle_ = std::move(value); }
+    PromotPlatformType platform();
+    void platform(PromotPlatformType value) { platform_ = value; }
+    const std::string& country() const { return country_; }
+    void country(std::string_view value);
+    const std::string& lang() const { return lang_; }
+    void lang(std::string_view value);
+
+    // ---------------------------------------------------------------- flag readers
+    bool enablePromot() const { return promotFlag.enable_promote_other; }
+    void enablePromot(bool on) { promotFlag.enable_promote_other = on; }
+    bool enableCashAd_Banner() const;
+    bool enableCashAd_Interstitial() const;
+    bool enableCashAd_RewardVideo() const;
+    bool enableOfferWall() const;
+    bool enableMoreGameInterstitial() const;
+    bool enableRewardAdInterstitial() const;
+    bool CheckAllowInterstitialAd(InterstitialAdPosition position) const;
+
+    bool CheckCanRetryAction(const std::string& action, int limit = -1) const;
+    void AddRetryActionRecord(const std::string& action);
+
+    // ---------------------------------------------------------------- lists
+    int promotGamesCount() const { return enablePromot() ? static_cast<int>(promotGames.size()) : 0; }
+    bool hasLoadPromotGameList() const { return promotGamesCount() > 0; }
+    const PromotGame* GetGameInfoFromAllGameList(std::string_view gameId) const;
+    using GameListCallback = std::function<void(const PromotGameList*)>;
+    std::shared_ptr<GetGameInfoRequest> GetPromotGameInfos(engine::GameObject* item, GameListCallback callback);
+    std::shared_ptr<GetGameInfoRequest> GetUnPromotGameInfos(engine::GameObject* item, GameListCallback callback,
+                                                             int targetIndex);
+    void CheckAndRemoveInstallGames();
+    bool IsInstalled(const PromotResponseGameInfo& game) const { return IsInstalled(game.url); }
+    bool IsInstalled(std::string_view url) const;
+    bool HasReachUnPromotListEnd() const { return unPromotGamesCurrentPage == -1; }
+    bool NeedLoadMore(int countHeld, int startIndex, int wantedCount) const {
+        return !HasReachUnPromotListEnd() && countHeld < startIndex + wantedCount;
+    }
+    static bool inActioning();
+    bool cullInstalledGames() const { return cullInstalledGames_; }
+    void cullInstalledGames(bool value);
+    void SetCullInstallFlag(bool value) { cullInstalledGames(value); }
+    bool cullEmptyOfferWallReward() const { return cullEmptyOfferWallReward_; }
+    void cullEmptyOfferWallReward(bool value);
+    static double NowTime();
+    static std::string GetCurrentSceneName();
+
+    // ---------------------------------------------------------------- broadcasts
+    PromotResponseBroadcastInfo* GetPromotBroadcastInfo(const PromotResponseBroadcastInfo* preShowItem,
+                                                        const std::vector<PromotBroadcastType>* types);
+
+    // ---------------------------------------------------------------- readiness
+    bool IsPromotBannerReady();
+    bool IsPromotInterstitialReady();
+    bool IsPromotFullScreenInterstitialReady();
+    bool IsPromotVideoReady();
+    bool IsPromotResourceReady(std::shared_ptr<PromotResourceReadyInfo>& slot,
+                               std::vector<PromotResourceType>& types);
+    bool IsPromotResourceReady(int count, const std::vector<PromotResourceType>& types);
+    // The picks answer a game of a list the manager owns: valid until the next pick or list change, so callers
+    // copy what they keep.
+    const PromotGame* GetPromotBannerInfo(const PromotGame* avoid, bool requireReady = true);
+    const PromotGame* GetPromotInterstitialInfo(const PromotGame* avoid, bool requireReady = true);
+    const PromotGame* GetPromotFullScreenInterstitialInfo(const PromotGame* avoid, bool requireReady = true);
+    const PromotGame* GetPromotVideoInfo(const PromotGame* avoid, bool requireReady = true);
+    const PromotGame* GetPromotResourceInfo(std::shared_ptr<PromotResourceReadyInfo>& slot,
+                                            std::vector<PromotResourceType>& types, const PromotGame* avoid,
+                                            bool requireReady = true);
+
+    std::shared_ptr<PromotResourceInfoLoader> GetResourceLoader(bool forceLoad, const PromotResponseResourceInfo* info);
+    void StartLoadResourceDatas(const std::shared_ptr<PromotResourceInfoLoader>& loader, float delay = 0);
+    void StartReLoadFailResourceDatas(const std::shared_ptr<PromotResourceInfoLoader>& loader);
+    void StartLoadNextResourceDatas();
+    void FreshResourceReadyGameList(bool force);
+    void AddNewResourceLoad(PromotResourceType type);
+
+    static bool ContainTargetResourceTypes(const PromotGame& game, const std::vector<PromotResourceType>& types);
+    static bool ContainTargetResourceTypes(const std::vector<PromotResponseResourceInfo>& resources,
+                                           const std::vector<PromotResourceType>& types);
+    static void CullUnMatchResourceTypesGameList(PromotGameList& games, const std::vector<PromotResourceType>& types);
+    static bool ContainOneTargetResourceType(const std::set<PromotResourceType>& set,
+                                             const std::vector<PromotResourceType>& types);
+    static bool CheckSameResourceTypesArray(const std::vector<PromotResourceType>& a,
+                                            const std::vector<PromotResourceType>& b);
+
+    // ---------------------------------------------------------------- house-ad display
+    // The house views themselves come with the display control; until then a show request is remembered (the
+    // banner) or logged, and nothing is ever on screen.
+    bool IsInShowingBanner() const { return false; }
+    void ShowBannerAd(const PromotBannerShowOptions& options);
+    void HideBannerAd();
+    void ShowInterstitialAds();
+    void ShowFullScreenInterstitialAds();
+    bool InShowingInterstitalTypePromotItem() const { return false; }
+    bool InShowingPromotMoregames() const { return false; }
+    // The tabbed more-games window, or with publisherPage the publisher page named by the flag.
+    void OpenPromotMoreGames(bool publisherPage);
+    // This game's store page named by the flag.
+    void OpenGameMarketPage();
+
+    // The configured server (setting "promotion.host"); empty: promotion is off.
+    static std::string ServerAddress();
+    // The client's log line: "Quillet:\t" + message + " -> Time:" + seconds since start.
+    static void QuilletLog(const std::string& message, bool error = false);
+
+    // ---------------------------------------------------------------- requests (public for the test scene)
+    void RequestPromotFlagFromServer();
+    void RequestPromotListFromServer();
+    void RequestUnPromotListFromServer();
+    void RequestPromotBroadcastsFromServer();
+
+private:
+    void OnPromotFlag(const PromotResponseBodyPromotFlag& answer);
+    void OnPromotFlagFail(const std::string& text);
+    void OnPromotList(const PromotResponseBodyOnPromotGames& answer);
+    void OnPromotListFail(const std::string& text);
+    void OnUnPromotList(const PromotResponseBodyUnPromotGames& answer);
+    void RequestAdditionResourceFromServer(const PromotGameList& games);
+    void OnAdditionResource(const PromotResponseBodyPromotResources& answer);
+    void OnAdditionResourceFail(const std::string& text);
+    void OnBroadcasts(const PromotResponseBodyGameBroadcasts& answer);
+    void CullInstalledBroadcasts();
+    void SendGameStartEvent();
+    void SendGameInstallEvent();
+    void AnswerPromotGameInfosRequests();
+    void AnswerUnPromotGameInfosRequests();
+    void SortBroadcasts();
+
+    // Readiness helpers.
+    bool IsResourceReady(bool forceLoad, const PromotResponseResourceInfo* info);
+    bool IsGameReady(const PromotGame& game, const std::vector<PromotResourceType>& types, bool forceLoad);
+    void FreshReadyList(const PromotGameList& source, PromotGameList& ready,
+                        const std::vector<PromotResourceType>& types, int preloadLimit);
+    const PromotGame* Pick(const PromotGameList& source, PromotGameList& ready,
+                           const std::vector<PromotResourceType>& types, int preloadLimit, const PromotGame* avoid,
+                           bool requireReady);
+    bool KindReady(const PromotGameList& source, PromotGameList& ready, const std::vector<PromotResourceType>& types,
+                   int preloadLimit);
+    std::shared_ptr<PromotResourceReadyInfo> FindTypeGroup(std::shared_ptr<PromotResourceReadyInfo>& slot,
+                                                           std::vector<PromotResourceType>& types);
+    engine::Routine LoadResourceRoutine(std::shared_ptr<PromotResourceInfoLoader> loader, float delay);
+    void ClearLoaderQueue(bool forceClearAll);
+
+    std::string country_ = "Unknown";
+    std::string lang_ = "Unknown";
+    std::string currentSceneName_;
+    bool sceneNameKnown_ = false;
+    double lastExpiresReInitTime_ = -1e18;
+};
+
+}  // namespace Quillet

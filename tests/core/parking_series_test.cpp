@@ -1,0 +1,140 @@
+// The parking series of the first city on the shipped content: the scripted driver, steering only through the
+// virtual axes, wins every level within its slowest star limit, and the stars, the money and the next level's
+// unlock are stored afterwards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "../support/scripted_driver.h"
+#include "core/car_park_game_rule.h"
+#include "core/car_park_ui_ctrl.h"
+#include "core/game_data_extensions.h"
+#include "core/main.h"
+#include "engine/base/text.h"
+#include "engine/data/data_tables.h"
+#include "engine/input/input.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
+#include "engine/testing/world.h"
+#include "metagame/mode_info.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parksim::testing::ScriptedDriver;
+constexpr int kLevels = 14;
+
+class ParkingSeriesTest : public ::testing::TestWithParam<int> {
+protected:
+    ParkingSeriesTest() {
+        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+        engine::Resources::SetRoot(assets / "resources");
+        engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+        engine::Resources::ClearCache();
+        engine::DataTables::ResetForTests();
+        GameDataExtensions::ResetForTests();
+    }
+    ~ParkingSeriesTest() override {
+        engine::Resources::ClearCache();
+        engine::DataTables::ResetForTests();
+        GameDataExtensions::ResetForTests();
+        engine::Input::ClearAxis("Vertical");
+        engine::Input::ClearAxis("Horizontal");
+    }
+
+    // Loads level n, lets the driver play it (after tweak has changed the car, when given) and checks the win and
+    // what it stored.
+    void Play(int n, const std::function<void(engine::CarController&)>& tweak = {}) {
+        ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
+        Main* main = Main::Sington();
+        main->SetNowlevel(n);
+        const std::string name = "Level" + engine::text::FormatInt(n);
+        ASSERT_TRUE(engine::Scenes::Load("ingame"));
+        ASSERT_TRUE(world.RunUntil(
+            [&] {
+                CarParkGameRule* r = CarParkGameRule::Instance();
+                return r && r->time < 50 && engine::GameObject::Find(name) != nullptr;
+            },
+            5));
+        CarParkGameRule* rule = CarParkGameRule::Instance();
+        const int moneyBefore = main->GetUserData()->money.Get();
+        auto data = main->GetNowLevelData(n);
+        const float slowest = data->g1st.Get();
+        const int starMoney = data->money.Get();
+        engine::CarController* car = ScriptedDriver::Car();
+        ASSERT_NE(car, nullptr);
+        if (tweak) tweak(*car);
+
+        ScriptedDriver driver;
+        const bool over = world.RunUntil(
+            [&] {
+                driver.Tick();
+                return rule->iswin || rule->isFail || rule->time > slowest;
+            },
+            slowest + 10);
+        driver.Release();
+        engine::CarController* driven = ScriptedDriver::Car();
+        MissionNode* step = ScriptedDriver::Step();
+        ASSERT_TRUE(over && rule->iswin) << name << ": not won; clock " << rule->time << " s, fail " << rule->isFail
+                                         << ", step " << (step ? step->gameObject()->name() : "none")
+                                         << ", vehicle " << driven->gameObject()->name() << " at "
+                                         << driven->transform()->position().x << ", "
+                                         << driven->transform()->position().z;
+        EXPECT_LT(rule->time, slowest);
+        if (std::getenv("PARKSIM_DRIVER_TRACE"))
+            std::printf("%s won at %.1f s (limits %.0f/%.0f/%.0f), %d escapes\n", name.c_str(), rule->time,
+                        data->g1st.Get(), data->g2st.Get(), data->g3st.Get(), driver.escapes);
+
+        // A level with a trailer: it was towed and left in the drop-off bay, standing (kinematic) and uncoupled.
+        if (engine::GameObject* trailer = engine::GameObject::Find(name + "/Trailer")) {
+            auto* drop = engine::FindObjectOfType<UnlockBodyNode>(true);
+            ASSERT_NE(drop, nullptr);
+            const engine::Vector3 d = trailer->transform()->position() - drop->transform()->position();
+            EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 7.0f) << "trailer at " << trailer->transform()->position().z;
+            EXPECT_TRUE(trailer->GetComponent<engine::Rigidbody>()->isKinematic());
+            EXPECT_EQ(trailer->GetComponent<engine::CharacterJoint>()->connectedBody(), nullptr);
+        }
+
+        auto after = main->GetNowLevelData(n);
+        const int stars = after->nowStars.Get();
+        EXPECT_GE(stars, 1);
+        EXPECT_TRUE(after->isCompleted.Get());
+        // The stars' money and the check points' rewards, all counted in the level's takings.
+        const int taken = rule->uiCtrl->nowGameGetMoney;
+        EXPECT_EQ(main->GetUserData()->money.Get(), moneyBefore + taken);
+        EXPECT_GE(taken, stars * starMoney);
+        if (n < kLevels) {
+            EXPECT_TRUE(main->GetNowLevelData(n + 1)->isunlock.Get());
+        }
+    }
+
+    engine::testing::World world;
+};
+
+TEST_P(ParkingSeriesTest, ScriptedDriverWinsTheLevelWithinItsSlowestStarLimit) { Play(GetParam()); }
+
+// The driver steers by what the car does, not by a replay: with less steering lock and a lower top speed, or
+// more lock and a higher one, it still wins.
+class ParkingSeriesOtherCarTest : public ParkingSeriesTest {};
+
+TEST_P(ParkingSeriesOtherCarTest, ScriptedDriverCopesWithAnotherSteeringLockAndTopSpeed) {
+    const int n = GetParam();
+    Play(n, [n](engine::CarController& car) {
+        car.SetMaxSteerAngle(n % 2 ? 25.0f : 45.0f);
+        car.SetTopSpeed(n % 2 ? 60.0f : 160.0f);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene1, ParkingSeriesTest, ::testing::Range(1, kLevels + 1),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(Scene1, ParkingSeriesOtherCarTest, ::testing::Values(3, 6, 9, 12),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+
+}  // namespace

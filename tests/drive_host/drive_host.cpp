@@ -1,0 +1,116 @@
+// The game's own window and frame loop with the scripted test driver at the wheel: each frame the driver reads
+// the level and the car and presses or releases the arrow keys by pushing key events into the window's event
+// queue, so the game sees them as a player's. It saves three pictures (the car placed at the start, the car
+// near the bay, the win panel) and ends once the win panel has shown for a moment.
+//
+//   parksim_drive_host OUT_DIR DATA_DIR     exit 0 when the level was won, 3 when not within its slowest limit
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "../support/scripted_driver.h"
+#include "app/app.h"
+#include "core/car_park_game_rule.h"
+#include "core/car_park_ui_ctrl.h"
+#include "core/main.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+
+namespace {
+
+struct Key {
+    SDL_Keycode code;
+    bool down = false;
+    void Set(bool on) {
+        if (on == down) return;
+        SDL_Event e{};
+        e.type = on ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = on ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = code;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+        SDL_PushEvent(&e);
+        down = on;
+    }
+};
+
+// Holds the key toward the wanted axis value and lets go once the axis has reached it.
+void Track(const char* axis, float want, Key& negative, Key& positive) {
+    const float now = engine::Input::GetAxis(axis);
+    bool pos = false, neg = false;
+    if (want > now + 0.08f) pos = true;
+    else if (want < now - 0.08f) neg = true;
+    else if (std::fabs(want) > 0.08f && std::fabs(now) < std::fabs(want)) (want > 0 ? pos : neg) = true;
+    negative.Set(neg);
+    positive.Set(pos);
+}
+
+double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: parksim_drive_host OUT_DIR DATA_DIR\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    std::string error;
+    auto options = app::ParseOptions({"--scene", "ingame", "--width", "1280", "--height", "720", "--data-dir", argv[2]},
+                                     &error);
+    if (!options) return 2;
+
+    Key left{SDLK_LEFT}, right{SDLK_RIGHT}, up{SDLK_UP}, down{SDLK_DOWN};
+    parksim::testing::ScriptedDriver driver;
+    driver.output = [&](float throttle, float steer) {
+        Track("Vertical", throttle, down, up);
+        Track("Horizontal", steer, left, right);
+    };
+    bool before = false, during = false, won = false, gaveUp = false;
+    double winShownAt = -1;
+    float clock = 0;
+    app::SetFrameHook([&](long, app::FrameControl& c) {
+        CarParkGameRule* rule = CarParkGameRule::Instance();
+        engine::CarController* car = parksim::testing::ScriptedDriver::Car();
+        if (!rule || rule->time > 50 || !car) return;  // the level is still loading
+        MissionNode* step = parksim::testing::ScriptedDriver::Step();
+        driver.Tick();
+        if (!before && step && dynamic_cast<ParkCarNode*>(step) && rule->time > 1.5f) {
+            before = true;
+            c.savePicture = (out / "before.png").string();
+        }
+        if (auto* park = dynamic_cast<ParkCarNode*>(step); park && !during && park->parckAre) {
+            const engine::Vector3 d = park->parckAre->transform()->position() - car->transform()->position();
+            if (std::sqrt(d.x * d.x + d.z * d.z) < 12) {
+                during = true;
+                c.savePicture = (out / "during.png").string();
+            }
+        }
+        CarParkUICtrl* ui = rule->uiCtrl.Get();
+        if (rule->iswin && ui && ui->win && ui->win->activeInHierarchy()) {
+            if (winShownAt < 0) {
+                winShownAt = Seconds();
+                clock = rule->time;
+            } else if (Seconds() - winShownAt > 2.0) {
+                won = true;
+                c.savePicture = (out / "after.png").string();
+                c.quit = true;
+            }
+        }
+        if (!rule->iswin && (rule->isFail || rule->time > Main::Sington()->GetNowLevelData(1)->g1st.Get())) {
+            gaveUp = true;
+            c.savePicture = (out / "after.png").string();
+            c.quit = true;
+        }
+    });
+    const int code = app::Run(*options);
+    std::fprintf(stderr, "drive host: %s, clock %.1f s\n", won ? "won" : (gaveUp ? "not won" : "stopped"), clock);
+    if (code != 0) return code;
+    return won ? 0 : 3;
+}
