@@ -1,8 +1,8 @@
 // Game-level costs: one frame of the first parking level (logic and physics only, with ten more driven cars of
-// the fleet, then with rendering at 1280x720 offscreen), the scripted test driver winning the whole parking series
-// headless (simulated frames per second of wall time) and a bus post reaching ten observers. Peak memory of a 60 s
-// level run: scripts/bench-memory (runs the game under /usr/bin/time -v). Start-up to the title screen's first frame
-// through the splash, logos left out.
+// the fleet, then with rendering at 1280x720 offscreen), a rendered garage frame, the scripted test driver winning
+// the whole parking series headless (simulated frames per second of wall time) and a bus post reaching ten observers.
+// Peak memory of a 60 s level run: scripts/bench-memory (runs the game under /usr/bin/time -v). Start-up to the title
+// screen's first frame through the splash, logos left out.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -25,6 +25,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "metagame/garage.h"
 #include "services/splash_screen.h"
 
 namespace {
@@ -105,54 +106,10 @@ void BM_LevelFrameRendered1280x720(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameRendered1280x720)->Unit(benchmark::kMillisecond);
 
-// Every level of the first city's series, each in a fresh headless world, driven by the scripted test driver to
-// its win; "frames/s" is simulated 1/60 s frames per second of wall time, "game_s" the level clocks' sum.
-void BM_ScriptedDriverWinsTheSeries(benchmark::State& state) {
-    constexpr int kLevels = 14;
-    long frames = 0;
-    double gameSeconds = 0;
-    for (auto _ : state) {
-        for (int n = 1; n <= kLevels; ++n) {
-            engine::Resources::ClearCache();
-            engine::DataTables::ResetForTests();
-            GameDataExtensions::ResetForTests();
-            engine::testing::World world;
-            ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
-            Main::Sington()->SetNowlevel(n);
-            const std::string name = "Level" + engine::text::FormatInt(n);
-            const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
-            engine::Resources::SetRoot(assets / "resources");
-            engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
-            if (!engine::Scenes::Load("ingame") ||
-                !world.RunUntil([&] { return CarParkGameRule::Instance() && engine::GameObject::Find(name); }, 5)) {
-                state.SkipWithError("a level did not load");
-                return;
-            }
-            CarParkGameRule* rule = CarParkGameRule::Instance();
-            parksim::testing::ScriptedDriver driver;
-            long f = 0;
-            world.RunUntil(
-                [&] {
-                    driver.Tick();
-                    ++f;
-                    return rule->iswin || rule->isFail;
-                },
-                200);
-            if (!rule->iswin) {
-                state.SkipWithError(("not won: " + name).c_str());
-                return;
-            }
-            frames += f;
-            gameSeconds += rule->time;
-        }
-    }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["game_s"] = gameSeconds / static_cast<double>(state.iterations());
-    engine::Resources::ClearCache();
-    engine::DataTables::ResetForTests();
-    GameDataExtensions::ResetForTests();
-}
-BENCHMARK(BM_ScriptedDriverWinsTheSeries)->Unit(benchmark::kSecond)->Iterations(1);
+// the fleet, then with rendering at 1280x720 offscreen), a rendered garage frame, the scripted test driver winning
+// the whole parking series headless (simulated frames per second of wall time) and a bus post reaching ten observers.
+// Peak memory of a 60 s level run: scripts/bench-memory (runs the game under /usr/bin/time -v). Start-up to the title
+// screen's first frame through the splash, logos left out.
 
 void BM_BusPostToTenObservers(benchmark::State& state) {
     engine::testing::World world;

@@ -14,6 +14,7 @@
 #include "core/smooth_follow.h"
 #include "core/time_manager.h"
 #include "core/truck_mission_manager.h"
+#include "core/truck_mission_point.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
@@ -28,11 +29,16 @@
 #include "engine/tween/object_tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/toggle.h"
+#include "engine/render/camera.h"
+#include "world/mini_map.h"
 #include "engine/input/input.h"
 #include "engine/vehicle/car_controller.h"
 #include "metagame/mode_info.h"
 #include "metagame/multi_scene_manage.h"
 #include "services/analytics_event.h"
+#include "services/mobile_screenshot_manager.h"
 #include "services/rateme_level_handler.h"
 #include "services/sdk_manager.h"
 #include "ui/sound_setting.h"
@@ -40,6 +46,7 @@
 #include "vehicles/car_lights_ctrl.h"
 #include "vehicles/vehicle_type.h"
 #include "vehicles/vehicle_type_camera_list.h"
+#include "world/traffic_navigation.h"
 #include "vehicles/good_triger.h"
 #include "vehicles/party_bus.h"
 #include "vehicles/pipe_mission_manager.h"
@@ -77,7 +84,28 @@ void CarParkGameRule::Describe(engine::TypeBuilder<CarParkGameRule>& t) {
     t.Field("preClickNextLevelTime", &CarParkGameRule::preClickNextLevelTime);
     t.Field("nowCameraIndex", &CarParkGameRule::nowCameraIndex);
     t.Field("navigationTarget", &CarParkGameRule::navigationTarget);
+    t.Field("followCameraCull", &CarParkGameRule::followCameraCull);
+    t.Field("changeVehicleButton", &CarParkGameRule::changeVehicleButton);
+    t.Field("navigationGroup", &CarParkGameRule::navigationGroup);
+    t.Field("trafficNavigation", &CarParkGameRule::trafficNavigation);
+    t.Field("miniMap", &CarParkGameRule::miniMap);
+    t.Field("onButton", &CarParkGameRule::onButton);
+    t.Field("offButton", &CarParkGameRule::offButton);
+    t.Field("maincamera", &CarParkGameRule::maincamera);
+    t.Field("cameraButton", &CarParkGameRule::cameraButton);
+    t.Field("lightRoot", &CarParkGameRule::lightRoot);
+    t.Field("lightWorking", &CarParkGameRule::lightWorking);
+    t.Field("lightBreaking", &CarParkGameRule::lightBreaking);
+    t.Field("toggleFlare", &CarParkGameRule::toggleFlare);
+    t.Method("ChangeFreeModeVehicle", &CarParkGameRule::ChangeFreeModeVehicle);
+    t.Method("CameraNextChange", &CarParkGameRule::CameraNextChange);
+    t.Method("ToggleTrafficNavigation", &CarParkGameRule::ToggleTrafficNavigation);
+    t.Method("AddNavigation", &CarParkGameRule::AddNavigation);
     t.Method("ClearNavigations", &CarParkGameRule::ClearNavigations);
+    t.Method("TakePhoto", &CarParkGameRule::TakePhoto);
+    t.Method("ToggleFlare", &CarParkGameRule::ToggleFlare);
+    t.Method("ToggleWorkLight", &CarParkGameRule::ToggleWorkLight);
+    t.Method("ChangeCarPosiiton", &CarParkGameRule::ChangeCarPosiiton);
     t.Method("ParkComplete", &CarParkGameRule::ParkComplete);
     t.Method("OutSide", &CarParkGameRule::OutSide);
     t.Method("GoodChange", &CarParkGameRule::GoodChange);
@@ -281,6 +309,7 @@ void CarParkGameRule::Update() {
             break;
         case ModeTypes::Truck:
             if (TruckMissionManager* truck = truckMissionManager.Get(); truck && truck->currentTruckMission) time += dt;
+            UpdateTruckChangePosition();
             break;
         default:
             break;
@@ -294,16 +323,6 @@ void CarParkGameRule::OnDestroy() { SoundSetting::StopSound("Slime_Flow_Loop"); 
 void CarParkGameRule::SwitchToOutsideView() {
     if (CarLightsCtrl* lights = userCarLightsCtrl()) lights->ChangeOtherView();
 }
-
-void CarParkGameRule::AddNavigation(engine::Transform* target) {
-    if (!userCar) {
-        engine::Log("AddNavigation without a user car", this);
-        return;
-    }
-    navigationTarget = target;
-}
-
-void CarParkGameRule::ClearNavigations() { navigationTarget = nullptr; }
 
 void CarParkGameRule::ParkComplete(const Notification&) {
     if (SmoothFollow* cam = followCamera.Get()) cam->ChangeCameraByName("Camera2", true);
@@ -619,19 +638,32 @@ void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, fl
         engine::LogError("Can not find Target Vehicle", this);
         return;
     }
+    // The vehicles have no crane part yet: every vehicle takes the driving branch.
     if (found == current) {
-        if (!found->canControl()) found->ToggleVehicleType(true, false);
-    } else {
-        if (current != nullptr) current->ToggleVehicleType(false, false);
+        // Already driven: nothing changes, the camera included.
+        if (found->canControl()) return;
         found->ToggleVehicleType(true, false);
-        if (current != nullptr)
-            if (engine::CarController* old = current->targetVehicle.Get()) old->SetEnabled(false);
-        if (engine::CarController* now = found->targetVehicle.Get()) now->SetEnabled(true);
-        currentVehicleType = found;
+        FreshPlayerTarget(found, isCraneControl, cameraDelay);
+        return;
     }
+    if (current != nullptr) current->ToggleVehicleType(false, false);
+    found->ToggleVehicleType(true, false);
+    if (current != nullptr)
+        if (engine::CarController* old = current->targetVehicle.Get()) old->SetEnabled(false);
+    if (engine::CarController* now = found->targetVehicle.Get()) now->SetEnabled(true);
+    currentVehicleType = found;
+    ToggleWorkLight();
+    FreshPlayerTarget(found, isCraneControl, cameraDelay);
+    engine::Input::SetButton("Jump", false);
+    engine::Input::ClearAxis("Jump");
+}
+
+void CarParkGameRule::FreshPlayerTarget(VehicleType* target, bool isCraneControl, float delayTime) {
+    if (target == nullptr) return;
+    VehicleTypeCameraList* views = cameraList.Get();
     // The camera sets are chosen at once; the camera follows now or after the delay.
-    const std::string view = views != nullptr ? views->GetCameraName(0, found, isCraneControl) : std::string();
-    engine::Ref<VehicleType> next(found);
+    const std::string view = views != nullptr ? views->GetCameraName(0, target, isCraneControl) : std::string();
+    engine::Ref<VehicleType> next(target);
     auto follow = [this, next, view, isCraneControl] {
         VehicleType* v = next.Get();
         SmoothFollow* cam = followCamera.Get();
@@ -639,15 +671,125 @@ void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, fl
         cam->ChangeTargetNow(v->CameraTarget(isCraneControl));
         if (!view.empty()) cam->ChangeCameraByName(view, true);
         if (CarLightsCtrl* lights = userCarLightsCtrl()) lights->ChangeOtherView();
-        if (VehicleTypeCameraList* list = cameraList.Get())
-            list->CheckCameraCullConf(cam->GetComponentInChildren<CameraCullByDistanceWithLayer>());
+        if (!followCameraCull) followCameraCull = cam->GetComponentInChildren<CameraCullByDistanceWithLayer>();
+        if (VehicleTypeCameraList* list = cameraList.Get()) list->CheckCameraCullConf(followCameraCull.Get());
+        // No vehicle has a crane yet, so the city's water-edge colliders always come back.
+        if (NotificationCenter* bus = NotificationCenter::DefaultCenter())
+            bus->PostNotification(this, "ShowCityWaterSroundCollider");
     };
-    if (cameraDelay > 0) Invoke(follow, cameraDelay, "ChangeVehicleCamera");
+    if (delayTime > 0) Invoke(follow, delayTime, "ChangeVehicleCamera");
     else follow();
-    if (NotificationCenter* bus = NotificationCenter::DefaultCenter())
-        bus->PostNotification(this, "ShowCityWaterSroundCollider");
-    if (found != current) {
-        engine::Input::SetButton("Jump", false);
-        engine::Input::ClearAxis("Jump");
+}
+
+void CarParkGameRule::ChangeFreeModeVehicle(bool craneFlag) {
+    engine::ui::Toggle* toggle = changeVehicleButton.Get();
+    if (craneFlag && toggle != nullptr && toggle->isOn()) {
+        VehicleType* car = userCar ? userCar->GetComponent<VehicleType>() : nullptr;
+        if (car == nullptr) {
+            engine::LogError("ChangeFreeModeVehicle: the player's car has no VehicleType", this);
+            return;
+        }
+        ChangeVehicle(car->vehicleTypeId.Get(), false, 0);
+    } else {
+        ChangeVehicle(craneTruckVehicleType.Get(), false, 0);
     }
+}
+
+void CarParkGameRule::CameraNextChange() {
+    VehicleType* current = currentVehicleType.Get();
+    if (current == nullptr || !current->canControl()) return;
+    VehicleTypeCameraList* views = cameraList.Get();
+    SmoothFollow* cam = followCamera.Get();
+    if (views == nullptr || cam == nullptr) return;
+    const std::string view = views->GetCameraName(1);
+    if (!view.empty()) cam->ChangeCameraByName(view, true);
+}
+
+void CarParkGameRule::ToggleWorkLight() {
+    VehicleType* current = currentVehicleType.Get();
+    toggleFlare = current != nullptr ? current->GetComponent<::ToggleFlare>() : nullptr;
+    auto show = [](engine::GameObject* go, bool on) {
+        if (go != nullptr) go->SetActive(on);
+    };
+    if (!toggleFlare) {
+        show(lightRoot.Get(), false);
+        return;
+    }
+    show(lightRoot.Get(), true);
+    show(lightWorking.Get(), toggleFlare->isOpen);
+    show(lightBreaking.Get(), !toggleFlare->isOpen);
+}
+
+void CarParkGameRule::ToggleFlare() {
+    ::ToggleFlare* flare = toggleFlare.Get();
+    if (flare == nullptr) return;
+    flare->ToggleLight();
+    if (engine::GameObject* on = lightWorking.Get()) on->SetActive(flare->isOpen);
+    if (engine::GameObject* off = lightBreaking.Get()) off->SetActive(!flare->isOpen);
+}
+
+void CarParkGameRule::ToggleTrafficNavigation() {
+    engine::GameObject* group = navigationGroup.Get();
+    const bool wasOn = group != nullptr && group->activeSelf();
+    if (engine::GameObject* arrow = missionArrow.Get())
+        arrow->transform()->SetLocalScale(wasOn ? engine::Vector3(0) : engine::Vector3(1));
+    if (engine::GameObject* on = onButton.Get()) on->SetActive(wasOn);
+    if (engine::GameObject* off = offButton.Get()) off->SetActive(!wasOn);
+    if (!trafficNavigation) trafficNavigation = TrafficNavigation::GetInstance();
+    if (TrafficNavigation* nav = trafficNavigation.Get())
+        if (engine::Transform* items = nav->worldNavigationPathConfigure.itemParent.Get())
+            items->gameObject()->SetActive(!wasOn);
+    if (group != nullptr) group->SetActive(!wasOn);
+}
+
+void CarParkGameRule::AddNavigation(engine::Transform* target) {
+    if (!userCar) {
+        engine::Log("AddNavigation without a user car", this);
+        return;
+    }
+    navigationTarget = target;
+    if (!trafficNavigation) trafficNavigation = TrafficNavigation::GetInstance();
+    TrafficNavigation* nav = trafficNavigation.Get();
+    if (nav == nullptr) return;  // a city without route guidance: the target is kept, nothing is drawn
+    if (!nav->mapNavigationPathConfigure.map) nav->mapNavigationPathConfigure.map = miniMap;
+    nav->ClearNavigations();
+    nav->targetNavigationList.clear();
+    nav->AddNavigation(userCar->transform(), target, NavigationOption::Both);
+}
+
+void CarParkGameRule::ClearNavigations() {
+    navigationTarget = nullptr;
+    if (!trafficNavigation) trafficNavigation = TrafficNavigation::GetInstance();
+    if (TrafficNavigation* nav = trafficNavigation.Get()) nav->ClearNavigations();
+}
+
+void CarParkGameRule::TakePhoto() { MobileScreenshotManager::Instance()->GetScreenshot(maincamera, cameraButton.Get()); }
+
+bool CarParkGameRule::GetCanChangePosition() {
+    if (!userCar) return false;
+    TruckMissionManager* truck = truckMissionManager.Get();
+    engine::Transform* goal = nullptr;
+    if (truck != nullptr) {
+        if (TruckMissionPoint* point = truck->currentTruckMission.Get()) goal = point->transform();
+        else goal = truck->transform();
+    }
+    if (goal == nullptr) return false;
+    return glm::distance(userCar->transform()->position(), goal->position()) > minDistance;
+}
+
+void CarParkGameRule::UpdateTruckChangePosition() {
+    TruckMissionManager* truck = truckMissionManager.Get();
+    CarParkUICtrl* ui = uiCtrl.Get();
+    if (truck == nullptr || ui == nullptr) return;
+    TruckMissionPoint* mission = truck->currentTruckMission.Get();
+    if (engine::GameObject* clock = ui->gameTimeTextParent.Get())
+        clock->transform()->SetLocalScale(mission != nullptr ? engine::Vector3(1) : engine::Vector3(0));
+    bool available = GetCanChangePosition();
+    if (mission != nullptr) available = available && time > 6 + mission->missionTime * minTimePercentChangePosition;
+    ui->ToggleChangerCarPositionButton(available, mission != nullptr);
+}
+
+void CarParkGameRule::ChangeCarPosiiton() {
+    // The truck manager cannot move the car to its dock yet.
+    if (truckMissionManager) engine::Log("ChangeCarPosiiton: the truck manager does not move the car yet", this);
 }

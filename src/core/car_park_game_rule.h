@@ -8,6 +8,7 @@
 // no fail.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/notification_center.h"
 #include "engine/core/component.h"
@@ -15,8 +16,12 @@
 #include "engine/core/routine.h"
 #include "services/interstitial_ad_position.h"
 
+class CameraCullByDistanceWithLayer;
 class CarLightsCtrl;
 class LevelDataRecord;
+class MiniMap;
+class ToggleFlare;
+class TrafficNavigation;
 class CarParkUICtrl;
 class PartyBus;
 class PipeMissionManager;
@@ -25,12 +30,15 @@ class TruckMissionManager;
 class VehicleType;
 class VehicleTypeCameraList;
 namespace engine {
+class Camera;
 class CarController;
 class GameObject;
 class Rigidbody;
 class Transform;
 namespace ui {
+class Button;
 class Image;
+class Toggle;
 }
 }  // namespace engine
 
@@ -59,6 +67,17 @@ class CarParkGameRule : public engine::Component {
     engine::Ref<engine::GameObject> missionArrow;    // the arrow object (its MissionArrow is here or above)
     float minDistance = 10;
     float minTimePercentChangePosition = 0;
+    // Vehicle switching and the level screen's tools.
+    engine::Ref<CameraCullByDistanceWithLayer> followCameraCull;  // the chase camera's, found once
+    engine::Ref<engine::ui::Toggle> changeVehicleButton;          // free ride: car or crane truck
+    engine::Ref<engine::GameObject> navigationGroup;              // the guidance display
+    engine::Ref<TrafficNavigation> trafficNavigation;             // taken from its instance when first needed
+    engine::Ref<MiniMap> miniMap;
+    engine::Ref<engine::GameObject> onButton, offButton;          // the guidance button's two looks
+    std::vector<engine::Ref<engine::Camera>> maincamera;          // the cameras of a photo
+    engine::Ref<engine::ui::Button> cameraButton;                 // the photo button
+    engine::Ref<engine::GameObject> lightRoot, lightWorking, lightBreaking;  // the beacon button and its looks
+    engine::Ref<::ToggleFlare> toggleFlare;                       // the current vehicle's beacon
     float minClickNextLevelInterval = 1;             // seconds of real time between accepted next-level clicks
     float preClickNextLevelTime = -1;                // real time of the last accepted click
     int nowCameraIndex = 0;                          // index of the view in use in the current camera set
@@ -89,6 +108,29 @@ class CarParkGameRule : public engine::Component {
     // them, and the chase camera follows it (at once, or after cameraDelay seconds of game time) in the view its
     // camera set names. An identity without a vehicle logs "Can not find Target Vehicle" and keeps the current.
     void ChangeVehicle(VehicleType* target, bool isCraneControl, float cameraDelay);
+    // The chase camera follows the target in its role's view, at once or after delayTime seconds of game time
+    // (the camera sets are chosen at once).
+    void FreshPlayerTarget(VehicleType* target, bool isCraneControl, float delayTime);
+    // Free ride: back to the player's car when craneFlag and the switch is on, else to the crane truck.
+    void ChangeFreeModeVehicle(bool craneFlag);
+    // The view button: the next view of the current role, while the vehicle can be controlled.
+    void CameraNextChange();
+    // The guidance button: world arrows, guidance display and the button's looks on or off together.
+    void ToggleTrafficNavigation();
+    // Route guidance: the level keeps the one target it leads to (a log line without a userCar) and the city's
+    // guidance draws one route from the player's car to it, on the world and on the map (others cleared).
+    void AddNavigation(engine::Transform* target);
+    void ClearNavigations();
+    // The photo button.
+    void TakePhoto();
+    // The beacon button: switches the current vehicle's beacon and shows the matching look.
+    void ToggleFlare();
+    // Shows the beacon button for a vehicle with a beacon (in its on or off look), hides it otherwise.
+    void ToggleWorkLight();
+    // Truck mode: the change-position button of the level screen.
+    void ChangeCarPosiiton();
+    // Whether the player's car is over minDistance from the current delivery point (or the truck manager).
+    bool GetCanChangePosition();
     // Stops the sound "Slime_Flow_Loop".
     void OnDestroy() override;
 
@@ -133,10 +175,6 @@ class CarParkGameRule : public engine::Component {
     // True (with "Ignore Quick Double Click") within minClickNextLevelInterval of the last accepted click.
     bool CheckIgnoreDoubleClick();
 
-    // Route guidance: the level keeps the one target the guidance leads to (a log line without a userCar).
-    void AddNavigation(engine::Transform* target);
-    void ClearNavigations();
-
     // Asks for an interstitial at the position.
     void ShowAD(InterstitialAdPosition position);
     // Timed calls.
@@ -160,6 +198,8 @@ private:
     std::shared_ptr<LevelDataRecord> LevelDataOrLeave();
     // Logs what is missing and leaves to the title screen (once).
     void LeaveForMissingData(const std::string& what);
+    // Every frame in truck mode: the clock display and the change-position button.
+    void UpdateTruckChangePosition();
     bool leaving_ = false;
 
     bool winAccepted_ = false;

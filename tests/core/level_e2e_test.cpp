@@ -244,10 +244,15 @@ TEST_F(LevelE2ETest, GaragePlaysTheCurrentLevelOffersTheUnlockedOnesAndAReplayKe
     ASSERT_TRUE(Scenes::Load("Garage"));
     world.Step();
     world.Step();
-    GameObject* play = GameObject::Find("Canvas/PlayButton");
+    // The garage's play button (the shown car is owned) opens the level chooser.
+    GameObject* garagePlay = GameObject::Find("Canvas/OverviewPanel/PlayButton");
+    ASSERT_NE(garagePlay, nullptr);
+    garagePlay->GetComponent<engine::ui::Button>()->Press();
+    world.RunFor(0.5);
+    GameObject* play = GameObject::Find("Canvas/PlayPanel/PlayButton");
     ASSERT_NE(play, nullptr);
-    EXPECT_EQ(GameObject::Find("Canvas/PlayButton/Label")->GetComponent<engine::ui::Text>()->text(), "PLAY LEVEL 2");
-    GameObject* row = GameObject::Find("Canvas/LevelRow");
+    EXPECT_EQ(GameObject::Find("Canvas/PlayPanel/PlayButton/Label")->GetComponent<engine::ui::Text>()->text(), "PLAY LEVEL 2");
+    GameObject* row = GameObject::Find("Canvas/PlayPanel/LevelRow");
     ASSERT_NE(row, nullptr);
     for (int n : {1, 2, 3}) {
         engine::Transform* button = row->transform()->Find("Level" + std::to_string(n) + "Button");
@@ -260,9 +265,10 @@ TEST_F(LevelE2ETest, GaragePlaysTheCurrentLevelOffersTheUnlockedOnesAndAReplayKe
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);
     ASSERT_TRUE(world.RunUntil([&] { return GameObject::Find("Level2") != nullptr; }, 2));
 
-    CarParkGameRule* first = Rule();
+    // A handle, not an address: the new rules object may be built where the old one was.
+    engine::Ref<CarParkGameRule> first(Rule());
     first->OnReset();
-    ASSERT_TRUE(world.RunUntil([&] { return Rule() != first && Rule() && Rule()->time < 50; }, 10));
+    ASSERT_TRUE(world.RunUntil([&] { return !first && Rule() && Rule()->time < 50; }, 10));
     EXPECT_EQ(engine::FindObjectsOfType<SceneItem>().size(), 1u);
     EXPECT_EQ(engine::FindObjectsOfType<ParkArea>(true).size(), 1u);  // hidden until its step runs
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);

@@ -80,6 +80,14 @@ void Animator::Play(std::string_view state) {
     Pose();
 }
 
+void Animator::Play(std::string_view state, float normalizedTime) {
+    Play(state);
+    if (current_.name != state) return;
+    const float len = current_.state && current_.state->clip ? current_.state->clip->length : 0.0f;
+    current_.time = normalizedTime * len;
+    Pose();
+}
+
 void Animator::CrossFade(std::string_view state, float duration) {
     if (!controller || !controller->FindState(state)) {
         LogError("Animator: no state \"" + std::string(state) + "\"", this);

@@ -25,6 +25,8 @@ class Animator : public Component {
 
     // Starts a state at once (time 0) / cross-fades to it over `duration` seconds; an unknown state is logged.
     void Play(std::string_view state);
+    // Starts a state at a share of its clip (0 start, 0.5 half way).
+    void Play(std::string_view state, float normalizedTime);
     void CrossFade(std::string_view state, float duration);
     // The current state (the old one while a cross-fade runs) and whether it has that name.
     const std::string& currentStateName() const { return current_.name; }

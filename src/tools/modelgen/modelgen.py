@@ -472,6 +472,9 @@ def bus_template(v, model, body_mat, wheel_mat):
         {"name": "CarMainTrigger", "layer": "Ignore Raycast", "transform": {"position": [0, 1, 0]},
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [40, 6, 40]}]},
     ]
+    if not is_car:
+        # Where a trailer or body couples (ConnectBodyToTruck): just behind the rear end, at drawbar height.
+        children.append({"name": "Connect", "transform": {"position": [0, 0.8, r(-v["length"] / 2 - 0.15)]}})
     spring = r(v["mass"] * 30)
     for wname, _, x, z in wheels:
         children.append({"name": wname, "transform": {"position": [r(x), 0, r(z)]},

@@ -12,6 +12,11 @@ Flip-books (one file per frame, played in name order):
   Anim/Spinner/spinner_00..11  the loading spinner: twelve dots with a bright head going round (64 x 64)
   Anim/Burst/burst_00..09      the upgrade burst: a ring and rays flying out and fading (128 x 128)
 Page dots: PageDotOn (20 x 20), PageDotOff (14 x 14).
+
+Garage icons, under assets/resources/Icon/ (--icons):
+  Car/car1..car3                a side view of each vehicle in its own colour (96 x 64)
+  Paint/red, Paint/blue, Paint/yellow  a glossy paint drop of each paint colour (72 x 72)
+  LockShackle, LockBody         the two parts of the lock mark (48 x 28 and 48 x 36)
 Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
 Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
 """
@@ -200,6 +205,48 @@ def dot(size, color, ring=None):
     return render(size, size, shade)
 
 
+def car_icon(color, w=96, h=64):
+    dark = mix(color, (0, 0, 0), 0.45)
+    glass = (0.62, 0.8, 0.95)
+
+    def rounded(x, y, x0, y0, x1, y1, r):
+        cx = min(max(x, x0 + r), x1 - r)
+        cy = min(max(y, y0 + r), y1 - r)
+        return math.hypot(x - cx, y - cy) <= r
+
+    def shade(x, y):
+        for wx in (26, 70):
+            d = math.hypot(x - wx, y - 46)
+            if d <= 10:
+                return (0.12, 0.12, 0.13, 1.0) if d > 5 else (0.75, 0.76, 0.78, 1.0)
+        if 24 <= y <= 34 and 30 - (34 - y) * 0.9 <= x <= 68 + (34 - y) * 0.2 and y >= 16:
+            return (*glass, 1.0) if 20 <= y <= 32 and 33 - (34 - y) * 0.9 <= x <= 64 else (*dark, 1.0)
+        if 14 <= y < 24 and 30 + (24 - y) * 0.9 <= x <= 66 - (24 - y) * 0.2:
+            inner = 33 + (24 - y) * 0.9 <= x <= 63 - (24 - y) * 0.2 and y >= 17
+            return (*glass, 1.0) if inner else (*dark, 1.0)
+        if rounded(x, y, 6, 30, 90, 48, 6):
+            return (*mix(color, (1, 1, 1), 0.25), 1.0) if y < 35 else (*color, 1.0)
+        return None
+
+    return render(w, h, shade)
+
+
+def paint_icon(color, size=72):
+    c = size / 2
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if d > size / 2 - 1:
+            return None
+        if d > size / 2 - 5:
+            return (1.0, 1.0, 1.0, 1.0)
+        hl = math.hypot(x - c * 0.7, y - c * 0.65)
+        t = max(0.0, 1.0 - hl / (size * 0.28))
+        return (*mix(mix(color, (0, 0, 0), d / size * 0.5), (1, 1, 1), t * 0.6), 1.0)
+
+    return render(size, size, shade)
+
+
 def rating_star(lit, size=64):
     c = size / 2
     outer = size * 0.44
@@ -214,6 +261,42 @@ def rating_star(lit, size=64):
         return (0.62, 0.66, 0.74, 1.0) if not inside_polygon(x, y, inner_pts) else (0.27, 0.3, 0.38, 1.0)
 
     return render(size, size, shade)
+
+
+def lock_shackle(w=48, h=28):
+    def shade(x, y):
+        d = math.hypot(x - w / 2, y - 26)
+        if 12 <= d <= 19 and y <= 26:
+            return (0.85, 0.87, 0.9, 1.0)
+        if y > 26 and (12 <= abs(x - w / 2) <= 19):
+            return (0.85, 0.87, 0.9, 1.0)
+        return None
+
+    return render(w, h, shade)
+
+
+def lock_body(w=48, h=36):
+    def shade(x, y):
+        cx = min(max(x, 6), w - 6)
+        cy = min(max(y, 6), h - 6)
+        if math.hypot(x - cx, y - cy) > 6:
+            return None
+        if math.hypot(x - w / 2, y - 15) <= 4.5 or (abs(x - w / 2) <= 2 and 15 <= y <= 26):
+            return (0.35, 0.24, 0.04, 1.0)
+        return (*GOLD, 1.0) if y > 8 else (*GOLD_LIGHT, 1.0)
+
+    return render(w, h, shade)
+
+
+def write_icons(out):
+    cars = {"car1": (0.84, 0.17, 0.17), "car2": (0.17, 0.36, 0.84), "car3": (0.91, 0.76, 0.12)}
+    for name, color in cars.items():
+        write_png(os.path.join(out, "Car", name + ".png"), 96, 64, car_icon(color))
+    paints = {"red": (0.839, 0.165, 0.165), "blue": (0.165, 0.357, 0.839), "yellow": (0.91, 0.776, 0.118)}
+    for name, color in paints.items():
+        write_png(os.path.join(out, "Paint", name + ".png"), 72, 72, paint_icon(color))
+    write_png(os.path.join(out, "LockShackle.png"), 48, 28, lock_shackle())
+    write_png(os.path.join(out, "LockBody.png"), 48, 36, lock_body())
 
 
 def studio_logo(size=320):
@@ -274,7 +357,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     root = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
     parser.add_argument("--out", default=os.path.join(root, "assets", "resources", "Sprites"))
-    out = parser.parse_args().out
+    parser.add_argument("--icons", default=os.path.join(root, "assets", "resources", "Icon"))
+    args = parser.parse_args()
+    out = args.out
     books = [("Coin", "coin", 8, coin_frame, 64), ("Star", "star", 8, star_frame, 64),
              ("Spinner", "spinner", 12, spinner_frame, 64), ("Burst", "burst", 10, burst_frame, 128)]
     for folder, stem, count, frame, size in books:
@@ -282,6 +367,7 @@ def main():
             write_png(os.path.join(out, "Anim", folder, "%s_%02d.png" % (stem, i)), size, size, frame(i, count))
     write_png(os.path.join(out, "PageDotOn.png"), 20, 20, dot(20, (1.0, 0.78, 0.18), (1.0, 1.0, 1.0)))
     write_png(os.path.join(out, "PageDotOff.png"), 14, 14, dot(14, (0.45, 0.5, 0.6)))
+    write_icons(args.icons)
     write_png(os.path.join(out, "RateStarOn.png"), 64, 64, rating_star(True))
     write_png(os.path.join(out, "RateStarOff.png"), 64, 64, rating_star(False))
     write_png(os.path.join(out, "Splash", "StudioLogo.png"), 320, 320, studio_logo())

@@ -1,0 +1,322 @@
+// The garage showroom on the shipped scene and data: paging with wrap over the show models, unlocking the shown
+// vehicle, upgrades to the last level, paint previews reverted on leaving and owned paints applied and saved, the
+// customise guard, the double tap and the entry screens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/car_park_game_rule.h"
+#include "core/car_record.h"
+#include "core/game_data_extensions.h"
+#include "core/info_windows_ctrl.h"
+#include "core/item_record.h"
+#include "core/main.h"
+#include "core/user_data_record.h"
+#include "core/notification_center.h"
+#include "engine/core/game_object.h"
+#include "engine/data/data_tables.h"
+#include "engine/data/prefs.h"
+#include "engine/gfx/material.h"
+#include "engine/input/input.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
+#include "engine/testing/world.h"
+#include "engine/ui/loop_scroller.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "metagame/garage.h"
+#include "metagame/garage_lists.h"
+#include "metagame/mode_info.h"
+#include "metagame/unlock_type_panel.h"
+#include "platform/ads/ad_sdk.h"
+#include "services/sdk_manager.h"
+#include "ui/process_bar.h"
+#include "ui/widget_manager.h"
+#include "ui/property_displayer.h"
+#include "ui/ui_animation.h"
+#include "vehicles/party_bus.h"
+
+// Counts the garage's posts.
+class GaragePostProbe : public engine::Component {
+    ENGINE_TYPE(GaragePostProbe)
+    int purchases = 0, previews = 0, repaints = 0, resets = 0;
+    void PurchaseRewardEvent() { ++purchases; }
+    void FreashPartyBusSurface_Temp_Color() { ++previews; }
+    void FreashPartyBusSurface() { ++repaints; }
+    void ResetCamera() { ++resets; }
+};
+ENGINE_COMPONENT(GaragePostProbe, engine::Component)
+void GaragePostProbe::Describe(engine::TypeBuilder<GaragePostProbe>& t) {
+    t.Method("PurchaseRewardEvent", &GaragePostProbe::PurchaseRewardEvent);
+    t.Method("FreashPartyBusSurface_Temp_Color", &GaragePostProbe::FreashPartyBusSurface_Temp_Color);
+    t.Method("FreashPartyBusSurface", &GaragePostProbe::FreashPartyBusSurface);
+    t.Method("ResetCamera", &GaragePostProbe::ResetCamera);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+
+class GarageTest : public ::testing::Test {
+protected:
+    GarageTest() {
+        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+        engine::Resources::SetRoot(assets / "resources");
+        engine::Resources::ClearCache();
+        engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+        engine::DataTables::ResetForTests();
+        GameDataExtensions::ResetForTests();
+        engine::Input::ResetForTests();
+        Garage::initWidgets = false;
+    }
+    ~GarageTest() override {
+        engine::Resources::ClearCache();
+        engine::DataTables::ResetForTests();
+        GameDataExtensions::ResetForTests();
+        engine::Input::ResetForTests();
+        Garage::initWidgets = false;
+    }
+    Garage* Open() {
+        EXPECT_TRUE(engine::Scenes::LoadNow("Garage"));
+        world.Step();
+        probe = GameObject::Create("Probe")->AddComponent<GaragePostProbe>();
+        if (auto* bus = NotificationCenter::DefaultCenter())
+            for (const char* n : {"PurchaseRewardEvent", "FreashPartyBusSurface_Temp_Color", "FreashPartyBusSurface",
+                                  "ResetCamera"})
+                bus->AddObserver(probe, n);
+        world.RunFor(0.3);  // the delayed jump to the chosen car and the entry-screen check
+        return Garage::garage.Get();
+    }
+    static std::shared_ptr<ItemRecord> Item(const std::string& key) {
+        return GameDataExtensions::TryGetCustom<ItemRecord>(key);
+    }
+    static engine::Color BodyColor(Garage* g) {
+        auto* bus = g->carShows[static_cast<std::size_t>(g->nowCar)]->GetComponent<PartyBus>();
+        return bus && bus->body ? bus->body->color : engine::Color(0, 0, 0, 0);
+    }
+    engine::testing::World world;
+    GaragePostProbe* probe = nullptr;
+};
+
+TEST_F(GarageTest, PagingWrapsAndShowsOnlyTheShownModel) {
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->cars.size(), 3u);
+    ASSERT_EQ(g->carShows.size(), 3u);
+    const auto shows = g->carShows;
+    EXPECT_EQ(g->nowCar, 0);
+    struct Step {
+        void (Garage::*op)();
+        int expected;
+        const char* name;
+    };
+    for (const Step& s : {Step{&Garage::OnLeft, 2, "Car3"}, Step{&Garage::OnRight, 0, "Car1"},
+                          Step{&Garage::OnRight, 1, "Car2"}}) {
+        (g->*s.op)();
+        world.Step();
+        EXPECT_EQ(g->nowCar, s.expected);
+        EXPECT_EQ(g->carNameShowText[0]->text(), s.name);
+        for (std::size_t i = 0; i < shows.size(); ++i)
+            EXPECT_EQ(shows[i]->activeSelf(), static_cast<int>(i) == s.expected) << i;
+        // The vehicle list shows the same car in its centre.
+        auto* centre = dynamic_cast<BuyCarItemView*>(g->buyCarScroller()->ActiveCells()[2].Get());
+        ASSERT_NE(centre, nullptr);
+        EXPECT_EQ(centre->number, s.expected);
+    }
+    EXPECT_EQ(g->carShows, shows);  // paging never makes or destroys models
+}
+
+TEST_F(GarageTest, UnlockingTheShownCarPostsThePurchaseAndIsSaved) {
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    const int resetsBefore = probe->resets;
+    g->OnRight();  // car2, locked
+    EXPECT_TRUE(g->isnowPageLock);
+    EXPECT_EQ(probe->resets, resetsBefore + 1);  // the camera and turntable go back to their start
+    EXPECT_EQ(g->describleText->text(), "Unlock Car2");
+    EXPECT_FALSE(g->upgradePanel->gameObject()->activeSelf());  // no upgrades for a locked car
+    ASSERT_TRUE(g->unlockPanel->successCallback);
+    g->unlockPanel->successCallback();
+    EXPECT_TRUE(g->GetNowCar()->isunlock.Get());
+    EXPECT_FALSE(g->isnowPageLock);
+    EXPECT_EQ(probe->purchases, 1);
+    EXPECT_TRUE(g->upgradePanel->gameObject()->activeSelf());
+    GameDataExtensions::ResetForTests();  // a fresh read of the saved row
+    EXPECT_TRUE(GameDataExtensions::TryGetCustom<CarRecord>("car2")->isunlock.Get());
+}
+
+TEST_F(GarageTest, UpgradeToTheLastLevelPlaysTheAnimationsOnceAndHidesThePanel) {
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    auto makeAnim = [](const char* name) {
+        GameObject* go = GameObject::CreateWithTransform<engine::ui::RectTransform>(name);
+        go->AddComponent<engine::ui::Image>();
+        auto* a = go->AddComponent<UiAnimation>();
+        a->aotoPlay = false;
+        for (const char* f : {"Sprites/Anim/Burst/burst_00", "Sprites/Anim/Burst/burst_01"})
+            a->lSprites.push_back(engine::Resources::Load<engine::ui::Sprite>(f));
+        return a;
+    };
+    auto* anim = makeAnim("Burst");
+    auto* extra = makeAnim("Stars");
+    g->upgradeFullAnim = anim;
+    g->upgradeFullAnimAddition = {extra};
+    g->GetNowCar()->nowLevel.Set(4);
+    g->FreashPage();
+    world.Step();
+    EXPECT_TRUE(g->upgradePanel->gameObject()->activeSelf());
+    EXPECT_FALSE(anim->doPlay);
+    g->upgradePanel->successCallback();
+    EXPECT_EQ(g->GetNowCar()->nowLevel.Get(), 5);
+    EXPECT_TRUE(anim->doPlay);
+    EXPECT_TRUE(extra->doPlay);
+    EXPECT_FALSE(g->upgradePanel->gameObject()->activeSelf());
+    PropertyDisplayer* speed = g->speedProperty[0].Get();
+    EXPECT_FLOAT_EQ(speed->current->targetProcess, speed->target->targetProcess);
+    world.RunFor(1);
+    EXPECT_FALSE(anim->doPlay);  // one pass only
+    g->upgradePanel->successCallback();  // already at the top: nothing more
+    EXPECT_EQ(g->GetNowCar()->nowLevel.Get(), 5);
+    EXPECT_FALSE(anim->doPlay);
+}
+
+TEST_F(GarageTest, LockedPaintPreviewsAndIsRevertedOnPlayWhileAnOwnedOneIsAppliedAndSaved) {
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    auto car = g->GetNowCar();
+    const auto red = Item("car1_paint_red"), blue = Item("car1_paint_blue");
+    ASSERT_TRUE(red && blue);
+    ASSERT_FALSE(blue->isunlock.Get());
+    g->PaintClick();  // the paint state opens on the first locked paint
+    EXPECT_EQ(g->currentState, GarageState::PaintCustom);
+    world.RunFor(0.5);
+    EXPECT_EQ(car->temppaint.Get()->Key, "car1_paint_blue");  // the centred cell was chosen
+    EXPECT_EQ(car->nowpaint.Get()->Key, "car1_paint_red");
+    EXPECT_GE(probe->previews, 1);
+    EXPECT_EQ(BodyColor(g), blue->paintcolor.Get());
+
+    const int repaints = probe->repaints;
+    g->Play();
+    EXPECT_EQ(car->temppaint.Get()->Key, "car1_paint_red");
+    EXPECT_EQ(probe->repaints, repaints + 1);
+    EXPECT_EQ(BodyColor(g), red->paintcolor.Get());
+    auto user = GameDataExtensions::TryGetCustom<UserDataRecord>("UserData");
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(user->nowLoader.Get(), "car1");
+
+    blue->isunlock.Set(true);
+    g->ChangeColor(blue);
+    EXPECT_EQ(car->nowpaint.Get()->Key, "car1_paint_blue");
+    EXPECT_EQ(BodyColor(g), blue->paintcolor.Get());
+    EXPECT_EQ(engine::Prefs::GetString("car1_nowpaint"), "car1_paint_blue");
+}
+
+TEST_F(GarageTest, LeavingThePaintStateRevertsALockedPreviewWithoutADialogWhenNoVideoIsReady) {
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    auto car = g->GetNowCar();
+    g->ChangeState(GarageState::PaintCustom);
+    g->ChangeColor(Item("car1_paint_yellow"));
+    EXPECT_EQ(car->temppaint.Get()->Key, "car1_paint_yellow");
+    world.RunFor(0.6);  // past the customise guard
+    g->CustomMenu();
+    EXPECT_EQ(car->temppaint.Get()->Key, "car1_paint_red");
+    EXPECT_EQ(g->currentState, GarageState::CustomMenu);
+    EXPECT_EQ(GameObject::Find("Dialog"), nullptr);
+}
+
+TEST_F(GarageTest, LeavingThePaintStateWithAVideoReadyOffersToUnlockThePreview) {
+    platform::ads::AdConfig c;
+    c.rewardedUnitId = "video";
+    c.fillDelay = 0.1;
+    platform::ads::AdSdk::Instance().Configure(c);
+    platform::ads::AdSdk::Instance().ScriptFills(platform::ads::AdKind::Rewarded, {true});
+    SDKManager::firstInit = true;
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    SDKManager* m = SDKManager::Instance();
+    ASSERT_TRUE(world.RunUntil([&] { return m->IsRewardAdReady(); }, 5));
+    auto car = g->GetNowCar();
+    g->ChangeState(GarageState::PaintCustom);
+    g->ChangeColor(Item("car1_paint_yellow"));
+    g->CustomMenu();
+    ASSERT_TRUE(InfoWindowsCtrl::sington);
+    EXPECT_EQ(InfoWindowsCtrl::sington->messFunction, "CustomMenuWithoutUnlockCheck");
+    EXPECT_EQ(InfoWindowsCtrl::sington->messSuccessFunction, "UnlockTempColorAndFreshView");
+    EXPECT_EQ(car->temppaint.Get()->Key, "car1_paint_yellow");  // kept until answered
+    g->UnlockTempColorAndFreshView();  // the dialog's unlock succeeded
+    EXPECT_TRUE(Item("car1_paint_yellow")->isunlock.Get());
+    EXPECT_EQ(car->nowpaint.Get()->Key, "car1_paint_yellow");
+    platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
+}
+
+TEST_F(GarageTest, CustomiseStatesAreGuardedAndADoubleTapTogglesTheDetailView) {
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    g->PaintClick();
+    g->WheelClick();  // within the guard time: ignored
+    EXPECT_EQ(g->currentState, GarageState::PaintCustom);
+    world.RunFor(0.6);
+    g->WheelClick();
+    EXPECT_EQ(g->currentState, GarageState::WheelCustom);
+    g->BuyCarClick();
+    EXPECT_EQ(g->currentState, GarageState::Overview);
+
+    world.RunFor(1);
+    g->AreaClickDown();
+    world.RunFor(0.4);
+    g->AreaClickDown();  // 0.4 s later: a double tap
+    EXPECT_EQ(g->currentState, GarageState::Detail);
+    world.RunFor(0.6);
+    g->AreaClickDown();  // 0.6 s after the last: a single tap
+    EXPECT_EQ(g->currentState, GarageState::Detail);
+    world.RunFor(0.2);
+    g->AreaClickDown();
+    EXPECT_EQ(g->currentState, GarageState::Overview);
+}
+
+TEST_F(GarageTest, PlayingALockedCarAsksToUnlockItAndDecliningPlaysTheLastOwnedOne) {
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    g->OnLeft();  // car3, locked
+    g->Play();
+    world.Step();
+    ASSERT_TRUE(InfoWindowsCtrl::sington);  // the unlock dialog is open
+    EXPECT_EQ(InfoWindowsCtrl::sington->noFunction, "PlayWithoutUnlockCheck");
+    EXPECT_EQ(InfoWindowsCtrl::sington->messSuccessFunction, "UnlockSuccessAndPlay");
+    g->PlayWithoutUnlockCheck();  // the dialog's answer No
+    EXPECT_EQ(g->nowCar, 0);
+    EXPECT_EQ(Main::Sington()->GetUserData()->nowLoader.Get(), "car1");
+    // A stored vehicle that is unknown falls back to the first owned one, never to a locked one.
+    Main::Sington()->GetUserData()->nowLoader.Set("no_such_car");
+    g->OnLeft();
+    g->PlayWithoutUnlockCheck();
+    EXPECT_EQ(g->nowCar, 0);
+    EXPECT_EQ(Main::Sington()->GetUserData()->nowLoader.Get(), "car1");
+}
+
+TEST_F(GarageTest, EntryScreensFollowTheModeAndTheMenuFlag) {
+    Garage* g = Open();  // the stand-in level chooser's menu makes Mission the mode at its start
+    ASSERT_NE(g, nullptr);
+    engine::Prefs::SetInt(CarParkGameRule::isOpenMenue, 1);
+    ModeInfo::GetSington()->SetNowModeType(ModeTypes::Truck);
+    auto* stack = Varnel::Widget::WidgetManager::Instance();
+    ASSERT_NE(stack, nullptr);
+    const int base = stack->nowStackSize();
+    g->CheckPushDialog();
+    EXPECT_EQ(stack->nowStackSize(), base);  // Truck mode opens nothing
+    EXPECT_EQ(engine::Prefs::GetInt("FirstenterGame"), 1);  // stored by the entry check 0.1 s after start
+    ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
+    g->CheckPushDialog();
+    EXPECT_EQ(stack->nowStackSize(), base + 1);  // the level selection
+    Garage::initWidgets = true;
+    Garage::initWidgetType = Varnel::Widget::WidgetName::GiftPanel;  // not an entry screen: only clears the flag
+    g->CheckPushDialog();
+    EXPECT_FALSE(Garage::initWidgets);
+    EXPECT_EQ(stack->nowStackSize(), base + 1);
+}
+
+}  // namespace
