@@ -83,21 +83,20 @@ TEST_F(MenusE2ETest, TitleGarageModeLevelListWinNextAndBackToTheGarage) {
     ASSERT_TRUE(Click("Canvas/Menu/PlayButton"));
     ASSERT_TRUE(InScene("Garage"));
     world.Steps(3);
-    // The stand-in garage plays levels directly; the real garage's play button leads to the mode screen.
-    Loading::LoadScene("SceneSelect", "Loading");
-    ASSERT_TRUE(InScene("SceneSelect"));
-    world.Steps(3);
+    // The garage's PLAY opens the mode screen over it.
+    ASSERT_TRUE(Click("Canvas/OverviewPanel/PlayButton"));
+    world.RunFor(0.5);
     auto* modes = engine::FindObjectOfType<ModeSelect>();
     ASSERT_NE(modes, nullptr);
     ASSERT_NE(modes->currentModeButton.Get(), nullptr);
     EXPECT_EQ(modes->currentModeButton->modeName, "PARKING");  // the first choice of a fresh install
-    ASSERT_TRUE(Click("Canvas/Modes/TRUCK"));  // buttons take their mode names; a locked mode can be looked at but not played
-    ASSERT_TRUE(Click("Canvas/PlayButton"));
+    ASSERT_TRUE(Click("Canvas/ModesSelectPanel/Modes/TRUCK"));  // buttons take their mode names; a locked mode can be looked at but not played
+    ASSERT_TRUE(Click("Canvas/ModesSelectPanel/PlayButton"));
     world.RunFor(0.5);
-    EXPECT_EQ(ActiveName(), "SceneSelect");
-    ASSERT_TRUE(Click("Canvas/Modes/PARKING"));
+    EXPECT_EQ(ActiveName(), "Garage");
+    ASSERT_TRUE(Click("Canvas/ModesSelectPanel/Modes/PARKING"));
     EXPECT_EQ(engine::Prefs::GetInt("LastChooseModeIndex", -1), 0);
-    ASSERT_TRUE(Click("Canvas/PlayButton"));
+    ASSERT_TRUE(Click("Canvas/ModesSelectPanel/PlayButton"));
     world.RunFor(0.5);
 
     // The level list: the levels of the first city, the first open.
@@ -110,7 +109,7 @@ TEST_F(MenusE2ETest, TitleGarageModeLevelListWinNextAndBackToTheGarage) {
     EXPECT_TRUE(second->islock);
     second->gameObject()->GetComponent<engine::ui::Button>()->Press();
     world.Step();
-    EXPECT_EQ(ActiveName(), "SceneSelect");
+    EXPECT_EQ(ActiveName(), "Garage");
     list->levelList[0]->GetComponent<engine::ui::Button>()->Press();
     ASSERT_TRUE(LevelReady(1));
 
@@ -134,12 +133,11 @@ TEST_F(MenusE2ETest, TitleGarageModeLevelListWinNextAndBackToTheGarage) {
     ASSERT_TRUE(InScene("Garage"));
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);
 
-    // The list shows the progress: level 1 with three stars, level 2 open; back twice returns to the garage.
-    Loading::LoadScene("SceneSelect", "Loading");
-    ASSERT_TRUE(InScene("SceneSelect"));
-    world.Steps(3);
-    EXPECT_EQ(engine::FindObjectOfType<ModeSelect>()->currentModeButton->modeName, "PARKING");  // the last choice
-    ASSERT_TRUE(Click("Canvas/PlayButton"));
+    // The list shows the progress: level 1 with three stars, level 2 open; the mode screen is the other way in
+    // (after the last level of a city), and its back button returns to the garage.
+    ASSERT_TRUE(Click("Canvas/OverviewPanel/PlayButton"));
+    world.RunFor(0.5);
+    ASSERT_TRUE(Click("Canvas/ModesSelectPanel/PlayButton"));
     world.RunFor(0.5);
     list = engine::FindObjectOfType<LevelSelect>();
     ASSERT_NE(list, nullptr);
@@ -150,7 +148,11 @@ TEST_F(MenusE2ETest, TitleGarageModeLevelListWinNextAndBackToTheGarage) {
     ASSERT_TRUE(Click("Canvas/LevelSelectPanel/BackButton"));
     world.RunFor(1.2);
     EXPECT_EQ(Varnel::Widget::WidgetManager::Instance()->nowStackSize(), 0);
-    EXPECT_EQ(ActiveName(), "SceneSelect");
+    EXPECT_EQ(ActiveName(), "Garage");
+    Loading::LoadScene("SceneSelect", "Loading");
+    ASSERT_TRUE(InScene("SceneSelect"));
+    world.Steps(3);
+    EXPECT_EQ(engine::FindObjectOfType<ModeSelect>()->currentModeButton->modeName, "PARKING");  // the last choice
     ASSERT_TRUE(Click("Canvas/BackButton"));
     ASSERT_TRUE(InScene("Garage"));
 

@@ -1,5 +1,5 @@
-// The game's own window and frame loop played through the menus: the title screen's PLAY, the garage, the mode
-// screen's PLAY (the parking mode), level 1's icon in the level list, the level won by the scripted driver
+// The game's own window and frame loop played through the menus: the title screen's PLAY, the garage's PLAY, the
+// mode screen's PLAY (the parking mode), level 1's icon in the level list, the level won by the scripted driver
 // pressing the arrow keys through the window's event queue, and NEXT back to the garage. Buttons are pressed as a
 // tap releases them. It saves one picture per screen (title, garage, modes, levels, win, garage_after).
 //
@@ -17,7 +17,6 @@
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
 #include "core/level_select.h"
-#include "core/loading.h"
 #include "core/main.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -116,19 +115,16 @@ int main(int argc, char** argv) {
                     if (shoot(c, "title.png") && Press("Canvas/Menu/PlayButton")) next();
                 }
                 break;
-            case 1:  // the garage; its stand-in plays levels directly, so the host opens the mode screen
+            case 1:  // the garage: its PLAY opens the mode screen over it
                 if (Active() != "Garage") since = Seconds();
                 else if (settled > 1.5) {
-                    if (shoot(c, "garage.png")) {
-                        Loading::LoadScene("SceneSelect", "Loading");
-                        next();
-                    }
+                    if (shoot(c, "garage.png") && Press("Canvas/OverviewPanel/PlayButton")) next();
                 }
                 break;
             case 2:  // the mode screen, the parking mode chosen
-                if (Active() != "SceneSelect") since = Seconds();
+                if (!engine::GameObject::Find("Canvas/ModesSelectPanel/PlayButton")) since = Seconds();
                 else if (settled > 1.5) {
-                    if (shoot(c, "modes.png") && Press("Canvas/PlayButton")) next();
+                    if (shoot(c, "modes.png") && Press("Canvas/ModesSelectPanel/PlayButton")) next();
                 }
                 break;
             case 3:  // the level list
