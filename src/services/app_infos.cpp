@@ -41,6 +41,15 @@ void AppInfos::Describe(engine::TypeBuilder<AppInfos>& t) {
     t.Method("ResetRateme", &AppInfos::ResetRateme);
 }
 
+namespace {
+// An empty field takes the setting's value.
+void FromSetting(std::string& field, const char* key) {
+    if (field.empty()) field = engine::Settings::GetString(key);
+}
+}  // namespace
+
+void AppInfos::Awake() { FromSetting(appMarkDetailUrl, "product.storePage"); }
+
 bool AppInfos::IsRatemeDisabled() const { return engine::Prefs::GetInt(ratemePrefsKey, 0) == 1; }
 void AppInfos::SetRatemeDisabled(bool disabled) { engine::Prefs::SetInt(ratemePrefsKey, disabled ? 1 : 0); }
 void AppInfos::ResetRateme() { SetRatemeDisabled(false); }
@@ -76,6 +85,15 @@ void PublisherInfos::Describe(engine::TypeBuilder<PublisherInfos>& t) {
     t.Method("GoToPublisherPage", &PublisherInfos::GoToPublisherPage);
     t.Method("OpenFacebookWebsite", &PublisherInfos::OpenFacebookWebsite);
     t.Method("OpenTwitterWebsite", &PublisherInfos::OpenTwitterWebsite);
+}
+
+void PublisherInfos::Awake() {
+    FromSetting(publisherSupportEmail, "publisher.supportEmail");
+    FromSetting(publisherMarkDetailUrl, "publisher.storePage");
+    FromSetting(AndroidPublisherID, "publisher.storeId");
+    FromSetting(AndroidPublisherName, "publisher.storeName");
+    FromSetting(facebookWebsiteLink, "publisher.facebookPage");
+    FromSetting(twitterWebsiteLink, "publisher.twitterPage");
 }
 
 std::string PublisherInfos::GetPublisherPageUrl() const {

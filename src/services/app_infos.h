@@ -21,14 +21,18 @@ public:
     static std::string GetUniqueIdentifier();
 };
 
+// The links come from the facade's template; an empty one is taken from the settings at creation (below), so
+// no address is built in and a facade made without the template gets them too.
 class AppInfos : public engine::Component {
     ENGINE_TYPE(AppInfos)
 
-    std::string appMarkDetailUrl;  // this game's store page; empty: built from the app identifier
+    std::string appMarkDetailUrl;  // this game's store page (setting "product.storePage"); empty: built from the app identifier
     std::string AndroidBundleID;   // filled when the page is built
     std::string iOSAppID;          // not read
     std::string ratemePrefsKey = "ratemeDisabled";
 
+    // Fills an empty store page from the settings.
+    void Awake() override;
     bool IsRatemeDisabled() const;
     void SetRatemeDisabled(bool disabled);
     void ResetRateme();
@@ -43,13 +47,16 @@ class AppInfos : public engine::Component {
 class PublisherInfos : public engine::Component {
     ENGINE_TYPE(PublisherInfos)
 
-    std::string publisherSupportEmail;   // not read
-    std::string publisherMarkDetailUrl;  // empty: built from the ids
-    std::string AndroidPublisherID;
-    std::string AndroidPublisherName;
+    // Each empty one is taken from the setting named after it at creation.
+    std::string publisherSupportEmail;   // "publisher.supportEmail" (the contact panel shows it)
+    std::string publisherMarkDetailUrl;  // "publisher.storePage"; empty: built from the ids
+    std::string AndroidPublisherID;      // "publisher.storeId"
+    std::string AndroidPublisherName;    // "publisher.storeName"
     std::string iOSPubliserID;  // not read
-    std::string facebookWebsiteLink;
-    std::string twitterWebsiteLink;
+    std::string facebookWebsiteLink;  // "publisher.facebookPage"
+    std::string twitterWebsiteLink;   // "publisher.twitterPage"
+
+    void Awake() override;
 
     // The link GoToPublisherPage opens.
     std::string GetPublisherPageUrl() const;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/sounds.h"
 #include "engine/base/log.h"
+#include "engine/base/settings.h"
 #include "engine/base/text.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -278,6 +279,14 @@ void FillInfo::Describe(engine::TypeBuilder<FillInfo>& t) {
     t.Method("OpenInfo", &FillInfo::OpenInfo);
     t.Method("CopyToBoard", &FillInfo::CopyToBoard);
     t.Method("ClosePanel", &FillInfo::ClosePanel);
+}
+
+void FillInfo::Awake() {
+    std::string address;
+    if (SDKManager* m = SDKManager::UnSafeInstance())
+        if (const PublisherInfos* p = m->gameObject()->GetComponent<PublisherInfos>()) address = p->publisherSupportEmail;
+    if (address.empty()) address = engine::Settings::GetString("publisher.supportEmail");
+    if (!address.empty()) SetText(contactText, address);
 }
 
 void FillInfo::OpenInfo() {

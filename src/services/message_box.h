@@ -108,6 +108,9 @@ class FillInfo : public engine::Component {
 
     engine::Ref<engine::ui::Text> contactText;
 
+    // The contact text becomes the publisher's support address (the facade's, else the setting
+    // "publisher.supportEmail") when one is configured; else the authored text stays.
+    void Awake() override;
     void OpenInfo();
     void CopyToBoard();
     void ClosePanel();

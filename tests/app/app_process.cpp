@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -53,13 +54,24 @@ Process::Process(const fs::path& program, const std::vector<std::string>& args,
     const int n = Counter();
     outFile_ = logDir / ("out" + std::to_string(n) + ".txt");
     errFile_ = logDir / ("err" + std::to_string(n) + ".txt");
+    if (folders_.path().empty()) return;  // not started: no folders of its own to give it
+    std::map<std::string, std::string> overrides;
+    for (const auto& [variable, folder] : {std::pair<const char*, const char*>{"XDG_CONFIG_HOME", "config"},
+                                           {"XDG_DATA_HOME", "data"},
+                                           {"XDG_CACHE_HOME", "cache"},
+                                           {"XDG_PICTURES_DIR", "Pictures"}}) {
+        std::error_code ec;
+        fs::create_directories(folders_.path() / folder, ec);
+        overrides[variable] = (folders_.path() / folder).string();
+    }
+    for (const auto& [k, v] : env) overrides[k] = v;
     std::vector<std::string> envStrings;
     for (char** e = environ; *e != nullptr; ++e) {
         std::string s = *e;
         const std::string key = s.substr(0, s.find('='));
-        if (env.count(key) == 0) envStrings.push_back(s);
+        if (overrides.count(key) == 0) envStrings.push_back(s);
     }
-    for (const auto& [k, v] : env)
+    for (const auto& [k, v] : overrides)
         if (!v.empty()) envStrings.push_back(k + "=" + v);
     std::vector<char*> envp;
     for (auto& s : envStrings) envp.push_back(s.data());

@@ -27,10 +27,13 @@ struct ProcessResult {
     std::string out, err;
 };
 
-// A started child process with its output going to files in `logDir`.
+// A started child process with its output going to files in `logDir`. It never sees the user's folders: its
+// XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_PICTURES_DIR are fresh empty folders of its own (config,
+// data, cache, Pictures under folders()), removed with the object.
 class Process {
 public:
-    // Starts `program args...`; extra environment entries override (an empty value removes the variable).
+    // Starts `program args...`; extra environment entries override, those folders too (an empty value removes
+    // the variable).
     Process(const std::filesystem::path& program, const std::vector<std::string>& args,
             const std::map<std::string, std::string>& env, const std::filesystem::path& logDir);
     ~Process();
@@ -43,8 +46,11 @@ public:
     // Waits until standard error contains `text` or the process ended or `limit` passed.
     bool WaitForErr(const std::string& text, std::chrono::seconds limit);
     void Signal(int sig);
+    // The folder holding the child's own XDG folders.
+    const std::filesystem::path& folders() const { return folders_.path(); }
 
 private:
+    TempDir folders_;
     int pid_ = -1;
     bool reaped_ = false;
     int status_ = 0;

@@ -8,7 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app_process.h"
 #include "engine/gfx/image_io.h"
@@ -143,6 +147,42 @@ TEST_F(AppHeadless, ABadUserSettingsFileIsReportedAndTheGameStartsWithTheDefault
                                    tmp.path(), {{"XDG_CONFIG_HOME", config.string()}});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("parksim/settings.json: line 2, column 13: number out of range"), std::string::npos) << r.err;
+}
+
+// The runner's own XDG folders stand for the user's: a started game neither reads their settings file nor
+// writes its data, cache or pictures there.
+TEST_F(AppHeadless, AStartedGameNeverSeesTheUsersFolders) {
+    const fs::path user = tmp.path() / "user";
+    const std::pair<const char*, fs::path> folders[] = {{"XDG_CONFIG_HOME", user / "config"},
+                                                       {"XDG_DATA_HOME", user / "data"},
+                                                       {"XDG_CACHE_HOME", user / "cache"},
+                                                       {"XDG_PICTURES_DIR", user / "Pictures"}};
+    struct RestoreEnv {
+        std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+        ~RestoreEnv() {
+            for (const auto& [name, value] : saved) {
+                if (value) setenv(name.c_str(), value->c_str(), 1);
+                else unsetenv(name.c_str());
+            }
+        }
+    } restore;
+    for (const auto& [name, folder] : folders) {
+        const char* old = std::getenv(name);
+        restore.saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        fs::create_directories(folder);
+        setenv(name, folder.c_str(), 1);
+    }
+    fs::create_directories(user / "config" / "parksim");
+    fs::copy_file(fs::path(PARKSIM_SOURCE_DIR) / "tests/fixtures/bad_input/settings_1e999.json",
+                  user / "config" / "parksim" / "settings.json");
+    // No --data-dir: the game's data folder follows XDG_DATA_HOME.
+    const ProcessResult r = RunApp({"--headless", "--frames", "5", "--width", "64", "--height", "48"}, tmp.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("settings.json"), std::string::npos) << "the user's settings file was read:\n" << r.err;
+    for (const auto& [name, folder] : folders) {
+        if (std::string(name) == "XDG_CONFIG_HOME") continue;
+        EXPECT_TRUE(fs::is_empty(folder)) << name << ": " << fs::begin(fs::directory_iterator(folder))->path();
+    }
 }
 
 TEST_F(AppHeadless, BadScenesAndOptionsExitNonZero) {

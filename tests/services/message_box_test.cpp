@@ -113,6 +113,11 @@ TEST_F(MessageBoxTest, ScreenshotAt1280x720) {
         world.Steps(3);
         const std::vector<std::uint8_t> exitDialog = engine::RenderHost::ReadScreenPixels();
         engine::gfx::SavePng(std::string(keep) + ".exit.png", 1280, 720, exitDialog);
+        for (ExitGame* e : engine::FindObjectsOfType<ExitGame>()) engine::Destroy(e->gameObject());
+        engine::Instantiate(engine::Resources::Load<engine::Template>("InfoContact"));
+        world.Steps(3);
+        const std::vector<std::uint8_t> contact = engine::RenderHost::ReadScreenPixels();
+        engine::gfx::SavePng(std::string(keep) + ".contact.png", 1280, 720, contact);
     }
     auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4]; };
     // The yes button (green) left of centre and the no button (red) right of it, below the message.

@@ -16,7 +16,9 @@
 #include "engine/core/game_object.h"
 #include "engine/data/prefs.h"
 #include "engine/data/temp_dir.h"
+#include "engine/scene/instantiate.h"
 #include "engine/scene/resources.h"
+#include "engine/scene/template.h"
 #include "engine/testing/world.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/analytics/analytics.h"
@@ -25,6 +27,7 @@
 #include "services/analytics_backend.h"
 #include "services/analytics_event.h"
 #include "services/app_infos.h"
+#include "services/message_box.h"
 #include "services/permission_manager.h"
 #include "services/sdk_manager.h"
 
@@ -328,6 +331,56 @@ TEST_F(ServicesTest, StoreAndPublisherLinks) {
     const size_t before = platform::device::OpenedLinks().size();
     pub->OpenFacebookWebsite();
     EXPECT_EQ(platform::device::OpenedLinks().size(), before) << "refused";
+}
+
+TEST_F(ServicesTest, TheFacadesLinksAndTheContactAddressComeFromTheSettingsAndNoneIsBuiltIn) {
+    struct Link {
+        const char* setting;
+        const char* address;
+        void (SDKManager::*open)();
+    };
+    const Link links[] = {
+        {"product.storePage", "https://store.example/parksim", &SDKManager::ShowGameRatePage},
+        {"publisher.storePage", "https://store.example/studio", &SDKManager::GoToPublisherPage},
+        {"publisher.facebookPage", "https://social.example/studio", &SDKManager::OpenFacebook},
+        {"publisher.twitterPage", "https://short.example/studio", &SDKManager::OpenTwitter},
+    };
+    for (const bool configured : {false, true}) {
+        SCOPED_TRACE(configured ? "configured" : "nothing configured");
+        engine::testing::World run;
+        engine::Prefs::OpenInMemory();
+        engine::Settings::Clear();
+        if (configured) {
+            for (const Link& l : links) engine::Settings::Set(l.setting, l.address);
+            engine::Settings::Set("publisher.supportEmail", "help@studio.example");
+        }
+        ASSERT_TRUE(engine::Resources::Exists<engine::Template>("SDKManager"));
+        SDKManager::firstInit = true;
+        SDKManager* m = SDKManager::Instance();
+        ASSERT_NE(m, nullptr);
+        for (const Link& l : links) {
+            SCOPED_TRACE(l.setting);
+            const size_t before = platform::device::OpenedLinks().size();
+            (m->*l.open)();
+            if (!configured) {
+                EXPECT_EQ(platform::device::OpenedLinks().size(), before) << "no address: the link is refused";
+                continue;
+            }
+            ASSERT_EQ(platform::device::OpenedLinks().size(), before + 1);
+            EXPECT_EQ(platform::device::OpenedLinks().back(), l.address);
+        }
+        // The contact panel shows the support address and copies it.
+        engine::GameObject* panel = engine::Instantiate(engine::Resources::Load<engine::Template>("InfoContact"));
+        ASSERT_NE(panel, nullptr);
+        FillInfo* info = panel->GetComponent<FillInfo>();
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(info->contactText);
+        if (configured) EXPECT_EQ(info->contactText->text(), "help@studio.example");
+        else EXPECT_EQ(info->contactText->text().find('@'), std::string::npos) << info->contactText->text();
+        info->CopyToBoard();
+        EXPECT_EQ(platform::device::GetClipboardText(), info->contactText->text());
+        EXPECT_FALSE(run.log().ContainsAt(engine::LogLevel::Error, ""));
+    }
 }
 
 // ---- screen sleep ----

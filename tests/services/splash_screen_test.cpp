@@ -8,6 +8,8 @@
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
 #include "platform/ads/ad_sdk.h"
+#include "platform/device/device.h"
+#include "services/app_infos.h"
 #include "services/sdk_manager.h"
 #include "services/splash_screen.h"
 
@@ -115,6 +117,24 @@ TEST_F(SplashTest, FirstLaunchSceneIsHonouredOnce) {
     EXPECT_EQ(engine::Prefs::GetInt("SplashScreen_interstitial popup times {0}"), 1);
     EXPECT_EQ(engine::Prefs::GetInt("splashscreen display times {0}"), 2);
     AdSdk::Instance().Close();
+}
+
+TEST_F(SplashTest, TheScreenNeverSleepsFromTheSplashOnWithOneManagerThroughTheTitle) {
+    ASSERT_NE(Splash(2), nullptr);
+    world.Step();
+    EXPECT_TRUE(platform::device::IsScreenNeverSleep()) << "awake from the first scene on";
+    engine::Ref<ScreenSleepManager> manager(engine::FindObjectOfType<ScreenSleepManager>());
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(world.RunUntil([] { return ActiveName() == "Cover"; }, 6));
+    world.Steps(2);  // the title's own manager has started and stood aside
+    const auto managers = engine::FindObjectsOfType<ScreenSleepManager>();
+    ASSERT_EQ(managers.size(), 1u);
+    EXPECT_EQ(managers[0], manager.Get()) << "the splash's manager goes on";
+    EXPECT_TRUE(platform::device::IsScreenNeverSleep());
+    world.engine().SendApplicationFocus(false);
+    EXPECT_FALSE(platform::device::IsScreenNeverSleep()) << "the system's rule without focus";
+    world.engine().SendApplicationFocus(true);
+    EXPECT_TRUE(platform::device::IsScreenNeverSleep());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ protected:
     static engine::testing::WorldOptions Options() {
         engine::testing::WorldOptions o;
         o.frameSeconds = kFrame;
-        o.resourceRoot = FixtureRoot();
+        o.resourceRoot = FixtureRoot().parent_path();
         return o;
     }
     engine::testing::World world{Options()};

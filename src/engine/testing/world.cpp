@@ -1,5 +1,7 @@
 #include "engine/testing/world.h"
 
+#include "engine/scene/resources.h"
+
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -32,6 +34,8 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     log_ = std::make_unique<LogCapture>();
     log_->SetEcho(options_.echoLog || std::getenv("PARKSIM_TEST_ECHO") != nullptr);
     dataDir_ = MakeTempDir();
+    previousResourceRoot_ = Resources::Root();
+    Resources::SetRoot(options_.resourceRoot / "resources");
     previous_ = CurrentWorld();
     CurrentWorld() = this;
     engine_ = std::make_unique<Engine>(true);
@@ -39,6 +43,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
 
 World::~World() {
     engine_.reset();
+    Resources::SetRoot(previousResourceRoot_);
     CurrentWorld() = previous_;
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);

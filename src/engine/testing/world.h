@@ -1,6 +1,8 @@
 #pragma once
 // A headless engine for tests: a manual clock, captured log, a fresh temporary data folder and a chosen
 // resource root. Engine modules install their test stand-ins into it (in-memory prefs, never-filling ads...).
+// Resources load from resourceRoot/resources while the world lives; when it ends the resource root goes back to
+// what it was before the world (also after a test set a root of its own), so no test sees another's root.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,7 +13,7 @@
 namespace engine::testing {
 
 struct WorldOptions {
-    std::filesystem::path resourceRoot;  // default: the source tree's assets/
+    std::filesystem::path resourceRoot;  // the content folder holding resources/; default: the source tree's assets/
     double frameSeconds = 1.0 / 60.0;
     bool echoLog = false;                // also print captured lines
 };
@@ -44,6 +46,7 @@ private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Engine> engine_;
     World* previous_ = nullptr;
+    std::filesystem::path previousResourceRoot_;
 };
 
 }  // namespace engine::testing

@@ -62,16 +62,14 @@ protected:
         WriteBytes("Sounds/high.wav", ConstantWav(0.25f, 2.0));
         WriteBytes("Music/song_a.wav", ConstantWav(0.5f, 3.0));
         WriteBytes("Music/song_b.wav", ConstantWav(0.25f, 3.0));
-        previousRoot = engine::Resources::Root();
-        engine::Resources::SetRoot(root);
         engine::Prefs::OpenInMemory();
         world = std::make_unique<engine::testing::World>();
+        engine::Resources::SetRoot(root);  // the world gives the previous root back when it ends
         world->Step();
     }
 
     void TearDown() override {
         world.reset();
-        engine::Resources::SetRoot(previousRoot);
         engine::Prefs::OpenInMemory();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
@@ -91,7 +89,6 @@ protected:
     static engine::audio::RecordingAudioBackend& rec() { return *engine::audio::TestBackend(); }
 
     std::filesystem::path root;
-    std::filesystem::path previousRoot;
     std::unique_ptr<engine::testing::World> world;
 };
 
