@@ -1,10 +1,115 @@
 #pragma once
-// The level list of the garage. This version gives the level count of the current mode only.
+// The level list of the garage: one icon per level of the current mode and city (parking levels "level<n>" or
+// "scene2level<n>", or the crane mode's "pipelevel<n>"), 20 to a page, each showing its number, its state (locked,
+// open, one to three stars) and the reward items completing it gives. Tapping an open icon plays the level.
+// Opening the parking list first grants the rewards of completed, unclaimed levels (all items of a level at once,
+// stored before anything is shown), then shows one reward tip per item, in list order.
+//
+// Reward tips are OutletsTipPanel panels (an ItemsTipW) pushed over the list; the next opens as the last closes.
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/math.h"
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/record_registry.h"
+
+class LevelDataRecord;
+class UnLockItemRecord;
+class LevelListMaker;
+class SelectType1;
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
+namespace Varnel::Widget {
+class Widget;
+}
+
+// One reward slot of an icon.
+struct LevelRewardInfo {
+    engine::Ref<engine::GameObject> rewardRoot;
+    engine::Ref<engine::ui::Image> rewardImg;
+    engine::Ref<engine::ui::Text> rewardText;
+    engine::Color hasGotColor{0.5f, 0.5f, 0.5f, 1};
+    // Loads the icon sprite and sets the text; a claimed reward is greyed and hidden, an unclaimed one white and
+    // shown.
+    void SetValue(const std::string& iconPath, const std::string& text, bool hasGot);
+    static void Describe(engine::RecordBuilder<LevelRewardInfo>& r);
+};
+
+class LevelIcon : public engine::Component {
+    ENGINE_TYPE(LevelIcon)
+
+    engine::Ref<engine::ui::Text> levelText, lockLevelText;
+    engine::Ref<engine::GameObject> lockedRoot;
+    engine::Ref<engine::ui::Image> lockimage;
+    std::vector<engine::Ref<engine::ui::Image>> stars;
+    engine::Ref<engine::GameObject> star;  // the star group
+    int level = 0;
+    int starCount = 0;
+    bool islock = false;
+    engine::Ref<engine::GameObject> levelRewardRoot;
+    std::vector<LevelRewardInfo> levelReward;
+    std::shared_ptr<LevelDataRecord> data;
+    bool isPipMode = false;
+    std::string prefix = "level";  // the key's form before the number (set by the list)
+
+    void Start() override;
+    void FreshData(std::shared_ptr<LevelDataRecord> row);
+    void FreshLevelState(bool reload);
+    void SetLock();
+    void SetStars();
+    void SetNoStar();
+    void SetNoStarCrane();
+    void SetRewardState(bool reload);
+    // Plays "Menu_Click01"; an open icon makes its level the current one and loads "ingame".
+    void OnClick();
+    // The row's reward items, a sold-out one (stock 0) replaced by the row's backup item.
+    static std::vector<std::shared_ptr<UnLockItemRecord>> GetRewardList(const LevelDataRecord& row);
+
+private:
+    void BindSlots();
+    void Reload();
+    void ShowNumber(engine::ui::Text* text);
+};
 
 class LevelSelect : public engine::Component {
     ENGINE_TYPE(LevelSelect)
-    // Rows of "LevelData" whose key has the current mode's and city's form (GetLevelKey's prefix followed by
-    // digits only); other keys are skipped with a log line.
+
+    static constexpr int kIconsPerPage = 20;
+
+    engine::Ref<LevelListMaker> maker;
+    engine::Ref<SelectType1> pageSelect;
+    std::vector<engine::Ref<engine::GameObject>> levelList;
+    std::vector<engine::Ref<engine::GameObject>> anchorPosition;  // fixed places of the crane icons
+    bool isPipeMode = false;
+    std::vector<std::shared_ptr<LevelDataRecord>> levelData;
+    engine::Ref<LevelIcon> rewardLevelIcon;
+
+    // Keys of "LevelData" of the current mode and city, in table order: GetLevelKey's prefix followed by digits
+    // only (other keys are skipped with a log line).
+    static std::vector<std::string> ModeLevelKeys();
     static int GetNowModeLevelCount();
+    std::vector<std::shared_ptr<LevelDataRecord>> ModeLevelList() const;
+
+    void Start() override;
+    void OnDestroy() override;
+    // "UnlockAllLevels": refreshes every icon from the store.
+    void UnlockAllLevels();
+    void Back();
+    // Grants the rewards of completed, unclaimed levels (every item of a level at once), then queues one tip per
+    // item in list order.
+    void GetLevelReward();
+    void PlayAni();
+
+private:
+    struct PendingTip {
+        std::string icon, text;
+    };
+    std::deque<PendingTip> m_tips;
+    void ShowNextTip();
+    static void GrantItem(const std::shared_ptr<UnLockItemRecord>& item);
 };

@@ -330,6 +330,29 @@ TEST_F(AppWindowed, LevelOneDrivenByKeysEndsOnTheWinPanel) {
     EXPECT_LT(panel.r, 60) << Text(panel);
 }
 
+TEST_F(AppWindowed, TheMenusLeadFromTheTitleThroughTheModeAndLevelListToAWonLevelAndBackToTheGarage) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_MENUS_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(180s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("menus host: played, current level 2"), std::string::npos);
+    for (const char* name : {"title.png", "garage.png", "modes.png", "levels.png", "win.png", "garage_after.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    // The mode screen: the green PLAY button under the cards; the level list: level 1's open blue tile.
+    auto modes = engine::gfx::LoadImageFile((shots / "modes.png").string());
+    ASSERT_TRUE(modes.has_value());
+    const Px play = At(*modes, 640, 600);
+    EXPECT_GT(play.g, 120) << Text(play);
+    EXPECT_GT(play.g, play.r + 40) << Text(play);
+    auto levels = engine::gfx::LoadImageFile((shots / "levels.png").string());
+    ASSERT_TRUE(levels.has_value());
+    const Px open = At(*levels, 200, 240);
+    EXPECT_GT(open.b, 150) << Text(open);
+    EXPECT_GT(open.b, open.r + 60) << Text(open);
+}
+
 }  // namespace
 
 namespace {

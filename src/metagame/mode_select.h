@@ -1,0 +1,162 @@
+#pragma once
+// The mode selection screen: one button per mode (ModeSelectBaseButton and its kinds) shows the mode's name,
+// whether it is unlocked and, for a locked mode, the unlock widget. ModeSelect keeps one button selected and
+// plays it: the parking mode opens its level list, the crane mode loads the level scene the first time and
+// opens the pipe level list later, the truck mode loads the level scene. ModeSelectUISetter shows the objects of
+// the current mode (on "SetModeUI"), ModeUnlockStateItems shows objects by the unlock state of every mode.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/record_registry.h"
+#include "engine/scene/event_binding.h"
+#include "metagame/mode_info.h"
+
+namespace engine::ui {
+class Text;
+}
+class UnlockTypePanel;
+
+class ModeSelectBaseButton : public engine::Component {
+    ENGINE_TYPE(ModeSelectBaseButton)
+
+    std::string modeName;  // display name and usage-event name
+    std::vector<engine::Ref<engine::ui::Text>> modeNameTexts;
+    bool autoEnterModeAfterUnlock = false;
+    engine::Ref<engine::ui::Text> unlockStateDescribleText;  // may be absent
+    std::string lockDescribleFormat = "Unlock {0} Now?";
+    std::string hasUnLockDescribleFormat = "{0} Unlocked";
+    engine::Ref<UnlockTypePanel> unLockType;
+    std::string unLockItemPrice;  // key of the "UnLockItem" row the unlock costs
+    std::vector<engine::Ref<engine::GameObject>> lockStateItems;
+    std::vector<engine::Ref<engine::GameObject>> hasUnLockStateItems;
+    std::vector<engine::Ref<engine::GameObject>> selectFlags;
+    std::vector<engine::Ref<engine::GameObject>> unSelectFlags;
+
+    virtual bool isUnlock() const { return false; }
+    virtual void SetIsUnlock(bool) {}
+    virtual bool IsCurrentMode() const { return false; }
+    // Ends with the usage event modeName + " Enter".
+    virtual void PlayMode();
+    // Posts "SetModeUI" with this button as sender.
+    virtual void SaveChangeMode();
+
+    void Start() override { FreshModeNameText(); }
+    void FreshModeNameText();
+    void FreshModeInfo();
+    void FreshSelectState(bool flag);
+    void UnlockSuccess();
+    static void LoadGameScene(const std::string& sceneName);
+};
+
+// A button of a mode kept in ModeInfo: saving the mode stores it as the current one.
+class ModeSelectStoredButton : public ModeSelectBaseButton {
+    ENGINE_TYPE(ModeSelectStoredButton)
+    ModeTypes modeType = ModeTypes::Mission;
+    bool IsCurrentMode() const override;
+    void SaveChangeMode() override;
+};
+
+class ModeSelect_Level : public ModeSelectStoredButton {
+    ENGINE_TYPE(ModeSelect_Level)
+    ModeSelect_Level() { modeType = ModeTypes::Mission; }
+    bool isUnlock() const override { return true; }
+    // Saves the mode, closes the mode screen and opens the level list.
+    void PlayMode() override;
+};
+
+class ModeSelect_Crane : public ModeSelectStoredButton {
+    ENGINE_TYPE(ModeSelect_Crane)
+    ModeSelect_Crane() { modeType = ModeTypes::Crane; }
+    bool isUnlock() const override;
+    void SetIsUnlock(bool on) override;
+    // First time ("HasEnter " + modeName is 0): stores 1 there and loads "ingame"; later the pipe level list.
+    void PlayMode() override;
+};
+
+class ModeSelect_Truck : public ModeSelectStoredButton {
+    ENGINE_TYPE(ModeSelect_Truck)
+    ModeSelect_Truck() { modeType = ModeTypes::Truck; }
+    bool isUnlock() const override;
+    void SetIsUnlock(bool on) override;
+    // Saves the mode, closes the mode screen and loads "ingame".
+    void PlayMode() override;
+};
+
+class ModeSelect_Career : public ModeSelectBaseButton {
+    ENGINE_TYPE(ModeSelect_Career)
+};
+
+class ModeSelect_FreeRide : public ModeSelectBaseButton {
+    ENGINE_TYPE(ModeSelect_FreeRide)
+};
+
+class ModeSelect : public engine::Component {
+    ENGINE_TYPE(ModeSelect)
+
+    static constexpr const char* LastChooseModeIndexPrefKey = "LastChooseModeIndex";
+    static inline bool isFirstShowUp = true;  // no mode screen has made its first selection in this run
+
+    bool autoHideInStart = true;
+    bool initWithLockMode = false;
+    bool onlyFirstShowInitWithLockMode = false;
+    bool initWithLastMode = false;
+    engine::Ref<ModeSelectBaseButton> currentModeButton;
+    std::vector<engine::Ref<ModeSelectBaseButton>> modeList;  // left to right
+
+    static int LastChooseModeIndex();
+    static void SetLastChooseModeIndex(int index);
+
+    void Start() override;
+    void TogglePanel(bool flag, bool init);
+    void TogglePanel(bool flag) { TogglePanel(flag, false); }
+    // Preselects a button (see the file note of the source) and selects it with a full refresh.
+    void InitSelect();
+    void OnModeSelect(ModeSelectBaseButton* button, bool forceFresh);
+    void OnModeSelect(ModeSelectBaseButton* button) { OnModeSelect(button, false); }
+    void OnPlayCurrentSeelctMode();
+    // Every mode button below this object, inactive ones too, by world x ascending.
+    void GetModeList();
+};
+
+struct ModeItems {
+    engine::Ref<ModeSelectBaseButton> modeType;  // the button whose current state decides
+    engine::EventBinding initAction;
+    std::vector<engine::Ref<engine::GameObject>> items;
+    std::string showTweenName = "ModeShow_";
+    void InvokeInit() const { initAction.Invoke(); }
+    static void Describe(engine::RecordBuilder<ModeItems>& r);
+};
+
+class ModeSelectUISetter : public engine::Component {
+    ENGINE_TYPE(ModeSelectUISetter)
+
+    bool setInAwake = false;
+    std::vector<bool> flags;
+    std::vector<ModeItems> modeItems;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void SetModeUI();
+    void SetModeUI(const std::vector<bool>& flags, bool all);
+
+private:
+    int m_sceneListener = -1;
+};
+
+class ModeUnlockStateItems : public engine::Component {
+    ENGINE_TYPE(ModeUnlockStateItems)
+
+    std::vector<engine::Ref<ModeSelectBaseButton>> modeList;
+    std::vector<engine::Ref<engine::GameObject>> showItems, hideItems;
+
+    void Start() override { CheckShowItems(); }
+    void Update() override { CheckShowItems(); }
+    void CheckShowItems();
+    static void AddItem(std::vector<engine::Ref<engine::GameObject>>& show,
+                        std::vector<engine::Ref<engine::GameObject>>& hide, bool flag,
+                        const std::vector<engine::Ref<engine::GameObject>>& items);
+    void GetModeList();
+};

@@ -1,0 +1,192 @@
+// The mode screen: preselection by its flags, the stored last choice, unlocking a mode (and entering it at once)
+// and where each mode button leads; the mode decorations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/loading.h"
+#include "core/notification_center.h"
+#include "engine/core/game_object.h"
+#include "engine/data/prefs.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
+#include "engine/testing/world.h"
+#include "metagame/mode_info.h"
+#include "metagame/mode_select.h"
+#include "metagame/unlock_type_panel.h"
+#include "ui/widget.h"
+#include "ui/widget_manager.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Prefs;
+using Varnel::Widget::WidgetManager;
+using Varnel::Widget::WidgetName;
+
+class ModeSelectTest : public ::testing::Test {
+protected:
+    ModeSelectTest() {
+        const auto root = std::filesystem::path(PARKSIM_SOURCE_DIR);
+        engine::Resources::SetRoot(root / "assets" / "resources");
+        engine::Scenes::SetBuildListPath(root / "tests" / "fixtures" / "rules" / "scenes" / "build.json");
+        ModeSelect::isFirstShowUp = true;
+        Loading::loadName.clear();
+    }
+    ~ModeSelectTest() override { ModeSelect::isFirstShowUp = true; }
+
+    template <class B>
+    B* Button(const std::string& name, float x) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetParent(screen->transform(), false);
+        go->transform()->SetPosition(engine::Vector3(x, 0, 0));
+        B* b = go->AddComponent<B>();
+        b->modeName = name;
+        GameObject* locked = GameObject::Create(name + "Locked");
+        GameObject* open = GameObject::Create(name + "Open");
+        GameObject* chosen = GameObject::Create(name + "Chosen");
+        b->lockStateItems = {locked};
+        b->hasUnLockStateItems = {open};
+        b->selectFlags = {chosen};
+        return b;
+    }
+    // Level, Truck (locked), Crane (locked) from left to right, in a screen made with the given flags.
+    ModeSelect* Screen(bool lockMode, bool onlyFirst, bool lastMode) {
+        screen = GameObject::Create("ModesScreen");
+        level = Button<ModeSelect_Level>("Level", 0);
+        truck = Button<ModeSelect_Truck>("Truck", 100);
+        crane = Button<ModeSelect_Crane>("Crane", 200);
+        unlock = GameObject::Create("Unlock");
+        truck->unLockType = unlock->AddComponent<UnlockTypePanel>();
+        ModeSelect* select = screen->AddComponent<ModeSelect>();
+        select->initWithLockMode = lockMode;
+        select->onlyFirstShowInitWithLockMode = onlyFirst;
+        select->initWithLastMode = lastMode;
+        select->GetModeList();
+        world.Step();
+        return select;
+    }
+
+    engine::testing::World world;
+    GameObject* screen = nullptr;
+    GameObject* unlock = nullptr;
+    ModeSelect_Level* level = nullptr;
+    ModeSelect_Truck* truck = nullptr;
+    ModeSelect_Crane* crane = nullptr;
+};
+
+TEST_F(ModeSelectTest, PreselectionFollowsTheFlagsAndTheStoredChoice) {
+    ModeSelect* first = Screen(true, true, false);
+    ASSERT_EQ(first->modeList.size(), 3u);
+    EXPECT_EQ(first->modeList[0].Get(), level);  // sorted by x
+    EXPECT_EQ(first->currentModeButton.Get(), truck);  // the first locked mode on the first screen of the run
+    EXPECT_EQ(ModeSelect::LastChooseModeIndex(), 1);
+    EXPECT_TRUE(truck->selectFlags[0]->activeSelf());
+    EXPECT_TRUE(truck->lockStateItems[0]->activeSelf());
+    EXPECT_FALSE(truck->hasUnLockStateItems[0]->activeSelf());
+    first->OnModeSelect(level);
+    EXPECT_EQ(ModeSelect::LastChooseModeIndex(), 0);
+    EXPECT_FALSE(truck->selectFlags[0]->activeSelf());
+    engine::Destroy(screen);
+    world.Step();
+
+    // A second screen of the run with only-first-show: no locked preselection, the last button.
+    ModeSelect* second = Screen(true, true, false);
+    EXPECT_EQ(second->currentModeButton.Get(), crane);
+    engine::Destroy(screen);
+    world.Step();
+
+    // With the last choice: the stored index, and an index outside the list keeps the default.
+    Prefs::SetInt("LastChooseModeIndex", 0);
+    EXPECT_EQ(Screen(false, false, true)->currentModeButton.Get(), level);
+    engine::Destroy(screen);
+    world.Step();
+    for (int bad : {3, -1, 99}) {
+        Prefs::SetInt("LastChooseModeIndex", bad);
+        ModeSelect* s = Screen(false, false, true);
+        EXPECT_EQ(s->currentModeButton.Get(), crane) << bad;
+        EXPECT_EQ(ModeSelect::LastChooseModeIndex(), 2) << bad;
+        engine::Destroy(screen);
+        world.Step();
+    }
+    // A null button is refused.
+    ModeSelect* s = Screen(false, false, false);
+    s->OnModeSelect(nullptr);
+    EXPECT_TRUE(world.log().Contains("Null evt Error"));
+    EXPECT_EQ(s->currentModeButton.Get(), crane);
+}
+
+TEST_F(ModeSelectTest, UnlockingTheTruckWithAutoEnterStoresItAndLoadsTheLevelScene) {
+    Screen(true, false, false);
+    truck->autoEnterModeAfterUnlock = true;
+    truck->FreshModeInfo();
+    UnlockTypePanel* panel = truck->unLockType.Get();
+    ASSERT_TRUE(panel->successCallback);
+    ASSERT_TRUE(panel->checkAfterSuccessCallback);
+    // The unlock widget's success sequence: the owner's success, then the after-success call.
+    panel->successCallback();
+    panel->afterSuccessCallback();
+    EXPECT_EQ(Prefs::GetInt("TruckIsUnlock", 0), 1);
+    EXPECT_TRUE(truck->hasUnLockStateItems[0]->activeSelf());
+    EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Truck);
+    EXPECT_EQ(Loading::loadName, "ingame");
+}
+
+TEST_F(ModeSelectTest, CraneLoadsTheLevelSceneTheFirstTimeAndOpensThePipeListLater) {
+    GameObject* stackObject = GameObject::Create("Widgets");
+    stackObject->AddComponent<WidgetManager>();
+    Screen(false, false, false);
+    crane->PlayMode();
+    EXPECT_EQ(Loading::loadName, "ingame");
+    EXPECT_EQ(Prefs::GetInt("HasEnter Crane", 0), 1);
+    EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Crane);
+    Loading::loadName.clear();
+    crane->PlayMode();
+    EXPECT_EQ(Loading::loadName, "");
+    ASSERT_NE(WidgetManager::Instance()->GetTopWidget(), nullptr);
+    EXPECT_EQ(WidgetManager::Instance()->GetTopWidget()->Id(), WidgetName::PipeLevel);
+    // The parking mode opens its level list in place of the mode screen.
+    level->PlayMode();
+    EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Mission);
+    EXPECT_EQ(WidgetManager::Instance()->GetTopWidget()->Id(), WidgetName::LevelSelectPanel);
+}
+
+TEST_F(ModeSelectTest, DecorationsFollowTheCurrentModeAndTheUnlockStates) {
+    Screen(false, false, false);
+    GameObject* career = GameObject::Create("Career");
+    auto* careerButton = career->AddComponent<ModeSelect_Career>();
+    EXPECT_FALSE(careerButton->isUnlock());
+    EXPECT_FALSE(careerButton->IsCurrentMode());
+
+    GameObject* setterObject = GameObject::Create("Decor");
+    auto* setter = setterObject->AddComponent<ModeSelectUISetter>();
+    GameObject* levelDecor = GameObject::Create("LevelDecor");
+    GameObject* truckDecor = GameObject::Create("TruckDecor");
+    setter->modeItems.resize(2);
+    setter->modeItems[0].modeType = level;
+    setter->modeItems[0].items = {levelDecor};
+    setter->modeItems[1].modeType = truck;
+    setter->modeItems[1].items = {truckDecor};
+    world.Step();
+    EXPECT_TRUE(levelDecor->activeSelf());
+    EXPECT_FALSE(truckDecor->activeSelf());
+    truck->SaveChangeMode();  // posts "SetModeUI"
+    EXPECT_FALSE(levelDecor->activeSelf());
+    EXPECT_TRUE(truckDecor->activeSelf());
+
+    // One object: unlocked-state object of the parking mode and locked-state object of the truck: stays shown.
+    GameObject* shared = GameObject::Create("Shared");
+    level->hasUnLockStateItems.push_back(shared);
+    truck->lockStateItems.push_back(shared);
+    shared->SetActive(false);
+    auto* states = GameObject::Create("States")->AddComponent<ModeUnlockStateItems>();
+    states->modeList = {level, truck, crane};
+    world.Step();
+    EXPECT_TRUE(shared->activeSelf());
+    EXPECT_TRUE(truck->lockStateItems[0]->activeSelf());
+    EXPECT_FALSE(truck->hasUnLockStateItems[0]->activeSelf());
+}
+
+}  // namespace
