@@ -153,11 +153,12 @@ TEST_F(CoverTest, HelpAndBackGoThroughTheChanger) {
     EXPECT_FLOAT_EQ(panel->alpha, 1);  // the help tween ran to its end
     auto* help = engine::FindObjectOfType<HelpCtrl>();
     ASSERT_NE(help, nullptr);
-    // The help describes this game: its keys, parking in the bay, the stars by time, the city's edge.
+    // The help describes this game: its keys, parking in the bay (which alone wins a level), the stars by time, the
+    // city's edge.
     const std::string body = GameObject::Find("Canvas/Panel/Body")->GetComponent<engine::ui::Text>()->text();
-    for (const char* says : {"arrows", "Space", "press A", "bay", "stars", "edge"})
+    for (const char* says : {"arrows", "Space", "green arrow", "bay", "stars", "edge"})
         EXPECT_NE(body.find(says), std::string::npos) << says;
-    for (const char* never : {"wheel", "pedal", "runs out", "walls"})
+    for (const char* never : {"wheel", "pedal", "runs out", "walls", "press A"})
         EXPECT_EQ(body.find(never), std::string::npos) << never;
     help->OnBack();
     EXPECT_TRUE(world.RunUntil([&] { return ActiveName() == "Cover"; }, 2));
