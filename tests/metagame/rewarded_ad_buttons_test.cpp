@@ -25,6 +25,7 @@
 #include "metagame/rewarded_ad_buttons.h"
 #include "platform/ads/ad_sdk.h"
 #include "services/sdk_manager.h"
+#include "support/rewarded_video_game.h"
 
 namespace {
 
@@ -42,16 +43,7 @@ using platform::ads::AdSdk;
 class RewardedAdButtonsTest : public ::testing::Test {
 protected:
     RewardedAdButtonsTest() {
-        engine::Resources::SetRoot(std::filesystem::path(PARKSIM_SOURCE_DIR) / "assets" / "resources");
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
-        engine::Prefs::OpenInMemory();
-        SDKManager::firstInit = true;
-        platform::ads::AdConfig c;
-        c.rewardedUnitId = "video";
-        c.fillDelay = 0.1;
-        c.videoSeconds = 1.0;
-        AdSdk::Instance().Configure(c);
+        testsupport::StartFreshGameWithRewardedVideo();
     }
     ~RewardedAdButtonsTest() override {
         InfoWindowsCtrl::ClearInfo();

@@ -24,6 +24,7 @@
 #include "metagame/unlock_type_panel.h"
 #include "platform/ads/ad_sdk.h"
 #include "services/sdk_manager.h"
+#include "support/rewarded_video_game.h"
 
 namespace {
 
@@ -34,16 +35,7 @@ using platform::ads::AdSdk;
 class UnlockTypePanelTest : public ::testing::Test {
 protected:
     UnlockTypePanelTest() {
-        engine::Resources::SetRoot(std::filesystem::path(PARKSIM_SOURCE_DIR) / "assets" / "resources");
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
-        engine::Prefs::OpenInMemory();
-        SDKManager::firstInit = true;
-        platform::ads::AdConfig c;
-        c.rewardedUnitId = "video";
-        c.fillDelay = 0.1;
-        c.videoSeconds = 1.0;
-        AdSdk::Instance().Configure(c);
+        testsupport::StartFreshGameWithRewardedVideo();
 
         GameObject* canvas = GameObject::CreateWithTransform<engine::ui::RectTransform>("Canvas");
         canvas->AddComponent<engine::ui::Canvas>();

@@ -28,6 +28,7 @@
 #include "metagame/watch_ad_unlock.h"
 #include "platform/ads/ad_sdk.h"
 #include "services/sdk_manager.h"
+#include "support/rewarded_video_game.h"
 #include "ui/ui_tween.h"
 
 namespace {
@@ -61,16 +62,7 @@ void WindowAnswerProbe::Describe(engine::TypeBuilder<WindowAnswerProbe>& t) {
 class WatchAdUnlockTest : public ::testing::Test {
 protected:
     WatchAdUnlockTest() {
-        engine::Resources::SetRoot(std::filesystem::path(PARKSIM_SOURCE_DIR) / "assets" / "resources");
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
-        engine::Prefs::OpenInMemory();
-        SDKManager::firstInit = true;
-        platform::ads::AdConfig c;
-        c.rewardedUnitId = "video";
-        c.fillDelay = 0.1;
-        c.videoSeconds = 1.0;
-        AdSdk::Instance().Configure(c);
+        testsupport::StartFreshGameWithRewardedVideo();
         canvas = GameObject::CreateWithTransform<engine::ui::RectTransform>("Canvas");
         canvas->AddComponent<engine::ui::Canvas>();
         GameObject* layer = GameObject::CreateWithTransform<engine::ui::RectTransform>("Layer", canvas->transform());
