@@ -100,6 +100,8 @@ void SetIKPosition::Describe(engine::TypeBuilder<SetIKPosition>& t) {
     t.Field("animator", &SetIKPosition::animator);
     t.Field("type", &SetIKPosition::type);
     t.Field("offset", &SetIKPosition::offset);
+    t.Field("weight", &SetIKPosition::weight);
+    t.Field("pos", &SetIKPosition::pos);
 }
 
 void SetIKPosition::OnAnimatorIK(engine::Animator& pass) {

@@ -88,6 +88,13 @@ TEST_F(JointTest, TargetsEndOnArrivalAndImmediateJumpsAreSilent) {
     // Later ends (a close target) do not tell the old callback again.
     j->SetTargetValue(5.01f, false);
     EXPECT_EQ(ends, 2);
+    // Set moving away from its target, the joint is put back onto the target at its next step and stops.
+    j->SetTargetValue(5, true);
+    j->SetActionDirection(1);
+    EXPECT_EQ(j->actionDirection, 1);
+    world.Step();
+    EXPECT_FLOAT_EQ(j->GetCurrentValue(), 5);
+    EXPECT_EQ(j->actionDirection, 0);
 
     // Immediately: jumps, no end reported.
     j->BeginAction(0, [&](GameObject*) { ++ends; });
