@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -173,6 +174,9 @@ TEST_F(OperatorTemplate, HandsStayOnTheLeversAsTheyMoveAndTheHeadLooksAtTheHook)
     }
     EXPECT_FLOAT_EQ(leverL->GetCurrentValue(), 15);
     EXPECT_FLOAT_EQ(leverR->GetCurrentValue(), -15);
+    // Position goals only: each hand keeps its own pose on the forearm.
+    for (const char* hand : {"Turntable/Operator/Hips/ShoulderL/ElbowL/HandL", "Turntable/Operator/Hips/ShoulderR/ElbowR/HandR"})
+        EXPECT_NEAR(std::fabs(T(hand)->localRotation().w), 1, 1e-5f) << hand;
     Transform* head = T("Turntable/Operator/Hips/Head");
     const Vector3 toHook = glm::normalize(T("Turntable/ArmPivot/Seg1/Seg2/Tip")->position() - head->position());
     EXPECT_NEAR(glm::dot(head->forward(), toHook), 1, 1e-4f);
