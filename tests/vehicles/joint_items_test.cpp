@@ -280,18 +280,21 @@ protected:
         for (JointItem* s : steps) seq->sequenceAction.push_back({s, 100, 0.5f});
         seq->sequenceActionSynchronization = {JointItemParallelAction{{}, {JointItemConfigure{outR, 100, 0.5f}}},
                                               JointItemParallelAction{{}, {JointItemConfigure{legR, 100, 0.5f}}}};
+        all = {steps[0], steps[1], steps[2], outR, legR};
         seq->finishEvent.AddListener([this] { ++finishEvents; });
         seq->begineEvent.AddListener([this] { ++beginEvents; });
     }
-    // Which joints are moving now, by name.
+    // Which joints are moving now, by name (destroyed ones are left out).
     std::string Moving() const {
         std::string out;
-        for (const JointItem* j : {steps[0], steps[1], steps[2], outR, legR})
-            if (j->actionDirection != 0) out += (out.empty() ? "" : ",") + j->gameObject()->name();
+        for (const engine::Ref<JointItem>& r : all)
+            if (const JointItem* j = r.Get(); j && j->actionDirection != 0)
+                out += (out.empty() ? "" : ",") + j->gameObject()->name();
         return out;
     }
     JointItemSequenceAction* seq = nullptr;
     std::vector<JointItem*> steps;
+    std::vector<engine::Ref<JointItem>> all;  // every joint above, in that order
     JointItem* outR = nullptr;
     JointItem* legR = nullptr;
     int finishEvents = 0, beginEvents = 0;
