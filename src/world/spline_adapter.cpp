@@ -93,6 +93,8 @@ float SplineAdapter::GetNearestLocalPointTF(Spline* road, Vector3 localPoint, Ve
     Vector3 bestP(0.0f);
     for (int i = first; i < end; ++i) {
         Segment* seg = road->Segment(i);
+        const float lb = seg->LowerBoundDistance(localPoint);
+        if (lb * lb > best) continue;  // cannot be nearer (nor tie)
         const float f = seg->NearestFraction(localPoint);
         const Vector3 p = seg->GetPosition(f);
         const Vector3 d = p - localPoint;

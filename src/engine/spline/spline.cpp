@@ -129,6 +129,14 @@ float SplineControlPoint::LocalFToTF(float localF) const {
     return len > 0 ? (distance() + length() * localF) / len : 0.0f;
 }
 
+float SplineControlPoint::LowerBoundDistance(Vector3 localPoint) const {
+    const Spline* s = spline();
+    const int seg = s ? s->SegmentIndex(this) : -1;
+    if (seg < 0) return 0;
+    const auto* c = s->Cache(seg);
+    return std::max(0.0f, glm::length(localPoint - c->centre) - c->radius);
+}
+
 Vector3 SplineControlPoint::localPosition() const { return transform()->localPosition(); }
 Vector3 SplineControlPoint::upAxis() const { return transform()->localRotation() * Vector3(0, 1, 0); }
 Vector3 SplineControlPoint::rightAxis() const { return transform()->localRotation() * Vector3(1, 0, 0); }
@@ -233,6 +241,15 @@ void Spline::Rebuild() const {
             if (k > 0) s.arc[k] = s.arc[k - 1] + glm::length(s.pts[k] - s.pts[k - 1]);
         }
         s.length = s.arc[kSteps];
+        s.centre = Vector3(0.0f);
+        for (const Vector3& q : s.pts) s.centre += q;
+        s.centre /= static_cast<float>(kSteps + 1);
+        float far = 0, step = 0;
+        for (int k = 0; k <= kSteps; ++k) {
+            far = std::max(far, glm::length(s.pts[k] - s.centre));
+            if (k > 0) step = std::max(step, glm::length(s.pts[k] - s.pts[k - 1]));
+        }
+        s.radius = far + step;  // the curve between two samples stays within a step of them
         s.distance = dist;
         dist += s.length;
     }
@@ -364,8 +381,8 @@ float Spline::NearestFractionIn(int segment, Vector3 point) const {
     }
     float u = (lo + hi) * 0.5f;
     // The segment's ends are candidates too (the golden search never reaches them exactly).
-    if (dist2(0) <= dist2(u)) u = 0;
-    if (dist2(1) < dist2(u)) u = 1;
+    if (best == 0 && dist2(0) <= dist2(u)) u = 0;
+    if (best == kSteps && dist2(1) < dist2(u)) u = 1;
     return FractionOf(*s, u);
 }
 
@@ -488,6 +505,9 @@ float Spline::GetNearestPointTF(Vector3 localPoint, Vector3* nearest) const {
     float best = std::numeric_limits<float>::max(), bestTf = 0;
     Vector3 bestP(0.0f);
     for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
+        const SegmentCache& sc = segments_[i];
+        const float lb = std::max(0.0f, glm::length(localPoint - sc.centre) - sc.radius);
+        if (lb * lb > best) continue;  // cannot be nearer
         const float f = NearestFractionIn(i, localPoint);
         const Vector3 p = PositionAt(i, f);
         const Vector3 d = p - localPoint;

@@ -66,6 +66,8 @@ class SplineControlPoint : public Component {
     float NearestFraction(Vector3 localPoint) const;
     // The `tf` of a place in this segment.
     float LocalFToTF(float localF) const;
+    // A distance no place of the segment is nearer than (from a bounding sphere), for skipping far segments.
+    float LowerBoundDistance(Vector3 localPoint) const;
 
     // The point's place and axes in the spline's space.
     Vector3 localPosition() const;
@@ -148,6 +150,8 @@ private:
         float length = 0, distance = 0;
         std::vector<float> arc;    // arc length at each parameter step
         std::vector<Vector3> pts;  // position at each parameter step
+        Vector3 centre{0.0f};      // bounding sphere of the segment
+        float radius = 0;
     };
     void EnsureBuilt() const;
     void Rebuild() const;
