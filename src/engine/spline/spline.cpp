@@ -34,7 +34,9 @@ void SplineControlPoint::OnDestroy() {
 
 Spline* SplineControlPoint::spline() const {
     Transform* p = transform() ? transform()->parent() : nullptr;
-    return p ? p->gameObject()->GetComponent<Spline>() : nullptr;
+    if (!p) return nullptr;
+    if (Spline* o = owner_.Get(); o && o->transform() == p) return o;
+    return p->gameObject()->GetComponent<Spline>();
 }
 
 int SplineControlPoint::index() const {
@@ -181,15 +183,10 @@ bool Spline::PointsMoved() const {
 }
 
 void Spline::EnsureBuilt() const {
-    if (!built_ || dirty_ || closed != cachedClosed_ || interpolation != cachedInterpolation_) {
+    // Points added or destroyed mark the spline changed; a child moved in or out changes the child count.
+    if (!built_ || dirty_ || closed != cachedClosed_ || interpolation != cachedInterpolation_ ||
+        transform()->childCount() != cachedChildCount_) {
         Rebuild();
-        return;
-    }
-    for (const auto& r : pointRefs_) {
-        if (!r) {
-            Rebuild();
-            return;
-        }
     }
 }
 
@@ -209,11 +206,14 @@ void Spline::Rebuild() const {
     positions_.resize(n);
     rotations_.resize(n);
     for (int i = 0; i < n; ++i) {
+        points_[i]->owner_ = const_cast<Spline*>(this);
+        points_[i]->cachedIndex_ = i;
         positions_[i] = points_[i]->transform()->localPosition();
         rotations_[i] = points_[i]->transform()->localRotation();
     }
     cachedClosed_ = closed;
     cachedInterpolation_ = interpolation;
+    cachedChildCount_ = transform() ? transform()->childCount() : 0;
     const int segCount = n < 2 ? 0 : (closed ? n : n - 1);
     segments_.assign(segCount, {});
     float dist = 0;
@@ -364,7 +364,7 @@ float Spline::NearestFractionIn(int segment, Vector3 point) const {
     constexpr float g = 0.6180339887f;
     float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
     float f1 = dist2(x1), f2 = dist2(x2);
-    for (int it = 0; it < 24; ++it) {
+    for (int it = 0; it < 20; ++it) {  // the bracket shrinks to 1e-4 of a sample step
         if (f1 <= f2) {
             hi = x2;
             x2 = x1;
@@ -406,6 +406,10 @@ SplineControlPoint* Spline::LastVisibleControlPoint() const { return ControlPoin
 
 int Spline::IndexOf(const SplineControlPoint* point) const {
     EnsureBuilt();
+    if (point && point->owner_.Get() == this && point->cachedIndex_ >= 0 &&
+        point->cachedIndex_ < static_cast<int>(points_.size()) && points_[point->cachedIndex_] == point) {
+        return point->cachedIndex_;
+    }
     const auto it = std::find(points_.begin(), points_.end(), point);
     return it == points_.end() ? -1 : static_cast<int>(it - points_.begin());
 }

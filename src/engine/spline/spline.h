@@ -73,6 +73,12 @@ class SplineControlPoint : public Component {
     Vector3 localPosition() const;
     Vector3 upAxis() const;
     Vector3 rightAxis() const;
+
+private:
+    friend class Spline;
+    // Set by the spline's rebuild: where this point stood (checked before use).
+    mutable Ref<Spline> owner_;
+    mutable int cachedIndex_ = -1;
 };
 
 class Spline : public Component {
@@ -177,6 +183,7 @@ private:
     mutable std::vector<SegmentCache> segments_;
     mutable float length_ = 0;
     mutable bool cachedClosed_ = false;
+    mutable int cachedChildCount_ = 0;
     mutable SplineInterpolation cachedInterpolation_ = SplineInterpolation::CatmullRom;
 };
 

@@ -214,5 +214,16 @@ TEST_F(SplineTest, EditingInsertsAppendsDeletesAndReverses) {
     EXPECT_EQ(s->ControlPointCount(), 3);
 }
 
+TEST_F(SplineTest, APointTakenToAnotherParentLeavesTheSpline) {
+    Spline* s = Make({{0, 0, 0}, {0, 0, 10}, {0, 0, 20}}, SplineInterpolation::Linear);
+    ASSERT_FLOAT_EQ(s->Length(), 20);
+    GameObject* elsewhere = GameObject::Create("Elsewhere");
+    s->ControlPoint(2)->transform()->SetParent(elsewhere->transform());
+    EXPECT_EQ(s->ControlPointCount(), 2);
+    EXPECT_FLOAT_EQ(s->Length(), 10);
+    DestroyImmediate(elsewhere);
+    EXPECT_EQ(s->ControlPointCount(), 2);
+}
+
 }  // namespace
 }  // namespace engine
