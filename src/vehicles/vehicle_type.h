@@ -2,6 +2,8 @@
 // The identity of a vehicle the player can control, and the one switch through which the level gives or takes
 // player control. A static registry finds the loaded vehicles by identity (vehicleTypeId, compared by reference).
 // A vehicle without player control is held in place every frame (it may fall, never roll or turn).
+// The kind follows from the parts: car controller alone = road vehicle, with a crane = crane truck, crane alone =
+// stationary crane.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -13,10 +15,13 @@ class Rigidbody;
 class Transform;
 }  // namespace engine
 
+class CraneControl;
+
 class VehicleType : public engine::Component {
     ENGINE_TYPE(VehicleType)
 
     engine::Ref<engine::CarController> targetVehicle;  // the car controller on this object, or none
+    engine::Ref<CraneControl> targetCrane;              // the crane on this object, or none
     engine::Ref<VehicleType> vehicleTypeId;             // the identity missions and the level name it by
 
     // The registry: filled lazily from the loaded scenes by GetVehicle.
@@ -24,20 +29,21 @@ class VehicleType : public engine::Component {
 
     // The registered vehicle whose vehicleTypeId is id (dead entries dropped; initList rebuilds the registry).
     static VehicleType* GetVehicle(VehicleType* id, bool initList);
-    // Gives or takes player control (no crane yet: the car part only).
+    // Gives or takes player control. A crane vehicle hands over through its crane: driving control goes off at
+    // once when crane work begins and comes back only once the crane has folded.
     void ToggleVehicleType(bool controlFlag, bool isCraneControl);
-    // Sets the car controller's player-input switch, when there is one.
+    // Sets the car controller's player-input switch, when there is one (the crane is never touched here).
     void ToggleVehicleControl(bool controlFlag);
     // Takes control from every registered vehicle still alive, without scanning the scene again.
     static void ClosedAllVehicle();
-    // Whether any part accepts player control.
+    // Whether any part (crane, car controller) accepts player control.
     bool canControl() const;
     // The body that cargo slots are matched against: the car controller's body, or none.
     engine::Rigidbody* Rigid() const;
-    // The transform the chase camera follows: the car controller's, or none.
+    // The transform the chase camera follows: the crane's camera anchor in crane work, else the car controller's.
     engine::Transform* CameraTarget(bool isCraneControl) const;
 
-    // Fills targetVehicle from the own object when unset.
+    // Fills targetVehicle and targetCrane from the own object when unset.
     void Awake() override;
     // Holds a vehicle without control in place.
     void Update() override;

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include "engine/tween/object_tweens.h"
 #include "vehicles/car_lights_ctrl.h"
+#include "vehicles/crane_control.h"
 #include "vehicles/vehicle_type.h"
 
 ENGINE_RECORD(VehicleTypeCameraData)
 void VehicleTypeCameraData::Describe(engine::RecordBuilder<VehicleTypeCameraData>& r) {
     r.Field("isCurrentVehicle", &VehicleTypeCameraData::isCurrentVehicle);
     r.Field("vehicleTypeId", &VehicleTypeCameraData::vehicleTypeId);
+    r.Field("craneRole", &VehicleTypeCameraData::craneRole);
     r.Field("targetCameraCullDistance", &VehicleTypeCameraData::targetCameraCullDistance);
     r.Field("cameraName", &VehicleTypeCameraData::cameraName);
     r.Field("ctrlChooseRoot", &VehicleTypeCameraData::ctrlChooseRoot);
@@ -58,13 +60,14 @@ void VehicleTypeCameraList::Describe(engine::TypeBuilder<VehicleTypeCameraList>&
 bool VehicleTypeCameraData::operator==(const VehicleTypeCameraData& o) const {
     return isCurrentVehicle == o.isCurrentVehicle && vehicleTypeId == o.vehicleTypeId &&
            targetCameraCullDistance == o.targetCameraCullDistance && cameraName == o.cameraName &&
-           ctrlChooseRoot == o.ctrlChooseRoot && currentViewIndex == o.currentViewIndex;
+           ctrlChooseRoot == o.ctrlChooseRoot && currentViewIndex == o.currentViewIndex && craneRole == o.craneRole;
 }
 
 bool VehicleTypeCameraData::CheckIsCurrentVehicle(VehicleType* target, bool isCraneControl) const {
     const VehicleType* own = vehicleTypeId.Get();
     if (!target || !own || target->vehicleTypeId.Get() != own->vehicleTypeId.Get()) return false;
-    // No crane exists yet, so every set is a driving set.
+    // A crane set serves only crane work, and only of a vehicle that has a crane.
+    if (craneRole) return isCraneControl && own->targetCrane;
     return !isCraneControl;
 }
 
