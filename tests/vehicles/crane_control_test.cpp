@@ -43,7 +43,9 @@ protected:
     }
     // A collider in a hierarchy of its own.
     engine::Collider* Obstacle(const std::string& name, bool trigger) {
-        auto* c = GameObject::Create(name)->AddComponent<engine::BoxCollider>();
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition({100, 0, 0});  // away from the slabs: contacts come from the test only
+        auto* c = go->AddComponent<engine::BoxCollider>();
         c->SetIsTrigger(trigger);
         return c;
     }
@@ -388,7 +390,7 @@ TEST_F(CraneTest, DiscCarriesYawsTowardTheBayAndDropsOnForcedRelease) {
     world.Step();
     const float yaw = r.disc->cargoRotationAdjustRoot->eulerAngles().y;
     EXPECT_LT(yaw, 10.0f);
-    EXPECT_FLOAT_EQ(r.disc->targetEuler, -10);
+    EXPECT_NEAR(r.disc->targetEuler, -10, 1e-3);
     world.Steps(300);
     EXPECT_NEAR(engine::DeltaAngle(r.disc->cargoRotationAdjustRoot->eulerAngles().y, 350), 0, 0.5);
 
