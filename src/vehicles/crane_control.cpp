@@ -50,6 +50,24 @@ void ShadowProjector::SetOrthographicSize(float size) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+ENGINE_COMPONENT(CraneCordLine, engine::Component)
+void CraneCordLine::Describe(engine::TypeBuilder<CraneCordLine>& t) {
+    t.Field("from", &CraneCordLine::from);
+    t.Field("to", &CraneCordLine::to);
+}
+
+void CraneCordLine::LateUpdate() {
+    engine::Transform* a = from.Get();
+    engine::Transform* b = to.Get();
+    if (!a || !b) return;
+    const Vector3 pa = a->position(), pb = b->position();
+    transform()->SetPosition((pa + pb) * 0.5f);
+    transform()->SetRotation(engine::Quaternion(1, 0, 0, 0));
+    const Vector3 s = transform()->localScale();
+    transform()->SetLocalScale(Vector3(s.x, std::max(0.01f, glm::length(pa - pb)), s.z));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 ENGINE_COMPONENT(CraneLimitTrigger, engine::Component)
 void CraneLimitTrigger::Describe(engine::TypeBuilder<CraneLimitTrigger>&) {}
 
@@ -445,9 +463,13 @@ void CraneControl::Update() {
     MoveLocalItem* cord = discCrodItem.Get();
     if (d && root) d->transform()->SetRotation(root->rotation());
     if (d && cord) {
-        const Vector3 p = engine::SmoothDamp(d->transform()->position(), cord->transform()->position(), discNowSmoothDampSpeed,
-                                             discSmoothDampDuration, static_cast<float>(engine::Time::deltaTime));
-        d->transform()->SetPosition(p);
+        // Smoothed in the space of the disc's parent, so a driven crane truck does not trail its hook.
+        engine::Transform* space = d->transform()->parent();
+        const Vector3 from = space ? space->InverseTransformPoint(d->transform()->position()) : d->transform()->position();
+        const Vector3 to = space ? space->InverseTransformPoint(cord->transform()->position()) : cord->transform()->position();
+        const Vector3 p = engine::SmoothDamp(from, to, discNowSmoothDampSpeed, discSmoothDampDuration,
+                                             static_cast<float>(engine::Time::deltaTime));
+        d->transform()->SetPosition(space ? space->TransformPoint(p) : p);
     }
 }
 

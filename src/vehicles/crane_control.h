@@ -57,6 +57,13 @@ class ShadowProjector : public engine::Component {
     void Start() override { SetOrthographicSize(orthographicSize); }
 };
 
+// The visible cord: a unit-tall mesh stretched from `from` down to `to` every frame after the crane moved.
+class CraneCordLine : public engine::Component {
+    ENGINE_TYPE(CraneCordLine)
+    engine::Ref<engine::Transform> from, to;
+    void LateUpdate() override;
+};
+
 // One side slab of a limit box: the colliders in contact that count (see TriggerCondition).
 class CraneLimitTrigger : public engine::Component {
     ENGINE_TYPE(CraneLimitTrigger)
