@@ -123,3 +123,65 @@ TEST_F(CraneTruck, UnfoldsWorksLiftsAndFoldsBeforeDriving) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loose goods on the roof deck of the shipped truck, counted by a goods trigger over the deck.
+class LooseGoods : public vehicletest::ShippedContent {
+protected:
+    void SetUpTruck(float topSpeed) {
+        MakeGround(1400);
+        for (float z = -100; z < 150; z += 12) {  // low bumps across the road
+            auto* bump = GameObject::Create("Bump");
+            bump->transform()->SetPosition({0, 0.03f, z});
+            bump->AddComponent<engine::BoxCollider>()->SetSize({12, 0.06f, 0.5f});
+        }
+        truck = Spawn("Bus/truck1", {0, 0.6f, -130});
+        ASSERT_NE(truck, nullptr);
+        car = truck->GetComponent<engine::CarController>();
+        car->SetTopSpeed(topSpeed);
+        GameObject* bed = GameObject::Create("Bed", truck->transform());
+        bed->transform()->SetLocalPosition({0, 2.8f, -1.2f});
+        auto* box = bed->AddComponent<engine::BoxCollider>();
+        box->SetIsTrigger(true);
+        box->SetSize({2.4f, 1.4f, 5.0f});
+        counter = bed->AddComponent<GoodTriger>();
+        for (float z : {0.8f, -1.2f}) {
+            GameObject* good = Spawn("Cargo/Pallet", truck->transform()->TransformPoint({0, 2.2f, z}));
+            ASSERT_NE(good, nullptr);
+            counter->goods.emplace_back(good->transform());
+        }
+        world.RunFor(1.0);
+        ASSERT_EQ(counter->totleGoods, 2);
+    }
+    // Holds about `kmh` for `seconds` with the steering given.
+    void Drive(float kmh, float steer, double seconds, float gas = 1.0f) {
+        const double end = engine::Time::time + seconds;
+        while (engine::Time::time < end) {
+            const float throttle = car->speedKmh() < kmh - 2 ? gas : (car->speedKmh() > kmh + 2 ? -0.3f : 0.15f);
+            engine::Input::SetAxis("Vertical", throttle);
+            engine::Input::SetAxis("Horizontal", steer);
+            world.Step();
+        }
+    }
+    GameObject* truck = nullptr;
+    engine::CarController* car = nullptr;
+    GoodTriger* counter = nullptr;
+};
+
+TEST_F(LooseGoods, KeptOverBumpsAtThirtyLostInAHardTurnAtEighty) {
+    SetUpTruck(90);
+    // Gently up to 30 km/h and on over the bumps.
+    Drive(30, 0, 16, 0.35f);
+    EXPECT_GT(truck->transform()->position().z, -50);  // over the first six bumps
+    EXPECT_EQ(counter->totleGoods, 2) << "goods lost at 30 km/h";
+    Drive(80, 0, 14, 0.5f);
+    EXPECT_GT(car->speedKmh(), 70);
+    EXPECT_EQ(counter->totleGoods, 2) << "goods lost on the straight";
+    EXPECT_GT(truck->transform()->position().y, 0.0f);  // still on the road
+    Drive(80, 1, 2.5);
+    world.RunFor(2.0);
+    EXPECT_LT(counter->totleGoods, 2) << "goods kept in a hard turn at 80 km/h";
+}
+
+}  // namespace
