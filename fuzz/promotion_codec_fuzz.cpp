@@ -1,5 +1,9 @@
 // Fuzzes the cross-promotion codec: every answer record read from arbitrary text, repaired, written back and
-// asked for its derived values; the text converters and the signature on the same bytes.
+// asked for its derived values; the text converters and the signature on the same bytes. An input of the form
+// HEAD \0 UNIT \0 TAIL stands for HEAD, then UNIT repeated up to the 4 MiB answer cap, then TAIL: small seeds
+// make answers as large as a server may send, and the run's per-input time limit (fuzz-options below) fails a
+// parse that is slower than linear.
+// fuzz-options: -timeout=5
 // fuzz-link: parksim_game
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +11,7 @@
 #include <string_view>
 
 #include "engine/base/log.h"
+#include "platform/http/http.h"
 #include "promotion/json_custom.h"
 #include "promotion/promot_player_prefs.h"
 #include "promotion/promot_protocol.h"
@@ -36,9 +41,22 @@ void Games(std::vector<Quillet::PromotResponseGameInfoAndResource>& games) {
 
 }  // namespace
 
+// The answer an input stands for (see above).
+std::string Expand(std::string_view input) {
+    const size_t a = input.find('\0');
+    const size_t b = a == std::string_view::npos ? a : input.find('\0', a + 1);
+    if (b == std::string_view::npos || b == a + 1) return std::string(input);
+    const std::string_view head = input.substr(0, a), unit = input.substr(a + 1, b - a - 1), tail = input.substr(b + 1);
+    std::string out(head);
+    const size_t cap = platform::http::kMaxAnswerBytes;
+    while (out.size() + unit.size() + tail.size() <= cap) out += unit;
+    return out + std::string(tail);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::LogCapture quiet;  // keeps the run's output short; lines die with the capture
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string expanded = Expand(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(expanded);
     using namespace Quillet;
     Answer<PromotResponseBodyBaseMessage>(text);
     if (auto flag = JsonCustom::ToObject<PromotResponseBodyPromotFlag>(text)) {

@@ -273,16 +273,18 @@ public:
     void RequestUnPromotListFromServer();
     void RequestPromotBroadcastsFromServer();
 
-private:
+    // ---------------------------------------------------------------- answer handlers (public for the fuzz harness)
     void OnPromotFlag(const PromotResponseBodyPromotFlag& answer);
-    void OnPromotFlagFail(const std::string& text);
     void OnPromotList(const PromotResponseBodyOnPromotGames& answer);
-    void OnPromotListFail(const std::string& text);
     void OnUnPromotList(const PromotResponseBodyUnPromotGames& answer);
-    void RequestAdditionResourceFromServer(const PromotGameList& games);
     void OnAdditionResource(const PromotResponseBodyPromotResources& answer);
-    void OnAdditionResourceFail(const std::string& text);
     void OnBroadcasts(const PromotResponseBodyGameBroadcasts& answer);
+
+private:
+    void OnPromotFlagFail(const std::string& text);
+    void OnPromotListFail(const std::string& text);
+    void RequestAdditionResourceFromServer(const PromotGameList& games);
+    void OnAdditionResourceFail(const std::string& text);
     void CullInstalledBroadcasts();
     void SendGameStartEvent();
     void SendGameInstallEvent();
