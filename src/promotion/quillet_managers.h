@@ -10,7 +10,8 @@
 // stays disabled, nothing is ever ready and the paid-ad switches read "on".
 //
 // Requests and downloads are routines of this component; Init stops them all (safe from inside one of them)
-// and lowers the connector's busy flag. Everything runs on the main thread.
+// and lowers the connector's busy flag. Everything runs on the main thread (an answer's text is parsed on a
+// worker thread by the connector; its records are read here).
 #include <functional>
 #include <map>
 #include <memory>
