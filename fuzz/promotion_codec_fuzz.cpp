@@ -7,6 +7,7 @@
 // fuzz-link: parksim_game
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,18 @@
 
 namespace {
 
+// The text parsed once (as the connector does for each answer), read as every record below.
+const Quillet::JsonCustom::Parsed* parsedText = nullptr;
+
+template <class T>
+std::optional<T> Read(std::string_view text) {
+    bool ok = false;
+    return Quillet::JsonCustom::FromParsed<T>(*parsedText, text, ok);
+}
+
 template <class T>
 void Answer(std::string_view text) {
-    if (auto r = Quillet::JsonCustom::ToObject<T>(text)) {
+    if (auto r = Read<T>(text)) {
         r->ExplainValues();
         (void)Quillet::JsonCustom::ToJson(*r);
         (void)r->ToString();
@@ -55,15 +65,20 @@ std::string Expand(std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::LogCapture quiet;  // keeps the run's output short; lines die with the capture
-    const std::string expanded = Expand(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string expanded = Expand(input);
     const std::string_view text(expanded);
+    const Quillet::JsonCustom::Parsed parsed = Quillet::JsonCustom::ParseText(text);
+    parsedText = &parsed;
+    // The whole read path (scan, parse, read) once as it stands.
+    (void)Quillet::JsonCustom::ToObject<Quillet::PromotResponseBodyBaseMessage>(text);
     using namespace Quillet;
     Answer<PromotResponseBodyBaseMessage>(text);
-    if (auto flag = JsonCustom::ToObject<PromotResponseBodyPromotFlag>(text)) {
+    if (auto flag = Read<PromotResponseBodyPromotFlag>(text)) {
         flag->ExplainValues();
         (void)flag->CheckAllowInterstitialAd(InterstitialAdPosition::GamePause);
     }
-    if (auto active = JsonCustom::ToObject<PromotResponseBodyOnPromotGames>(text)) {
+    if (auto active = Read<PromotResponseBodyOnPromotGames>(text)) {
         active->ExplainValues();
         std::vector<PromotResponseGameInfoAndResource> shown;
         active->SetPromotGameList(shown);
@@ -71,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Answer<PromotResponseBodyUnPromotGames>(text);
     Answer<PromotResponseBodyPromotResources>(text);
-    if (auto casts = JsonCustom::ToObject<PromotResponseBodyGameBroadcasts>(text)) {
+    if (auto casts = Read<PromotResponseBodyGameBroadcasts>(text)) {
         casts->ExplainValues();
         for (auto& b : casts->result) {
             (void)b.CheckBroadcastType();
@@ -79,15 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (const auto* video = b.videoResourceInfo()) (void)video->GetSafeCacheFileName();
         }
     }
-    (void)JsonCustom::ToObject<std::vector<PromotResponseGameTagInfo>>(text);
-    if (auto records = JsonCustom::ToObject<std::vector<InnerInstallOtherRecordData>>(text)) {
+    (void)Read<std::vector<PromotResponseGameTagInfo>>(text);
+    if (auto records = Read<std::vector<InnerInstallOtherRecordData>>(text)) {
         for (const auto& r : *records) (void)r.GetSendGameId();
         (void)JsonCustom::ToJson(*records);
     }
-    (void)JsonCustom::StringForceToListInt(text);
-    (void)JsonCustom::StringForceToBool(text, true);
-    (void)JsonCustom::StringForceToEnum<PromotResourceType>(text);
-    (void)JsonCustom::StringForceToDouble(text);
-    (void)PromotSignature::SortedText(text);
+    // The converters on the input as given (one logged line per list element would swamp an expanded text).
+    (void)JsonCustom::StringForceToListInt(input);
+    (void)JsonCustom::StringForceToBool(input, true);
+    (void)JsonCustom::StringForceToEnum<PromotResourceType>(input);
+    (void)JsonCustom::StringForceToDouble(input);
+    (void)PromotSignature::SortedText(input);
+    parsedText = nullptr;
     return 0;
 }
