@@ -1,9 +1,10 @@
 // Fuzzes the cross-promotion codec: every answer record read from arbitrary text, repaired, written back and
 // asked for its derived values; the text converters and the signature on the same bytes. An input of the form
 // HEAD \0 UNIT \0 TAIL stands for HEAD, then UNIT repeated up to the 4 MiB answer cap, then TAIL: small seeds
-// make answers as large as a server may send, and the run's per-input time limit (fuzz-options below) fails a
-// parse that is slower than linear.
-// fuzz-options: -timeout=5
+// make answers as large as a server may send. Each such seed takes a few seconds under the sanitizers; the
+// per-input limit (fuzz-options below) leaves room for a loaded machine, and a parse slower than linear (a
+// rescan per closing bracket: minutes at the cap) trips it.
+// fuzz-options: -timeout=60
 // fuzz-link: parksim_game
 #include <cstddef>
 #include <cstdint>
