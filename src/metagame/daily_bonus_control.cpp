@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "metagame/get_reward_anim.h"
 #include "metagame/rewarded_ad_buttons.h"
+#include "metagame/rewarded_ad_buttons.h"
 #include "services/sdk_manager.h"
 #include "ui/sound_setting.h"
 
