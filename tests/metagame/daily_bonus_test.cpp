@@ -207,6 +207,25 @@ TEST_F(DailyBonusTest, AVideoFirstCannotBeRepeatedAndAClosedPanelStillPays) {
     EXPECT_TRUE(DailyBonusControl::HasGotNomalReward());
 }
 
+TEST_F(DailyBonusTest, EachCellPaysWhatItsTableRowShows) {
+    DailyBonusControl* c = Open();
+    auto* data = panel->GetComponent<DayBonusData>();
+    ASSERT_EQ(data->datDatas.size(), c->dayList.size());
+    for (std::size_t k = 0; k < c->dayList.size(); ++k) {
+        SCOPED_TRACE(k);
+        const OneDayItem* cell = c->dayList[k].Get();
+        ASSERT_EQ(cell->todayReward.calls.size(), 1u);
+        ASSERT_EQ(cell->watchADsReward.calls.size(), 1u);
+        EXPECT_EQ(cell->todayReward.calls[0].method, "RewardMoney");
+        EXPECT_EQ(cell->todayReward.calls[0].arg.AsInt(), data->datDatas[k].money);
+        EXPECT_EQ(cell->watchADsReward.calls[0].arg.AsInt(), data->datDatas[k].aDMoney);
+        EXPECT_EQ(data->datDatas[k].money, kNormal[k]);
+        auto* coin = dynamic_cast<const CoinItem*>(cell);
+        EXPECT_EQ(coin->nomalReward->text(), "+" + std::to_string(kNormal[k]));
+        EXPECT_EQ(coin->ADReward->text(), "+" + std::to_string(kVideo[k]));
+    }
+}
+
 TEST_F(DailyBonusTest, ABadStoredCellFallsBackToTheFirst) {
     engine::Prefs::SetInt("DayNumber", 40);
     engine::Prefs::SetInt("NowDay", 100);  // today: no day check
