@@ -17,6 +17,9 @@
 #include "engine/gfx/image_loader.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_host.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/template.h"
 #include "engine/testing/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -438,6 +441,37 @@ TEST_F(PhotoCaptureTest, PagingFiftyOneTimesOverTenPhotosShiftsTheStripBackAndWi
     for (int i = 0; i < 4; ++i) view->PageStep(1, true);
     EXPECT_TRUE(view->leftButton->interactable);
     EXPECT_FALSE(view->rightButton->interactable);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhotoPanel, TheTopBarsPhotosDialogOpensTheBrowserAndShowsTheCountOfNewPhotos) {
+    engine::Prefs::OpenInMemory();
+    engine::testing::World world;
+    engine::Prefs::SetInt("MobileScreenshotBrowerButton_ElementCount", 4);
+    auto tmpl = engine::Resources::Load<engine::Template>("UI/Panels/PhotoPanel");
+    ASSERT_TRUE(tmpl);
+    engine::GameObject* panel = engine::Instantiate(tmpl);
+    ASSERT_NE(panel, nullptr);
+    world.Step();
+    auto* open = engine::GameObject::Find("PhotoPanel/Card/OpenButton");
+    ASSERT_NE(open, nullptr);
+    auto* badge = open->GetComponent<MobileScreenshotBrowerButton>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->targetElementCountText->text(), "4");
+    EXPECT_EQ(badge->dotFlag->localScale(), (engine::Vector3{1, 1, 1}));
+    open->GetComponent<engine::ui::Button>()->Press();
+    world.Step();
+    MobileScreenshotManager* m = MobileScreenshotManager::instance.Get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->scrollViewCanvas->gameObject()->activeInHierarchy());
+    EXPECT_EQ(MobileScreenshotBrowerButton::elementCount, 0);
+    EXPECT_EQ(engine::Prefs::GetInt("MobileScreenshotBrowerButton_ElementCount"), 0);
+    world.RunFor(0.5);
+    EXPECT_EQ(badge->dotFlag->localScale(), (engine::Vector3{0, 0, 0}));
+    engine::Prefs::OpenInMemory();
 }
 
 }  // namespace
