@@ -22,9 +22,12 @@
 #include "engine/scene/template.h"
 #include "engine/testing/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "platform/device/device.h"
+#include "services/message_box.h"
 #include "services/mobile_screenshot_auto_show.h"
 #include "services/mobile_screenshot_brower_button.h"
 #include "services/mobile_screenshot_element.h"
@@ -336,6 +339,45 @@ TEST_F(PhotoCaptureTest, TheFullScreenPhotoIsTakenAtTheEndOfTheFrame) {
     ASSERT_FALSE(ScreenshotData::IsNullOrEmpty(got));
     EXPECT_TRUE(fs::exists(got->path));
     EXPECT_FALSE(manager->inProcess);
+}
+
+TEST_F(PhotoCaptureTest, TheFullScreenPhotoHoldsTheInterfaceTheCameraPhotoDoesNot) {
+    preview->enableAutoShow = false;
+    manager->addLogo = false;
+    auto* canvasGo = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("Hud");
+    canvasGo->AddComponent<engine::ui::Canvas>();
+    auto* cover = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("Cover");
+    cover->transform()->SetParent(canvasGo->transform(), false);
+    auto* rt = static_cast<engine::ui::RectTransform*>(cover->transform());
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({0, 0});
+    cover->AddComponent<engine::ui::Image>()->color = {0.1f, 0.8f, 0.2f, 1};
+    world.Step();
+    std::shared_ptr<ScreenshotData> full;
+    manager->GetScreenshot(nullptr, [&](std::shared_ptr<ScreenshotData> d) { full = d; });
+    world.Step();
+    ASSERT_FALSE(ScreenshotData::IsNullOrEmpty(full));
+    auto camera = manager->GetScreenshot(Cameras(), button);
+    ASSERT_FALSE(ScreenshotData::IsNullOrEmpty(camera));
+    const Color32 ui = full->tex->GetPixel32(160, 88), scene = camera->tex->GetPixel32(160, 88);
+    EXPECT_GT(ui.g, 150);
+    EXPECT_LT(ui.r, 80);
+    EXPECT_GT(scene.r, 200);
+    EXPECT_LT(scene.g, 60);
+}
+
+TEST_F(PhotoCaptureTest, WhenNoFolderCanBeWrittenThePlayerIsToldAndNothingIsLocked) {
+    std::ofstream(platform::device::DataDir() / "ParkSim") << "in the way";
+    std::ofstream(platform::device::DataDir() / "Screenshots") << "in the way too";
+    EXPECT_EQ(manager->GetScreenshot(Cameras(), button)->path, "");
+    EXPECT_FALSE(manager->inProcess);
+    EXPECT_TRUE(button->interactable);
+    EXPECT_FALSE(TimeManager::IsTimeFreeze());
+    world.Step();
+    MessageBox* box = MessageBox::Instance();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(box->messageText->text().find("could not be saved"), std::string::npos);
 }
 
 TEST_F(PhotoCaptureTest, TheBrowserFollowsTheFolderPagesLoopsAndShowsTheSpinnerUntilAPhotoIsDecoded) {
