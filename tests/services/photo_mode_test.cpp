@@ -15,6 +15,7 @@
 #include "engine/data/prefs.h"
 #include "engine/gfx/image_io.h"
 #include "engine/gfx/image_loader.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_host.h"
 #include "engine/scene/instantiate.h"
@@ -458,6 +459,33 @@ TEST(PhotoBrowserPages, RoundingTextNamesAndThePreloadWindow) {
     for (const Range r : {Range{0, 0, true}, Range{2, 0, true}, Range{3, 0, false}, Range{8, 0, true},
                           Range{7, 0, false}, Range{1, 9, true}, Range{2, 9, false}, Range{6, 9, false}})
         EXPECT_EQ(MobileScreenshotScrollView::InPreloadRange(r.i, r.t, 5, 10), r.in) << r.i << " around " << r.t;
+}
+
+TEST_F(PhotoCaptureTest, ADragMovesTheStripAndSettlesOnTheNearestPage) {
+    MobileScreenshotScrollView* view = manager->scrollViewCanvas.Get();
+    std::vector<std::shared_ptr<ScreenshotData>> list;
+    for (int i = 0; i < 4; ++i) list.push_back(ScreenshotData::Make("/nowhere/" + std::to_string(i) + ".jpg"));
+    view->gameObject()->SetActive(true);
+    view->Load(list, 0);
+    world.Step();
+    // 320 x 180 screen, canvas at a quarter scale: 160 screen pixels are 640 units, 0.8 of a page.
+    const engine::Vector2 from{160, 92};
+    engine::Input::InjectMousePosition(from);
+    engine::Input::InjectMouseButton(0, true);
+    world.Step();
+    for (int i = 1; i <= 8; ++i) {
+        engine::Input::InjectMousePosition({from.x - 20.0f * static_cast<float>(i), from.y});
+        world.Step();
+    }
+    EXPECT_TRUE(view->onDraging);
+    EXPECT_LT(view->PagePosition(), -300);
+    EXPECT_EQ(view->pageIndexText->text(), "2 / 4");
+    engine::Input::InjectMouseButton(0, false);
+    world.Step();
+    EXPECT_FALSE(view->onDraging);
+    world.RunFor(1.0);
+    EXPECT_FLOAT_EQ(view->PagePosition(), -view->pageDistance());
+    EXPECT_EQ(view->pageIndexText->text(), "2 / 4");
 }
 
 TEST_F(PhotoCaptureTest, PagingFiftyOneTimesOverTenPhotosShiftsTheStripBackAndWithoutLoopTheEndsLock) {
