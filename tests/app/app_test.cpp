@@ -355,7 +355,7 @@ TEST_F(AppWindowed, TheMenusLeadFromTheTitleThroughTheModeAndLevelListToAWonLeve
 }
 
 // Level 1 in the window, played with the mouse: three photos (saved, discarded, saved), the badge, the browser
-// paged to the older photo, closed again. The saved photos are JPEGs at the window's size with the logo at the
+// paged to the older photo and dragged back, closed again. The saved photos are JPEGs at the window's size with the logo at the
 // lower right, and the preview and the browser show them.
 TEST_F(AppWindowed, APhotoTakenInLevelOneIsPreviewedSavedCountedAndFoundInTheBrowser) {
     const fs::path shots = tmp.path() / "shots";
@@ -367,7 +367,7 @@ TEST_F(AppWindowed, APhotoTakenInLevelOneIsPreviewedSavedCountedAndFoundInTheBro
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     for (const char* seen : {"frozen yes, second press ignored, files 1;", "; badge 1;", "after discard files 1;",
                              "badge 2, files 2;", "browser page \"1 / 2\", badge 0, frozen yes;",
-                             "browser page \"2 / 2\";", "after close frozen no"})
+                             "browser page \"2 / 2\";", "after drag \"1 / 2\";", "after close frozen no"})
         EXPECT_NE(r.err.find(seen), std::string::npos) << seen << "\n" << r.err.substr(r.err.size() > 600 ? r.err.size() - 600 : 0);
     std::vector<fs::path> photos;
     for (const auto& e : fs::directory_iterator(data / "ParkSim")) photos.push_back(e.path());

@@ -1,7 +1,7 @@
 // The photo mode played in the game's own window with the mouse: level 1's camera button takes a photo, the
 // preview's SAVE flies it into the PHOTOS button (badge 1), a second photo is DISCARDed, a third is saved
 // (badge 2), PHOTOS opens the browser on the newest photo, ">" pages to the older one, CLOSE lets the game run
-// again. Every press is a mouse button going down and, a frame later, up over the button's middle. It saves
+// again after a drag back to the newer photo. Every press is a mouse button going down and, a frame later, up over the button's middle. It saves
 // preview.png, saved.png, browser.png and browser_page2.png and prints what it found.
 //
 //   parksim_photo_host OUT_DIR DATA_DIR     exit 0 when the whole path was played, 3 when it stopped on the way
@@ -196,10 +196,28 @@ int main(int argc, char** argv) {
                     report += "browser page \"" + view->pageIndexText->text() + "\"; ";
                     break;
                 }
-                press("MobileScreenshotManager/Browser/CloseButton", 92, [] { return !BrowserOpen(); });
+                // A drag to the right, most of a page long, brings the newer photo back.
+                const long f = stageFrame - 92;
+                if (f == 0) {
+                    mouse.x = 400;
+                    mouse.y = 350;
+                    mouse.Event(SDL_MOUSEMOTION);
+                    mouse.Event(SDL_MOUSEBUTTONDOWN);
+                } else if (f >= 1 && f <= 10) {
+                    mouse.x = 400 + 60 * static_cast<int>(f);
+                    mouse.Event(SDL_MOUSEMOTION);
+                } else if (f == 11) {
+                    mouse.Event(SDL_MOUSEBUTTONUP);
+                } else if (f == 90) {
+                    report += "after drag \"" + view->pageIndexText->text() + "\"; ";
+                    next();
+                }
                 break;
             }
-            case 9:  // closed: the game runs again
+            case 9:
+                press("MobileScreenshotManager/Browser/CloseButton", 10, [] { return !BrowserOpen(); });
+                break;
+            case 10:  // closed: the game runs again
                 if (stageFrame == 30) {
                     report += std::string("after close frozen ") + (TimeManager::IsTimeFreeze() ? "yes" : "no");
                     c.quit = true;
@@ -211,7 +229,7 @@ int main(int argc, char** argv) {
         }
     });
     const int code = app::Run(*options);
-    const bool done = stage >= 10;
+    const bool done = stage >= 11;
     std::fprintf(stderr, "photo host: %s; %s\n", done ? "played" : ("stopped at " + stoppedAt).c_str(), report.c_str());
     if (code != 0) return code;
     return done ? 0 : 3;
