@@ -21,7 +21,7 @@ engine::Vector2 TextureUtility::FitScreenshotSize(engine::Vector2 initSize, int 
     const float t = std::max(initSize.x, initSize.y);
     if (m > t) {
         // The factor moves in steps of 0.05 and never grows past t / m.
-        const volatile float steps = (t / m) / 0.05f;
+        const float steps = (t / m) / 0.05f;  // single precision: 2400 x 1080 gives exactly 16 steps
         const float r = static_cast<float>(static_cast<int>(steps)) * 0.05f;
         w *= r;
         h *= r;

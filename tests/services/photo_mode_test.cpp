@@ -410,10 +410,14 @@ TEST_F(PhotoCaptureTest, TheBrowserFollowsTheFolderPagesLoopsAndShowsTheSpinnerU
     ASSERT_TRUE(view->currentElement()->image->sprite);
     EXPECT_EQ(view->currentData()->path, manager->dataList[2]->path);
     EXPECT_EQ(view->loadingFlag->localScale(), (engine::Vector3{0, 0, 0}));
-    // Back past the first photo: the strip loops to the last one.
+    EXPECT_TRUE(manager->dataList[3]->tex);   // the neighbour page is decoded too
+    EXPECT_FALSE(manager->dataList[6]->tex);  // pages out of sight are not
+    // Back past the first photo: the strip loops to the last one; seven photos around it stay decoded.
     for (int i = 0; i < 3; ++i) view->PageStep(-1);
     world.RunFor(1.5);
     EXPECT_EQ(view->pageIndexText->text(), "12 / 12");
+    EXPECT_FALSE(manager->dataList[3]->tex);
+    EXPECT_TRUE(manager->dataList[2]->tex);
     // The list follows the folder by path: one photo gone, one new, same count.
     fs::remove(manager->dataList[5]->path);
     MobileScreenshotManager::TextureToFile(Flat(32, 18, {0, 0, 0, 255}), folder + "20270101000000.jpg");
