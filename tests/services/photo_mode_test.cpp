@@ -330,6 +330,33 @@ TEST_F(PhotoCaptureTest, AnAutoHidingPreviewSavesByItselfAfterFourSeconds) {
     EXPECT_EQ(MobileScreenshotBrowerButton::elementCount, 1);
 }
 
+TEST_F(PhotoCaptureTest, ADelayedPreviewAppearsLaterWithItsPhotoAndANewPhotoOutlivesTheLastFlight) {
+    preview->delayShow = 0.5f;
+    auto first = manager->GetScreenshot(Cameras(), button);
+    ASSERT_TRUE(first);
+    world.RunFor(0.3);
+    EXPECT_FALSE(PreviewOpen());
+    world.RunFor(0.3);
+    EXPECT_TRUE(PreviewOpen());
+    EXPECT_EQ(preview->showElement->data->path, first->path);
+
+    // With autoHide the panel has faded out (and freed the camera) while the picture still flies; a photo taken
+    // then keeps its own preview, and the first photo still counts.
+    preview->delayShow = -1;
+    preview->Hide(true);
+    preview->autoHide = true;
+    ASSERT_TRUE(manager->GetScreenshot(Cameras(), button));
+    world.RunFor(4.7);
+    EXPECT_FALSE(PreviewOpen());
+    EXPECT_FALSE(manager->inProcess);
+    auto third = manager->GetScreenshot(Cameras(), button);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(MobileScreenshotBrowerButton::elementCount, 1);
+    world.RunFor(1.0);  // past the end of the first flight
+    EXPECT_TRUE(PreviewOpen());
+    EXPECT_EQ(preview->showElement->data->path, third->path);
+}
+
 TEST_F(PhotoCaptureTest, TheFullScreenPhotoIsTakenAtTheEndOfTheFrame) {
     preview->enableAutoShow = false;
     std::shared_ptr<ScreenshotData> got;
