@@ -31,6 +31,7 @@
 #include "services/message_box.h"
 #include "services/mobile_screenshot_auto_show.h"
 #include "services/mobile_screenshot_brower_button.h"
+#include "services/mobile_screenshot_demo.h"
 #include "services/mobile_screenshot_element.h"
 #include "services/mobile_screenshot_manager.h"
 #include "services/mobile_screenshot_scroll_view.h"
@@ -573,6 +574,30 @@ TEST(PhotoPanel, TheTopBarsPhotosDialogOpensTheBrowserAndShowsTheCountOfNewPhoto
     world.RunFor(0.5);
     EXPECT_EQ(badge->dotFlag->localScale(), (engine::Vector3{0, 0, 0}));
     engine::Prefs::OpenInMemory();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhotoCaptureTest, TheDeveloperComponentShowsTheTimeAndTakesPhotosOfItsCameras) {
+    engine::Clock::Set([] { return engine::Clock::Make(2026, 3, 7, 9, 5, 1); });
+    preview->enableAutoShow = false;
+    auto* go = engine::GameObject::Create("Demo");
+    auto* text = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>("Time")->AddComponent<engine::ui::Text>();
+    auto* demo = go->AddComponent<MobileScreenshotDemo>();
+    demo->timeText = text;
+    demo->cameraList = Cameras();
+    world.Step();
+    EXPECT_EQ(text->text().substr(0, 10), "09:05:01  ");
+    EXPECT_EQ(text->text().size(), 13u);
+    demo->GetScreenshotWithSingleCamera(0);
+    demo->GetScreenshotWithSingleCamera(5);  // no such camera: nothing
+    demo->GetScreenshotWithCameraList();
+    EXPECT_EQ(MobileScreenshotManager::LoadScreenshotPaths().size(), 2u);
+    demo->ClearAllScreenshots();
+    EXPECT_TRUE(MobileScreenshotManager::LoadScreenshotPaths().empty());
+    engine::Clock::Set(nullptr);
 }
 
 }  // namespace
