@@ -17,8 +17,13 @@ Garage icons, under assets/resources/Icon/ (--icons):
   Car/car1..car3                a side view of each vehicle in its own colour (96 x 64)
   Paint/red, Paint/blue, Paint/yellow  a glossy paint drop of each paint colour (72 x 72)
   LockShackle, LockBody         the two parts of the lock mark (48 x 28 and 48 x 36)
+  Cash/cash                     cash: a stack of coins and a coin in front (72 x 72)
+  CashPack/cash3                the gift's cash: three stacks of coins (96 x 96)
+  Gift                          a wrapped gift box (96 x 96)
 Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
 Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
+Photo mode: Photo/Logo (the parking sign at 96 x 96, 85 % opaque: the stamp on every photo), Photo/Camera (a white
+camera, 56 x 44: the photo button).
 """
 import argparse
 import math
@@ -288,6 +293,83 @@ def lock_body(w=48, h=36):
     return render(w, h, shade)
 
 
+def coin_disc(x, y, cx, cy, r):
+    """A gold coin seen from the front (None outside)."""
+    d = math.hypot(x - cx, y - cy)
+    if d > r:
+        return None
+    if d > r * 0.8:
+        return (*GOLD_DARK, 1.0)
+    if abs(x - cx) < r * 0.14 and abs(y - cy) < r * 0.45:
+        return (*GOLD_DARK, 1.0)
+    return (*mix(GOLD_LIGHT, GOLD, min(1.0, d / (r * 0.8))), 1.0)
+
+
+def coin_edge(x, y, cx, cy, w, h):
+    """A coin lying flat, seen from the side: a squashed gold ellipse with a darker rim."""
+    dx = (x - cx) / w
+    dy = (y - cy) / h
+    if dx * dx + dy * dy > 1:
+        return None
+    return (*GOLD, 1.0) if dy < 0.2 else (*GOLD_DARK, 1.0)
+
+
+def cash_icon(size=72):
+    """Cash: a short stack of coins with one coin standing in front."""
+    def shade(x, y):
+        c = coin_disc(x, y, size * 0.62, size * 0.6, size * 0.28)
+        if c:
+            return c
+        for i in range(4):
+            c = coin_edge(x, y, size * 0.36, size * 0.78 - i * size * 0.1, size * 0.26, size * 0.08)
+            if c:
+                return c
+        return None
+
+    return render(size, size, shade)
+
+
+def cash_pile_icon(size=96):
+    """A big cash gift: three stacks of coins."""
+    stacks = [(0.28, 5), (0.72, 4), (0.5, 7)]
+
+    def shade(x, y):
+        for sx, n in stacks:
+            for i in range(n - 1, -1, -1):
+                c = coin_edge(x, y, size * sx, size * 0.86 - i * size * 0.085, size * 0.2, size * 0.07)
+                if c:
+                    return c
+        return None
+
+    return render(size, size, shade)
+
+
+def gift_icon(size=96):
+    """A wrapped gift box: red box, gold ribbon and bow."""
+    red, red_dark = (0.86, 0.18, 0.2), (0.62, 0.1, 0.13)
+
+    def shade(x, y):
+        u, v = x / size, y / size
+        # The bow: two loops above the lid.
+        for lx in (0.38, 0.62):
+            d = math.hypot((u - lx) / 1.3, v - 0.22)
+            if 0.05 <= d <= 0.12:
+                return (*GOLD, 1.0)
+        if 0.14 <= v <= 0.3 and abs(u - 0.5) < 0.045:
+            return (*GOLD_DARK, 1.0)
+        if 0.3 <= v <= 0.44 and 0.1 <= u <= 0.9:  # the lid
+            if abs(u - 0.5) < 0.07:
+                return (*GOLD_LIGHT, 1.0)
+            return (*mix(red, (1, 1, 1), 0.15), 1.0)
+        if 0.44 < v <= 0.92 and 0.16 <= u <= 0.84:  # the box
+            if abs(u - 0.5) < 0.07:
+                return (*GOLD, 1.0)
+            return (*(red if u < 0.5 else red_dark), 1.0)
+        return None
+
+    return render(size, size, shade)
+
+
 def write_icons(out):
     cars = {"car1": (0.84, 0.17, 0.17), "car2": (0.17, 0.36, 0.84), "car3": (0.91, 0.76, 0.12)}
     for name, color in cars.items():
@@ -297,6 +379,9 @@ def write_icons(out):
         write_png(os.path.join(out, "Paint", name + ".png"), 72, 72, paint_icon(color))
     write_png(os.path.join(out, "LockShackle.png"), 48, 28, lock_shackle())
     write_png(os.path.join(out, "LockBody.png"), 48, 36, lock_body())
+    write_png(os.path.join(out, "Cash", "cash.png"), 72, 72, cash_icon())
+    write_png(os.path.join(out, "CashPack", "cash3.png"), 96, 96, cash_pile_icon())
+    write_png(os.path.join(out, "Gift.png"), 96, 96, gift_icon())
 
 
 def studio_logo(size=320):
@@ -336,10 +421,13 @@ def game_logo(size=320):
         cy = min(max(y, y0 + rad), y1 - rad)
         return math.hypot(x - cx, y - cy) <= rad
 
+    k = 320.0 / size  # drawn in the coordinates of the 320-pixel logo
+
     def shade(x, y):
-        if not rounded(x, y, 2, 2, size - 2, size - 2, r):
+        x, y = x * k, y * k
+        if not rounded(x, y, 2, 2, 318, 318, r):
             return None
-        if not rounded(x, y, 14, 14, size - 14, size - 14, r - 10):
+        if not rounded(x, y, 14, 14, 306, 306, r - 10):
             return (*white, 1.0)
         # the letter P: a stem and a bowl
         stem = 104 <= x <= 150 and 66 <= y <= 256
@@ -351,6 +439,34 @@ def game_logo(size=320):
         return (*blue, 1.0)
 
     return render(size, size, shade)
+
+
+def photo_logo(size=96, alpha=0.85):
+    """The stamp on every photo: the game logo, a little see-through."""
+    return [[(r, g, b, a * alpha) for r, g, b, a in row] for row in game_logo(size)]
+
+
+def camera_icon(w=56, h=44):
+    """A white camera: a rounded body with a lens ring and a bump on top, on transparent."""
+    white = (1.0, 1.0, 1.0)
+
+    def rounded(x, y, x0, y0, x1, y1, rad):
+        cx = min(max(x, x0 + rad), x1 - rad)
+        cy = min(max(y, y0 + rad), y1 - rad)
+        return math.hypot(x - cx, y - cy) <= rad
+
+    def shade(x, y):
+        cx, cy = w / 2, h * 0.58
+        d = math.hypot(x - cx, y - cy)
+        if d <= h * 0.16:
+            return (*white, 1.0)
+        if d <= h * 0.26:
+            return None
+        if rounded(x, y, 2, h * 0.2, w - 2, h - 2, 6) or rounded(x, y, w * 0.3, 2, w * 0.62, h * 0.3, 3):
+            return (*white, 1.0)
+        return None
+
+    return render(w, h, shade)
 
 
 def main():
@@ -372,6 +488,8 @@ def main():
     write_png(os.path.join(out, "RateStarOff.png"), 64, 64, rating_star(False))
     write_png(os.path.join(out, "Splash", "StudioLogo.png"), 320, 320, studio_logo())
     write_png(os.path.join(out, "Splash", "GameLogo.png"), 320, 320, game_logo())
+    write_png(os.path.join(out, "Photo", "Logo.png"), 96, 96, photo_logo())
+    write_png(os.path.join(out, "Photo", "Camera.png"), 56, 44, camera_icon())
 
 
 if __name__ == "__main__":
