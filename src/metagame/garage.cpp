@@ -162,7 +162,6 @@ void Garage::Describe(engine::TypeBuilder<Garage>& t) {
     t.Field("UiRoot", &Garage::UiRoot);
     t.Field("giftRoot", &Garage::giftRoot);
     t.Field("mainCamera", &Garage::mainCamera);
-    t.Field("playPanelTween", &Garage::playPanelTween);
     t.Field("upgradeUnlockItemKey", &Garage::upgradeUnlockItemKey);
     t.Method("OnLeft", &Garage::OnLeft);
     t.Method("OnRight", &Garage::OnRight);
@@ -425,8 +424,7 @@ void Garage::PlayWithoutUnlockCheck() {
     }
     user->nowLoader.Set(GetNowCar()->Key);
     CheckCarSurface();
-    if (!playPanelTween.empty()) UITween::ShowTween(playPanelTween, false);
-    else PushWidget(WidgetName::ModesSelectPanel);
+    PushWidget(WidgetName::ModesSelectPanel);
 }
 
 void Garage::PushWidget(WidgetName id) {

@@ -103,9 +103,6 @@ class Garage : public SDKComponent {
     engine::Ref<engine::ui::Image> levelImg;
     engine::Ref<ToggleItem> UiRoot;
     engine::Ref<engine::GameObject> giftRoot, mainCamera;
-    // While the mode selection panel is not made: the UI tween shown in its place when leaving to play (empty:
-    // push ModesSelectPanel).
-    std::string playPanelTween;
     // The unlock item the upgrade panel sells (a key of "UnLockItem"), given to it at start when not empty.
     std::string upgradeUnlockItemKey;
 
