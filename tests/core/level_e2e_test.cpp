@@ -217,6 +217,36 @@ TEST_F(LevelE2ETest, TheLevelPlaysItsMusicAndTheWinSoundOnTheSoundDevice) {
     EXPECT_GT(out->submitted, 0u);  // the mix reached the device
 }
 
+// Whether its level has rewards to collect or not, every win panel offers the same three ways on: NEXT plays the
+// next level, REPLAY plays this one again, GARAGE leaves for the garage.
+TEST_F(LevelE2ETest, EveryLevelsWinPanelOffersNextReplayAndGarage) {
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        Main::Sington()->GetNowLevelData(n)->isunlock = true;
+        Main::Sington()->SetNowlevel(n);
+        ASSERT_TRUE(Scenes::Load("ingame"));
+        ASSERT_TRUE(world.RunUntil([&] { return Rule() && Rule()->time < 50 && GameObject::Find("Level" + std::to_string(n)); }, 5));
+        if (n == 2) {
+            ASSERT_FALSE(Main::Sington()->GetNowLevelData(2)->levelRewardItems.Get().empty()) << "a level with rewards";
+        }
+        Rule()->SetNextButton();
+        const struct {
+            const char* button;
+            const char* method;
+        } wanted[] = {{"NextButton", "OnNextLevelPlay"}, {"ReplayButton", "OnReset"}, {"GarageButton", "OnBackGarage"}};
+        for (const auto& w : wanted) {
+            engine::Transform* t = Rule()->uiCtrl->win->transform()->Find(std::string("Card/Buttons/") + w.button);
+            ASSERT_NE(t, nullptr) << w.button;
+            GameObject* go = t->gameObject();
+            EXPECT_TRUE(go->activeSelf()) << w.button;
+            const auto binding = go->GetComponent<engine::ui::Button>()->onClickBinding();
+            ASSERT_EQ(binding.calls.size(), 1u) << w.button;
+            EXPECT_EQ(binding.calls[0].method, w.method) << w.button;
+        }
+        EXPECT_EQ(Rule()->uiCtrl->win->transform()->Find("Card/Buttons")->childCount(), 3);
+    }
+}
+
 TEST_F(LevelE2ETest, ReachingTheCityEdgeCrashesTheCarAndFailsTheLevel) {
     LoadLevelScene();
     CarParkGameRule* rule = Rule();
