@@ -38,6 +38,7 @@ class PaintItemControl;
 class WheelItemControl;
 class CarItemsView;
 class GarageCamera;
+class UnlockAllItems_Cars;
 
 // The panels and tab of one garage state.
 struct CustomTypeConfig {
@@ -103,6 +104,7 @@ class Garage : public SDKComponent {
     engine::Ref<engine::ui::Image> levelImg;
     engine::Ref<ToggleItem> UiRoot;
     engine::Ref<engine::GameObject> giftRoot, mainCamera;
+    engine::Ref<UnlockAllItems_Cars> unlockAllDatas;  // the "unlock all vehicles" offer; may be absent
     // The unlock item the upgrade panel sells (a key of "UnLockItem"), given to it at start when not empty.
     std::string upgradeUnlockItemKey;
 
