@@ -628,8 +628,10 @@ void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, fl
     if (target == nullptr) {
         if (current != nullptr) {
             current->ToggleVehicleType(false, false);
-            if (NowMode() == ModeTypes::Crane)
+            if (NowMode() == ModeTypes::Crane) {
                 if (CraneControl* crane = current->targetCrane.Get()) crane->canControl = true;
+                else engine::Log("ChangeVehicle: the current vehicle has no crane to keep controllable", this);
+            }
         }
         if (views != nullptr) {
             if (VehicleTypeCameraData* set = views->GetCurrentVehicleCameraData()) set->isCurrentVehicle = false;
