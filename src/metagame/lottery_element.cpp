@@ -82,7 +82,13 @@ void LotteryViewData::CheckDatas(List& list, const std::vector<std::shared_ptr<L
         if (row) CheckAndGetTargetData(list, *row);
 }
 
+void LotteryViewData::RefreshPrize() {
+    if (!unLockItem || unLockItem->Key.empty()) return;
+    if (auto fresh = GameDataExtensions::TryGetCustom<UnLockItemRecord>(unLockItem->Key)) unLockItem = std::move(fresh);
+}
+
 bool LotteryViewData::CheckAvailable(LotteryViewData& data) {
+    data.RefreshPrize();
     if (data.unLockItem && Main::CheckUnlockItemsAvailable(data.unLockItem)) return true;
     if (data.CheckUseBackupUnlockItem()) return data.unLockItem && Main::CheckUnlockItemsAvailable(data.unLockItem);
     return false;
@@ -110,6 +116,7 @@ void LotteryBaseElement::Describe(engine::TypeBuilder<LotteryBaseElement>& t) {
 
 void LotteryBaseElement::SetData(std::shared_ptr<LotteryViewData> record) {
     if (!record) record = std::make_shared<LotteryViewData>();
+    record->RefreshPrize();
     if (!(record->unLockItem && Main::CheckUnlockItemsAvailable(record->unLockItem)))
         record->CheckUseBackupUnlockItem();
     data = std::move(record);

@@ -40,6 +40,8 @@ struct LotteryViewData {
     // Switches the prize to the replacement when the prize's key differs from backupUnlockItemKey and that key
     // names an existing "UnLockItem" row; true when it switched.
     bool CheckUseBackupUnlockItem();
+    // Reads the prize's record again, so its stock is the stored one (a sale elsewhere shows).
+    void RefreshPrize();
     // The prize's item type key ("" without a prize).
     std::string ItemTypeKey() const;
 
