@@ -285,11 +285,14 @@ TEST_F(LotteryTest, TheWheelTurnsInTwoSecondsOfGameTimeAndThePrizeFollowsOneSeco
         world.RunFor(8);  // the prize's tip closes
     }
     // A second request while the wheel turns is refused and leaves the target alone.
+    rewarded.clear();
     wheel->StartAction(4);
     world.log().Clear();
     wheel->StartAction(9);
     EXPECT_TRUE(world.log().Contains(LotteryBaseControl::kBusyError));
     EXPECT_EQ(wheel->targetElementIndex, 4);
+    world.RunFor(3.2);
+    EXPECT_EQ(rewarded.size(), 1u);
 }
 
 TEST_F(LotteryTest, EachKindOfPrizeGrantsWhatItShows) {
@@ -622,6 +625,7 @@ TEST(LotteryLightsTest, BulbPatterns) {
     }
     control->GetItems();
     ASSERT_EQ(control->lightItems.size(), 10u);
+    world.Step();  // Start: the first step
     auto lit = [&] {
         std::vector<int> on;
         for (int i = 0; i < 10; ++i) {
