@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
                 auto* bar = Varnel::Widget::TopBarW::instance.Get();
                 if (Active() != "Garage" || !bar || !bar->dailySpinButton.Get()) {
                     since = frame;
-                } else if (settled > 90 && shoot(c, "garage.png")) {
+                } else if (settled > 30 && shoot(c, "garage.png")) {
                     moneyBefore = Main::Sington()->GetUserData()->money.Get();
                     if (mouse.Press(bar->dailySpinButton->gameObject())) next(frame);
                 }
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
             case 1: {  // the wheel, its free spin offered
                 engine::GameObject* free = Find("Canvas/SpinPrizeWheelPanel/Card/Side/FreeSpin");
                 if (!free || !free->activeInHierarchy()) since = frame;
-                else if (settled > 60 && shoot(c, "wheel.png") && mouse.Press(free)) next(frame);
+                else if (settled > 20 && shoot(c, "wheel.png") && mouse.Press(free)) next(frame);
                 break;
             }
             case 2: {  // the wheel turning
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
             case 3:  // the prize's tip
                 if (!stack || !stack->GetTopWidget() || stack->GetTopWidget()->Id() != WidgetName::OutletsTipPanel)
                     since = frame;
-                else if (settled > 60) {
+                else if (settled > 15) {
                     c.savePicture = (out / "prize.png").string();
                     next(frame);
                 }
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
             case 4:  // the tip closed by itself: the prize is paid, the video spin offered
                 if (stack && stack->GetTopWidget() && stack->GetTopWidget()->Id() == WidgetName::OutletsTipPanel)
                     since = frame;
-                else if (settled > 60) {
+                else if (settled > 15) {
                     c.savePicture = (out / "claimed.png").string();
                     moneyAfter = Main::Sington()->GetUserData()->money.Get();
                     prizes = DailyLotteryReward::HasGotRewardIndex();
