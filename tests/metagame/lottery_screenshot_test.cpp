@@ -90,7 +90,12 @@ protected:
             }
         return all ? static_cast<double>(hits) / static_cast<double>(all) : 0;
     }
-    engine::testing::World world;
+    static engine::testing::WorldOptions Options() {
+        engine::testing::WorldOptions o;
+        o.frameSeconds = 0.05;  // few frames: each one is drawn
+        return o;
+    }
+    engine::testing::World world{Options()};
     engine::GameObject* canvas = nullptr;
 };
 
@@ -118,8 +123,24 @@ TEST_F(LotteryScreenshotTest, TheTopBarsSpinOpensTheWheelWhichTurnsToItsPrize) {
     Shot("wheel_turning_1280x720.png");
     world.RunFor(2.4);
     const auto prize = Shot("wheel_prize_1280x720.png");
-    (void)open;
-    (void)prize;
+
+    const auto red = [](int r, int g, int b) { return r > 170 && g < 90 && b < 90; };
+    const auto gold = [](int r, int g, int b) { return r > 200 && g > 150 && b < 110; };
+    const auto orange = [](int r, int g, int b) { return r > 190 && g > 120 && g < 190 && b < 80; };
+    const auto dark = [](int r, int g, int b) { return r < 80 && g < 90 && b < 90; };
+    const auto white = [](int r, int g, int b) { return r > 215 && g > 215 && b > 215; };
+    const Area wheelAreas[] = {
+        {"pointer over the top slot", 392, 206, 16, 14, red, 0.7},
+        {"gold hub", 385, 420, 30, 30, gold, 0.8},
+        {"bottom slot (500 cash) in orange", 392, 585, 16, 10, orange, 0.7},
+        {"remove-ads slot shaded: the ads are gone", 318, 575, 12, 10, dark, 0.7},
+        {"free spin button", 760, 400, 40, 20, orange, 0.7},
+        {"slot texts in white", 180, 200, 440, 470, white, 0.01},
+    };
+    for (const Area& a : wheelAreas) EXPECT_GE(Share(open, a), a.minShare) << a.what;
+    const Area tipAreas[] = {{"reward tip band over the wheel", 400, 161, 480, 4, gold, 0.8}};
+    for (const Area& a : tipAreas) EXPECT_GE(Share(prize, a), a.minShare) << a.what;
+    EXPECT_EQ(reward->viewDatas.size(), 12u);
 }
 
 }  // namespace

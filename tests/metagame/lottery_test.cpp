@@ -465,6 +465,17 @@ TEST_F(LotteryTest, APrizeIsNeverLostNorPaidTwice) {
     }
 }
 
+TEST_F(LotteryTest, ClosingTheDialogWhileTheWheelTurnsStillPaysThePrize) {
+    OpenWheel();
+    Part("Card/Side/FreeSpin")->GetComponent<engine::ui::Button>()->Press();
+    world.RunFor(1.0);
+    panel->GetComponent<Varnel::Widget::Widget>()->Close();
+    world.RunFor(12);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(DailyLotteryReward::HasGotRewardIndex(), 1);
+    EXPECT_EQ(Money(), 1500);
+}
+
 TEST_F(LotteryTest, WhenNoSlotHasAWeightAnUnavailableLastSlotPaysNothing) {
     LotteryReward* reward = OpenWheel();
     LotteryWheelControl* wheel = Wheel(reward);

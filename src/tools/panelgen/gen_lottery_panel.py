@@ -90,6 +90,7 @@ def slot_template():
         "bgFills": [ref(base + "/Bg/Sector", "Image"), ref(base + "/Bg/Shade", "Image")],
         "iconImage": ref(base + "/Icon", "ImageSpriteSizeSetter"),
         "nameText": ref(base + "/Name", "Text"),
+        "availableFlags": [ref(base + "/Icon")],
         "noAvailableFlags": [ref(base + "/Bg/Shade"), ref(base + "/SoldOut")],
     }], [
         obj("Bg", rect(size=(WHEEL_SIZE, WHEEL_SIZE)), [], [sector("Sector", SECTORS[0]),
@@ -99,7 +100,7 @@ def slot_template():
             {"type": "ImageSpriteSizeSetter", "_view": ref(base + "/Icon", "Image"), "viewSize": [62, 62],
              "setNativeSize": False}]),
         obj("Name", rect((0, 180), (92, 30)), [text("", 22, WHITE, 9)]),
-        obj("SoldOut", rect((0, 122), (92, 30)), [text("SOLD OUT", 20, [1, 0.4, 0.35, 1], 9)], active=False),
+        obj("SoldOut", rect((0, 122), (60, 52)), [text("SOLD\nOUT", 22, [1, 0.5, 0.45, 1], 9)], active=False),
     ])
 
 
