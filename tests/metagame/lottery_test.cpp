@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/car_record.h"
+#include "core/info_windows_ctrl.h"
 #include "core/game_data_extensions.h"
 #include "core/item_record.h"
 #include "core/main.h"
@@ -474,6 +475,29 @@ TEST_F(LotteryTest, ClosingTheDialogWhileTheWheelTurnsStillPaysThePrize) {
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(DailyLotteryReward::HasGotRewardIndex(), 1);
     EXPECT_EQ(Money(), 1500);
+}
+
+TEST_F(LotteryTest, DeveloperButtonsSpinToTheirSlotAndTheNoVideoTipExplains) {
+    LotteryReward* reward = OpenWheel();
+    GameObject* buttons = GameObject::CreateWithTransform<engine::ui::RectTransform>("TestButtons", panel->transform());
+    for (int i = 0; i < 14; ++i) {
+        GameObject* b = GameObject::CreateWithTransform<engine::ui::RectTransform>("B", buttons->transform());
+        b->AddComponent<engine::ui::Button>();
+        GameObject::Create("Label", b->transform())->AddComponent<engine::ui::Text>();
+    }
+    reward->testButtonParent = buttons->transform();
+    reward->GetTestButtons();
+    reward->AddTestButtonEvnet();
+    ASSERT_EQ(reward->testButtons.size(), 14u);
+    EXPECT_EQ(reward->testButtons[13]->gameObject()->GetComponentInChildren<engine::ui::Text>()->text(), "13");
+    reward->testButtons[13]->Press();  // 13 of 12 slots: slot 1
+    EXPECT_EQ(Wheel(reward)->targetElementIndex, 1);
+    world.RunFor(3.2);
+
+    reward->OnNoAd();
+    ASSERT_NE(InfoWindowsCtrl::sington.Get(), nullptr);
+    EXPECT_EQ(InfoWindowsCtrl::sington->info->text(), "No Ad Available \n PLEASE CHECK YOUR INTERNET CONNECTION.");
+    InfoWindowsCtrl::ClearInfo();
 }
 
 TEST_F(LotteryTest, WhenNoSlotHasAWeightAnUnavailableLastSlotPaysNothing) {
