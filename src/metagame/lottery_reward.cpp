@@ -330,6 +330,21 @@ void DailyLotteryReward::SetHasOpenSpinPanel(bool value) { SetFlag("HasSpinPanel
 void DailyLotteryReward::Start() {
     NotificationCenter::DefaultCenter()->AddObserver(this, "FreshDailySpinButton");
     FreshDailySpinButton();
+    // After the grant (which listens from its Awake, so it runs first): the free spin's state is stored by then.
+    LotteryReward* reward = lotteryReward.Get();
+    if (LotteryBaseControl* control = reward ? reward->lottery.Get() : nullptr) {
+        engine::Ref<DailyLotteryReward> self(this);
+        m_listened = control;
+        m_listener = control->callbackEvents.rewardItemEvent.AddListener([self](LotteryBaseElement*) {
+            if (DailyLotteryReward* d = self.Get()) d->FinishSpinAction();
+        });
+    }
+}
+
+void DailyLotteryReward::OnDestroy() {
+    if (LotteryBaseControl* control = m_listened.Get(); control && m_listener)
+        control->callbackEvents.rewardItemEvent.RemoveListener(m_listener);
+    m_listener = 0;
 }
 
 void DailyLotteryReward::FreshDailySpinButton() {

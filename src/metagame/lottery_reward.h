@@ -117,7 +117,9 @@ class DailyLotteryReward : public AnalyticsEvent {
     static bool HasOpenSpinPanel();
     static void SetHasOpenSpinPanel(bool value);
 
+    // Also follows the spin's reward event with FinishSpinAction, after the grant.
     void Start() override;
+    void OnDestroy() override;
     // The free-spin button shows only while the free spin is still to take.
     void FreshDailySpinButton();
     void FreshDailySpinButton(const NotificationCenter::Notification&) { FreshDailySpinButton(); }
@@ -125,4 +127,8 @@ class DailyLotteryReward : public AnalyticsEvent {
     void ValidateRound_WithoutCheck();
     // After a prize: today's free spin is marked used and "FreshDailySpinButton" posted.
     void FinishSpinAction();
+
+private:
+    engine::Ref<LotteryBaseControl> m_listened;
+    int m_listener = 0;
 };

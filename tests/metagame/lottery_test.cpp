@@ -342,6 +342,7 @@ TEST_F(LotteryTest, EachKindOfPrizeGrantsWhatItShows) {
          [](LotteryTest& t) {
              EXPECT_TRUE(t.Shown("Card/ExtraSpinDialog"));
              EXPECT_FALSE(t.Shown("Card/Side/AdSpin")) << "neither button is touched";
+             EXPECT_FALSE(t.Shown("Card/Side/FreeSpin")) << "the free spin is gone";
              LotteryWheelControl* wheel = t.Wheel(t.panel->GetComponent<LotteryReward>());
              t.Part("Card/ExtraSpinDialog")->GetComponent<LotteryItemClaimDialog>()->OnClaim();
              EXPECT_TRUE(wheel->inAction());

@@ -145,8 +145,7 @@ def panel():
          "startEvent": {"calls": [call(ref("Card/Side/FreeSpin"), "SetActive", False),
                                   call(ref("Card/Side/AdSpin"), "SetActive", False),
                                   call(lights, "SetPattern", 2)]},
-         "rewardItemEvent": {"calls": [call(ref("", "DailyLotteryReward"), "FinishSpinAction"),
-                                       call(lights, "SetPattern", 1)]}},
+         "rewardItemEvent": {"calls": [call(lights, "SetPattern", 1)]}},
     ], [
         obj("Rim", rect(size=(476, 476)), [image([0.42, 0.22, 0.06, 1], "Sprites/Lottery/WheelDisc")]),
         obj("RimGold", rect(size=(452, 452)), [image([0.96, 0.74, 0.26, 1], "Sprites/Lottery/WheelDisc")]),
