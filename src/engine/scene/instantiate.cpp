@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
+#include "engine/core/record_registry.h"
 #include "engine/scene/event_binding.h"
 #include "engine/scene/object_builder.h"
 #include "engine/scene/template.h"
@@ -93,6 +94,18 @@ Value Remap(const Value& v, const FieldInfo& f, const CopyMap& map) {
                     }
                     return Value::Box(std::move(copy));
                 }
+            }
+            // A plain record (a layout, a slot): its own references point into the copy too.
+            if (const RecordInfo* record = RecordRegistry::Find(std::type_index(v.BoxedType()))) {
+                const void* src = record->unbox(v);
+                if (!src) return v;
+                Value copy = record->box(src);  // a new record of its own, safe to change
+                void* dst = const_cast<void*>(record->unbox(copy));
+                for (const RecordField& rf : record->fields) {
+                    std::string err;
+                    rf.set(dst, Remap(rf.get(src), rf.desc, map), &err);
+                }
+                return copy;
             }
             return v;
         default:
