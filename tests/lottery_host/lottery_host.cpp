@@ -6,6 +6,7 @@
 //   parksim_lottery_host OUT_DIR DATA_DIR     exit 0 when the whole path was played, 3 when it stopped on the way
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     if (!options) return 2;
     int stage = 0;
     long since = 0;       // the frame this step began waiting
+    long seenAt = -1;     // the frame this step's screen was first seen
     bool shot = false;    // this step's picture is taken: press on in the next frame
     int moneyBefore = -1, moneyAfter = -1, prizes = -1;
     bool freeTaken = false, videoOffered = false;
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
     auto next = [&](long frame) {
         std::fprintf(stderr, "lottery host: step %d done at frame %ld\n", stage, frame);
         ++stage;
+        seenAt = -1;
         since = frame;
         shot = false;
     };
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
     };
     app::SetFrameHook([&](long frame, app::FrameControl& c) {
         mouse.Release();
+        if (frame % 300 == 0) std::fprintf(stderr, "lottery host: frame %ld, step %d\n", frame, stage);
         if (frame > 60 * 60) {
             stoppedAt = "stage " + std::to_string(stage);
             c.quit = true;
@@ -122,15 +126,35 @@ int main(int argc, char** argv) {
             }
             case 1: {  // the wheel, its free spin offered
                 engine::GameObject* free = Find("Canvas/SpinPrizeWheelPanel/Card/Side/FreeSpin");
-                if (!free || !free->activeInHierarchy()) since = frame;
-                else if (settled > 20 && shoot(c, "wheel.png") && mouse.Press(free)) next(frame);
+                if (!free || !free->activeInHierarchy()) {
+                    // A click the loaded machine lost: the dialog never opened, so click SPIN again.
+                    if (frame - since > 120) {
+                        auto* bar = Varnel::Widget::TopBarW::instance.Get();
+                        if (bar && bar->dailySpinButton.Get()) mouse.Press(bar->dailySpinButton->gameObject());
+                        since = frame;
+                    }
+                    seenAt = -1;
+                    break;
+                }
+                if (seenAt < 0) seenAt = frame;
+                if (frame - seenAt > 20 && shoot(c, "wheel.png") && mouse.Press(free)) next(frame);
                 break;
             }
             case 2: {  // the wheel turning
                 engine::GameObject* wheel = Find("Canvas/SpinPrizeWheelPanel/Card/Wheel");
                 auto* control = wheel ? wheel->GetComponent<LotteryWheelControl>() : nullptr;
-                if (!control || !control->inAction()) since = frame;
-                else if (settled > 20) {
+                if (!control) break;
+                if (!control->inAction() && !control->rewardPending()) {
+                    engine::GameObject* free = Find("Canvas/SpinPrizeWheelPanel/Card/Side/FreeSpin");
+                    if (free && free->activeInHierarchy() && frame - since > 120) {
+                        mouse.Press(free);  // the click on FREE SPIN was lost: again
+                        since = frame;
+                    }
+                    seenAt = -1;
+                    break;
+                }
+                if (seenAt < 0) seenAt = frame;
+                if (frame - seenAt >= 8 || !control->inAction()) {
                     c.savePicture = (out / "turning.png").string();
                     next(frame);
                 }
