@@ -348,7 +348,11 @@ void DailyLotteryReward::OnDestroy() {
 }
 
 void DailyLotteryReward::FreshDailySpinButton() {
-    UnlockTypePanel::ToggleOjectActive(normalButton.Get(), !HasGetFirstFreeSpin());
+    const bool free = !HasGetFirstFreeSpin();
+    UnlockTypePanel::ToggleOjectActive(normalButton.Get(), free);
+    // The video spin takes the free spin's place once the free spin is gone.
+    if (LotteryReward* reward = lotteryReward.Get(); reward && free)
+        UnlockTypePanel::ToggleOjectActive(reward->watchaAdButton.Get(), false);
 }
 
 void DailyLotteryReward::DailyNormalSpinButtonClick() {

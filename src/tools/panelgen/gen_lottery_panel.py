@@ -3,8 +3,8 @@
 
 The dialog is a card like the other top-bar dialogs. On its left the wheel: a rim ringed by 24 bulbs, the turning
 rotor with one slot template (the spin engine makes one slot per row of the table "Lottery" from it and lays them
-out round the wheel), the gold hub and the red pointer at the top. On its right the spin buttons (the free spin
-drawn over the video spin, so the video spin shows once the free spin is gone), and two small claim dialogs for
+out round the wheel), the gold hub and the red pointer at the top. On its right the spin buttons (the free spin in
+the video spin's place: the video spin shows once the free spin is gone), and two small claim dialogs for
 the prizes that have no reward tip (nothing won, an extra spin). The bulbs run while the wheel turns, sparkle at
 the prize and alternate otherwise.
 
