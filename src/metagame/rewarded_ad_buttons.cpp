@@ -196,6 +196,9 @@ void WatchAdButtonWithTwoStates::Describe(engine::TypeBuilder<WatchAdButtonWithT
     t.Field("analyticsKey", &WatchAdButtonWithTwoStates::analyticsKey);
     t.Field("availableObject", &WatchAdButtonWithTwoStates::availableObject);
     t.Field("noAvailableObject", &WatchAdButtonWithTwoStates::noAvailableObject);
+    t.Property("onNoAvailable", &WatchAdButtonWithTwoStates::onNoAvailableBinding,
+               &WatchAdButtonWithTwoStates::SetOnNoAvailableBinding);
+    t.Property("OnReward", &WatchAdButtonWithTwoStates::OnRewardBinding, &WatchAdButtonWithTwoStates::SetOnRewardBinding);
     t.Method("OnClickWatchVideo", &WatchAdButtonWithTwoStates::OnClickWatchVideo);
     t.Method("NoAd", &WatchAdButtonWithTwoStates::NoAd);
     t.Method("CheckVidwoAdPreloadState", &WatchAdButtonWithTwoStates::CheckVidwoAdPreloadState);
