@@ -18,6 +18,9 @@
 #include "engine/testing/world.h"
 #include "platform/ads/ad_sdk.h"
 #include "services/sdk_manager.h"
+#include "vehicles/car_lights_ctrl.h"
+#include "vehicles/driver_man.h"
+#include "vehicles/party_bus.h"
 
 namespace {
 
@@ -75,6 +78,33 @@ TEST(ShippedValues, TheWinScreensVideoPaysTwiceTheBase) {
     ASSERT_NE(ui, nullptr);
     EXPECT_EQ(ui->multipleNum, 2);
     EXPECT_EQ(ui->addExtra, 0);
+}
+
+// Every vehicle a player drives has its brake lamps and indicators (CarLightsCtrl) and a driver who turns with the
+// steering (DriverMan); the cars and the city bus keep their look through PartyBus.
+TEST(ShippedValues, EveryDrivenVehicleHasLightsALookAndADriver) {
+    const struct {
+        const char* path;
+        bool look;
+    } vehicles[] = {{"Bus/car1", true}, {"Bus/car2", true}, {"Bus/car3", true}, {"Bus/truck1", false},
+                    {"Vehicles/CityBus", true}};
+    for (const auto& [path, look] : vehicles) {
+        SCOPED_TRACE(path);
+        engine::testing::World world;
+        engine::Resources::SetRoot(kAssets / "resources");
+        auto tmpl = engine::Resources::Load<engine::Template>(path);
+        ASSERT_TRUE(tmpl);
+        engine::GameObject* v = engine::Instantiate(tmpl);
+        ASSERT_TRUE(v);
+        const CarLightsCtrl* lights = v->GetComponent<CarLightsCtrl>();
+        ASSERT_NE(lights, nullptr);
+        for (const auto* list : {&lights->breakLight, &lights->leftLight, &lights->rightLight}) {
+            ASSERT_FALSE(list->empty());
+            for (const auto& lamp : *list) EXPECT_TRUE(lamp);
+        }
+        EXPECT_EQ(v->GetComponent<PartyBus>() != nullptr, look);
+        EXPECT_NE(v->GetComponentInChildren<DriverMan>(true), nullptr);
+    }
 }
 
 }  // namespace
