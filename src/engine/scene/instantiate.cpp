@@ -1,5 +1,9 @@
 #include "engine/scene/instantiate.h"
 
+#include <typeindex>
+
+#include "engine/core/record_registry.h"
+
 #include <unordered_map>
 
 #include "engine/base/log.h"
@@ -71,7 +75,9 @@ void CopyObjects(GameObject& src, Transform* parent, CopyMap& map, std::vector<s
     for (Transform* k : kids) CopyObjects(*k->gameObject(), go->transform(), map, pairs, nullptr);
 }
 
-Value Remap(const Value& v, const FieldInfo& f, const CopyMap& map) {
+// A copied value with its references into the copied tree pointing at the copies: object and component
+// references, lists (by their element type), event bindings' targets and records' fields, nested to any depth.
+Value Remap(const Value& v, std::type_index type, std::type_index elementType, const CopyMap& map) {
     switch (v.kind()) {
         case Value::Kind::Object: {
             Object* o = v.ToObject();
@@ -80,11 +86,11 @@ Value Remap(const Value& v, const FieldInfo& f, const CopyMap& map) {
         }
         case Value::Kind::List: {
             ValueList out;
-            for (const Value& e : *v.AsList()) out.push_back(Remap(e, f, map));
+            for (const Value& e : *v.AsList()) out.push_back(Remap(e, elementType, typeid(void), map));
             return Value(std::move(out));
         }
         case Value::Kind::Boxed:
-            if (f.cppType == typeid(EventBinding)) {
+            if (type == typeid(EventBinding)) {
                 if (const auto* b = v.AsBoxed<EventBinding>()) {
                     EventBinding copy = *b;
                     for (auto& call : copy.calls) {
@@ -94,11 +100,24 @@ Value Remap(const Value& v, const FieldInfo& f, const CopyMap& map) {
                     return Value::Box(std::move(copy));
                 }
             }
+            if (const RecordInfo* info = RecordRegistry::Find(type)) {
+                const void* original = info->unbox(v);
+                if (!original) return v;
+                std::shared_ptr<void> copy = info->create();
+                for (const RecordField& rf : info->fields) {
+                    std::string err;
+                    if (!rf.set(copy.get(), Remap(rf.get(original), rf.desc.cppType, rf.desc.elementType, map), &err))
+                        LogError("Instantiate: record " + info->name + "." + rf.desc.name + " not copied: " + err);
+                }
+                return info->box(copy.get());
+            }
             return v;
         default:
             return v;
     }
 }
+
+Value Remap(const Value& v, const FieldInfo& f, const CopyMap& map) { return Remap(v, f.cppType, f.elementType, map); }
 
 bool IsTransformOwnField(const FieldInfo* f) {
     for (const auto& own : Transform::StaticType().OwnFields())
