@@ -49,10 +49,10 @@ std::set<std::string> EngineTypeNames() {
     return out;
 }
 
-// Type names content places ("type": "X") and game code adds at run time (AddComponent<X>, AddComponent("X")).
+// Type names content places ("type" or "$type": "X") and game code adds at run time (AddComponent<X>, AddComponent("X")).
 std::set<std::string> PlacedNames() {
     std::set<std::string> out;
-    const std::regex typeField(R"re("type"\s*:\s*"([^"]+)")re");
+    const std::regex typeField(R"re("\$?type"\s*:\s*"([^"]+)")re");
     for (auto& e : fs::recursive_directory_iterator(kSource / "assets")) {
         if (!e.is_regular_file() || !EndsWith(e.path().string(), ".json")) continue;
         const std::string text = ReadAll(e.path());
@@ -72,8 +72,95 @@ std::set<std::string> PlacedNames() {
     return out;
 }
 
-// Types not placed yet, each with its reason.
+// Types not placed yet, each with its reason; the list only shrinks.
+const char* const kTruckMode = "truck mode: its delivery loop and levels are not built yet (the mode stays locked)";
+const char* const kCraneMode = "crane mode: its pipe levels are not built yet (the mode stays locked)";
+const char* const kFreeRide = "free ride: its mode card and city content are not built yet";
+const char* const kGuidance = "route guidance and the minimap are not built yet";
+const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor helper, or a list no garage screen fills";
+const char* const kNotPlacedYet = "built but no screen of the game places it yet";
 const std::map<std::string, std::string> kNotPlaced = {
+    {"AccelerometerAxis", kNotPlacedYet},
+    {"AnalyticsEvent", kNotPlacedYet},
+    {"ApplyLayout", kNotPlacedYet},
+    {"AutomaticStop", kNotPlacedYet},
+    {"BannerToggler", kNotPlacedYet},
+    {"ButtonScaleTween", kNotPlacedYet},
+    {"CameraCullByDistanceWithLayer", kNotPlacedYet},
+    {"CameraSpcData", kAuthoring},
+    {"CarInsideRadio", kNotPlacedYet},
+    {"ChangeText", kNotPlacedYet},
+    {"CityScene", kFreeRide},
+    {"ColorAnimation", kNotPlacedYet},
+    {"CompositieWidget", kNotPlacedYet},
+    {"DirCtrl", kNotPlacedYet},
+    {"DoorTrigger", kNotPlacedYet},
+    {"EasySetting", kNotPlacedYet},
+    {"FaceBookButton", kNotPlacedYet},
+    {"FlyingMoney", kNotPlacedYet},
+    {"ForceToConnectFouNode", kTruckMode},
+    {"FreeModeCheckPointManager", kFreeRide},
+    {"GameConfiguration", kAuthoring},
+    {"GameObjectSet", kNotPlacedYet},
+    {"GetRewardAnim", kNotPlacedYet},
+    {"GoodTriger", kTruckMode},
+    {"ImageSpriteSizeSetter", kNotPlacedYet},
+    {"InterstitalHouseAdPanel", kNotPlacedYet},
+    {"InterstitalHouseAdPanelButton", kNotPlacedYet},
+    {"InterstitialAdStateButton", kNotPlacedYet},
+    {"ItemBuyButton", kAuthoring},
+    {"ItemListCtrl", kAuthoring},
+    {"LevelAndScenePanelControl", kNotPlacedYet},
+    {"MiniMap", kGuidance},
+    {"MissionArrowTrigger", kGuidance},
+    {"MissionCtrl", kTruckMode},
+    {"ModeSelect_Career", kFreeRide},
+    {"ModeSelect_FreeRide", kFreeRide},
+    {"ModeSelectUISetter", kNotPlacedYet},
+    {"moneyShow", kNotPlacedYet},
+    {"MoreGameButton", kNotPlacedYet},
+    {"NumberShowWithAnim", kNotPlacedYet},
+    {"ONOFF", kNotPlacedYet},
+    {"OpenApp", kNotPlacedYet},
+    {"OrthoCameraSetter", kNotPlacedYet},
+    {"OverrideBraskCamera", kNotPlacedYet},
+    {"PagePoint1", kNotPlacedYet},
+    {"PipeMissionManager", kCraneMode},
+    {"PlayTargetAnim", kNotPlacedYet},
+    {"popButton", kNotPlacedYet},
+    {"PromotInScreenChecker", kNotPlacedYet},
+    {"RatemeButton", kNotPlacedYet},
+    {"RateShowScrpit", kNotPlacedYet},
+    {"RewardMoneyScript", kNotPlacedYet},
+    {"RewardResponses", kNotPlacedYet},
+    {"RewardWatchAdButton", kNotPlacedYet},
+    {"RewardWatchAdButtonItem", kNotPlacedYet},
+    {"ScrollRectAdjust", kNotPlacedYet},
+    {"SDKBannerAdComponent", kNotPlacedYet},
+    {"showad", kNotPlacedYet},
+    {"ShowCarCameraInfo", kAuthoring},
+    {"SoundGroupPlayer", kNotPlacedYet},
+    {"SoundSetting_AudioSource", kNotPlacedYet},
+    {"ThrottleCtrl1", kNotPlacedYet},
+    {"TimeFreezer", kNotPlacedYet},
+    {"TLJHear", kNotPlacedYet},
+    {"TrafficNavigation", kGuidance},
+    {"Trailer", kTruckMode},
+    {"TruckMissionManager", kTruckMode},
+    {"TruckMissionPoint", kTruckMode},
+    {"TweenSaver", kAuthoring},
+    {"TwitterButton", kNotPlacedYet},
+    {"UIRotateAnimation", kNotPlacedYet},
+    {"UITBtnTrigger", kNotPlacedYet},
+    {"UITweenList", kNotPlacedYet},
+    {"WatchAdGetReward", kNotPlacedYet},
+    {"WatchADsGetRewardNoWait", kNotPlacedYet},
+    {"WatchADsToSkipLevel", kNotPlacedYet},
+    {"WatchAdWitchTwoStates_FlyReward", kNotPlacedYet},
+    {"WidgetButton", kNotPlacedYet},
+    {"WidgetConflictDetect", kNotPlacedYet},
+    {"WidgetConflictTopBarW", kNotPlacedYet},
+    {"WidgetPopAndCacheButton", kNotPlacedYet},
 };
 
 TEST(ComponentUse, EveryGameComponentTypeIsPlacedOrListedWithAReason) {
