@@ -1,5 +1,7 @@
 #include "engine/anim/animator.h"
 
+#include "engine/anim/limb_ik.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -25,7 +27,10 @@ void AnimateAll() {
     const auto snapshot = list;
     const float dt = static_cast<float>(Time::deltaTime);
     for (const auto& r : snapshot)
-        if (Animator* a = r.Get(); a && a->isActiveAndEnabled()) Engine::SafeCall(a, "Animator", [&] { a->Evaluate(dt); });
+        if (Animator* a = r.Get(); a && a->isActiveAndEnabled()) Engine::SafeCall(a, "Animator", [&] {
+            a->Evaluate(dt);
+            a->RunIKPass();
+        });
 }
 
 const EngineModuleRegistrar kAnimModule({"anim", 55,
@@ -46,10 +51,21 @@ Transform* FindDescendant(Transform* t, std::string_view name) {
 
 }  // namespace
 
+ENGINE_RECORD(IKLimb)
+void IKLimb::Describe(RecordBuilder<IKLimb>& r) {
+    r.Field("upper", &IKLimb::upper);
+    r.Field("middle", &IKLimb::middle);
+    r.Field("end", &IKLimb::end);
+}
+
 ENGINE_COMPONENT(Animator, Component)
 void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Field("controller", &Animator::controller);
     t.Field("speed", &Animator::speed);
+    t.Field("leftFoot", &Animator::leftFoot);
+    t.Field("rightFoot", &Animator::rightFoot);
+    t.Field("leftHand", &Animator::leftHand);
+    t.Field("rightHand", &Animator::rightHand);
     t.Method("Play", static_cast<void (Animator::*)(std::string_view)>(&Animator::Play));
     t.Method("SetTrigger", &Animator::SetTrigger);
 }
@@ -260,6 +276,70 @@ void Animator::Evaluate(float dt) {
         }
     }
     Pose();
+}
+
+void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 position) { goals_[Index(goal)].position = position; }
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float w) {
+    goals_[Index(goal)].positionWeight = std::clamp(w, 0.0f, 1.0f);
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion rotation) {
+    goals_[Index(goal)].rotation = glm::normalize(rotation);
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float w) {
+    goals_[Index(goal)].rotationWeight = std::clamp(w, 0.0f, 1.0f);
+}
+void Animator::SetIKHintPosition(AvatarIKHint hint, Vector3 position) { hints_[Index(hint)].position = position; }
+void Animator::SetIKHintPositionWeight(AvatarIKHint hint, float w) {
+    hints_[Index(hint)].weight = std::clamp(w, 0.0f, 1.0f);
+}
+
+const IKLimb& Animator::Limb(int i) const {
+    switch (i) {
+        case 0: return leftFoot;
+        case 1: return rightFoot;
+        case 2: return leftHand;
+        default: return rightHand;
+    }
+}
+
+void Animator::RunIKPass() {
+    // Undo last pass's result on bones nothing else has posed since, so each pass starts from the animated pose.
+    for (int i = 0; i < 4; ++i) {
+        LimbMemory& m = limbMemory_[i];
+        const IKLimb& limb = Limb(i);
+        const std::array<Transform*, 3> bones{limb.upper.Get(), limb.middle.Get(), limb.end.Get()};
+        if (m.valid && bones == m.bones)
+            for (int k = 0; k < 3; ++k)
+                if (bones[k] && bones[k]->localRotation() == m.written[k]) bones[k]->SetLocalRotation(m.before[k]);
+        m.bones = bones;
+        m.valid = false;
+    }
+    for (Goal& g : goals_) g.positionWeight = g.rotationWeight = 0;
+    for (Hint& h : hints_) h.weight = 0;
+
+    for (Component* c : gameObject()->GetComponents<Component>()) {
+        auto* receiver = dynamic_cast<IKPassReceiver*>(c);
+        if (!receiver || c == this || !c->isActiveAndEnabled()) continue;
+        Engine::SafeCall(c, "OnAnimatorIK", [&] { receiver->OnAnimatorIK(*this); });
+    }
+
+    for (int i = 0; i < 4; ++i) {
+        LimbMemory& m = limbMemory_[i];
+        const Goal& g = goals_[i];
+        if (!m.bones[0] || !m.bones[1] || !m.bones[2]) continue;
+        if (g.positionWeight <= 0 && g.rotationWeight <= 0) continue;
+        for (int k = 0; k < 3; ++k) m.before[k] = m.bones[k]->localRotation();
+        const Hint& h = hints_[i];  // the hint of a limb has the goal's number (left knee for the left foot...)
+        if (g.positionWeight > 0)
+            m.bend = ApplyTwoBoneIK(*m.bones[0], *m.bones[1], *m.bones[2], g.position, g.positionWeight,
+                                    h.weight > 0 ? &h.position : nullptr, h.weight, m.bend);
+        if (g.rotationWeight > 0) {
+            Transform& end = *m.bones[2];
+            end.SetRotation(glm::slerp(end.rotation(), g.rotation, g.rotationWeight));
+        }
+        for (int k = 0; k < 3; ++k) m.written[k] = m.bones[k]->localRotation();
+        m.valid = true;
+    }
 }
 
 }  // namespace engine

@@ -7,7 +7,14 @@ For every vehicle it writes, under assets/resources/:
   Materials/Vehicles/NAME_body.material.json, NAME_wheel.material.json   the paint and the wheel look
   Bus/NAME.template.json                 the driveable vehicle (body, wheel colliders, wheel models, lamps)
   ShowBus/NAME.template.json             the garage's show model (looks only)
-and the wheel looks Icon/Wheel/standard.png and Icon/Wheel/sport.png.
+and the wheel looks Icon/Wheel/standard.png and Icon/Wheel/sport.png; and the joint rigs the work machines are
+built on:
+  Models/Rigs/Rigs.gltf + Rigs.bin       the operator figure (jointed arms), levers and the test rig's parts
+  Rigs/Operator.template.json            the operator figure: hands held on two levers by IK, head looking at
+                                         a target
+  Rigs/JointTestRig.template.json        a test rig: outriggers, full-circle turntable, luffing arm with a
+                                         two-segment telescope and a strut, unfold and fold sequences, with the
+                                         operator in its cab
 
 Models are built in the game's frame (left-handed, y up, z forward, clockwise front faces) and written as
 standard glTF (right-handed, counter-clockwise): z is mirrored and the winding reversed; the engine's loader
@@ -259,8 +266,9 @@ def build_parts(v):
     return parts
 
 
-def write_gltf(path_gltf, path_bin, parts):
+def write_gltf(path_gltf, path_bin, parts, colours=None):
     """Writes the parts as one glTF: one node and one mesh per part, all at the origin."""
+    colours = colours or COLOURS
     blob = bytearray()
     views, accessors, meshes, nodes, materials = [], [], [], [], []
     mat_index = {}
@@ -272,7 +280,7 @@ def write_gltf(path_gltf, path_bin, parts):
         blob.extend(data)
         return len(views) - 1
 
-    for key, (rgba, unlit) in COLOURS.items():
+    for key, (rgba, unlit) in colours.items():
         m = {"name": key, "pbrMetallicRoughness": {"baseColorFactor": rgba, "metallicFactor": 0.0,
                                                    "roughnessFactor": 0.8}}
         if unlit:
@@ -507,6 +515,211 @@ def show_template(v, model, body_mat, wheel_mat):
             "name": v["name"], "components": comps, "children": kids}
 
 
+# ---------------------------------------------------------------------------------------------------------
+# Joint rigs: the operator figure and the test rig.
+RIG_COLOURS = {
+    "shirt": ([0.2, 0.45, 0.75, 1.0], False),
+    "trousers": ([0.18, 0.2, 0.26, 1.0], False),
+    "skin": ([0.93, 0.75, 0.6, 1.0], False),
+    "helmet": ([1.0, 0.78, 0.1, 1.0], False),
+    "dark": ([0.08, 0.08, 0.09, 1.0], False),
+    "machine": ([0.95, 0.68, 0.1, 1.0], False),
+    "steel": ([0.62, 0.64, 0.68, 1.0], False),
+    "knob": ([0.85, 0.1, 0.08, 1.0], False),
+    "marker": ([1.0, 0.0, 1.0, 1.0], True),
+}
+
+# The operator's bones (metres): shoulder to elbow, elbow to wrist.
+UPPER_ARM, FOREARM = 0.28, 0.26
+
+
+def box_part(center, size):
+    m = MeshData()
+    m.box(center, size)
+    return m
+
+
+def rig_parts():
+    """The named meshes of the operator, the levers and the test rig: name -> (MeshData, material key)."""
+    p = {}
+    # Operator: built from the joints out, each bone's mesh hanging along its own -y (arms) or +z (thighs).
+    p["OpTorso"] = (box_part((0, 0.28, 0), (0.38, 0.56, 0.22)), "shirt")
+    p["OpHead"] = (box_part((0, 0.13, 0), (0.2, 0.24, 0.22)), "skin")
+    p["OpHelmet"] = (box_part((0, 0.26, -0.01), (0.23, 0.06, 0.25)), "helmet")
+    p["OpVisor"] = (box_part((0, 0.15, 0.115), (0.16, 0.05, 0.02)), "dark")
+    p["OpUpperArm"] = (box_part((0, -UPPER_ARM / 2, 0), (0.1, UPPER_ARM + 0.04, 0.1)), "shirt")
+    p["OpForearm"] = (box_part((0, -FOREARM / 2, 0), (0.085, FOREARM, 0.085)), "shirt")
+    p["OpHand"] = (box_part((0, -0.01, 0), (0.09, 0.1, 0.1)), "skin")
+    p["OpThigh"] = (box_part((0, 0, 0.2), (0.15, 0.15, 0.46)), "trousers")
+    p["OpShin"] = (box_part((0, -0.2, 0), (0.13, 0.44, 0.13)), "trousers")
+    p["OpSeat"] = (box_part((0, -0.08, -0.02), (0.5, 0.16, 0.5)), "dark")
+    p["OpBackrest"] = (box_part((0, 0.3, -0.2), (0.5, 0.6, 0.08)), "dark")
+    p["Console"] = (box_part((0, 0.05, 0), (0.72, 0.1, 0.22)), "steel")
+    p["LeverStick"] = (box_part((0, 0.15, 0), (0.03, 0.3, 0.03)), "dark")
+    p["LeverKnob"] = (box_part((0, 0, 0), (0.06, 0.06, 0.06)), "knob")
+    p["Marker"] = (box_part((0, 0, 0), (0.04, 0.04, 0.04)), "marker")
+    # Test rig.
+    p["RigBase"] = (box_part((0, 0.2, 0), (1.6, 0.4, 2.6)), "machine")
+    p["RigOutrigger"] = (box_part((0, 0, 0), (0.9, 0.16, 0.16)), "steel")
+    p["RigLeg"] = (box_part((0, -0.15, 0), (0.12, 0.5, 0.12)), "steel")
+    p["RigPad"] = (box_part((0, -0.42, 0), (0.3, 0.04, 0.3)), "dark")
+    p["RigTurntable"] = (box_part((0, 0.15, 0), (1.3, 0.3, 1.4)), "machine")
+    p["RigCab"] = (box_part((0, 0.45, -0.3), (0.7, 0.9, 0.06)), "machine")
+    p["RigArm"] = (box_part((0, 0, 1.0), (0.3, 0.3, 2.3)), "machine")
+    p["RigSeg1"] = (box_part((0, 0, 1.1), (0.23, 0.23, 2.1)), "steel")
+    p["RigSeg2"] = (box_part((0, 0, 1.2), (0.17, 0.17, 2.2)), "machine")
+    p["RigHook"] = (box_part((0, -0.15, 0), (0.12, 0.3, 0.12)), "dark")
+    p["RigCylinder"] = (box_part((0, 0, 0.3), (0.15, 0.15, 0.6)), "steel")
+    p["RigPiston"] = (box_part((0, 0, -0.3), (0.07, 0.07, 0.62)), "dark")
+    return p
+
+
+RIG_MODEL = "Models/Rigs/Rigs"
+
+
+def rig_mesh(name, part, transform=None, components=None, children=None, active=True):
+    o = mesh_object(name, RIG_MODEL, part, active=active)
+    if transform:
+        o["transform"] = transform
+    if components:
+        o["components"] += components
+    if children:
+        o["children"] = children
+    return o
+
+
+def tref(path):
+    return {"$ref": path, "$component": "Transform"}
+
+
+def joint(kind, axis, limits, speed, value=0.0, **extra):
+    """A joint item component: the value stands on `axis` of actionCurrentValue (the authored pose)."""
+    current = [0.0, 0.0, 0.0]
+    current["xyz".index(axis)] = value
+    j = {"type": kind, f"{axis}Axis": True, "actionLimit": list(limits), "actionSpeed": speed,
+         "actionCurrentValue": current, "targetValue": value}
+    j.update(extra)
+    return j
+
+
+def operator_template():
+    """The seated operator: bones Hips > ShoulderX > ElbowX > HandX, hands put on the lever grips by the animator's
+    IK pass (positions only, elbows toward the hints), the head turned toward LookTarget by AxisForward."""
+    def arm(side, x):
+        hand = rig_mesh(f"Hand{side}", "OpHand", {"position": [0, -FOREARM, 0]})
+        elbow = rig_mesh(f"Elbow{side}", "OpForearm", {"position": [0, -UPPER_ARM, 0]}, children=[hand])
+        return rig_mesh(f"Shoulder{side}", "OpUpperArm", {"position": [x, 0.52, 0]}, children=[elbow])
+
+    def leg(side, x):
+        shin = rig_mesh(f"Shin{side}", "OpShin", {"position": [0, 0, 0.42]})
+        return rig_mesh(f"Thigh{side}", "OpThigh", {"position": [x, 0.02, 0.02]}, children=[shin])
+
+    head = rig_mesh("Head", "OpHead", {"position": [0, 0.58, 0]},
+                    components=[{"type": "AxisForward", "targetTransform": tref("LookTarget")}],
+                    children=[rig_mesh("Helmet", "OpHelmet"), rig_mesh("Visor", "OpVisor")])
+    hips = {"name": "Hips", "transform": {"position": [0, 0.06, 0]},
+            "children": [rig_mesh("Torso", "OpTorso"), head, arm("L", -0.25), arm("R", 0.25), leg("L", -0.1),
+                         leg("R", 0.1)]}
+
+    def lever(side, x):
+        grip = rig_mesh(f"Grip{side}", "Marker", {"position": [0, 0.3, 0]})
+        return {"name": f"Lever{side}", "transform": {"position": [x, 0.1, 0]},
+                "components": [joint("RotateLocalItem", "x", (-15, 15), 30)],
+                "children": [rig_mesh("Stick", "LeverStick"),
+                             rig_mesh("Knob", "LeverKnob", {"position": [0, 0.3, 0]}), grip]}
+
+    console = rig_mesh("Console", "Console", {"position": [0, 0.02, 0.36]},
+                       children=[lever("L", -0.2), lever("R", 0.2)])
+    limb = lambda s: {"upper": tref(f"Hips/Shoulder{s}"), "middle": tref(f"Hips/Shoulder{s}/Elbow{s}"),
+                      "end": tref(f"Hips/Shoulder{s}/Elbow{s}/Hand{s}")}
+    goal = lambda s, g: {"ikActive": True, "targetIk": g, "positionIk": True, "rotationIk": False,
+                         "targetTransform": tref(f"Console/Lever{s}/Grip{s}"), "weight": 1}
+    hint = lambda s, h: {"ikActive": True, "targetIkHint": h, "targetTransform": tref(f"ElbowHint{s}"), "weight": 1}
+    return {
+        "$comment": "Generated by src/tools/modelgen/modelgen.py: the machine operator, seated, facing +z. Its "
+                    "animator's IK pass holds HandL and HandR on the grips of the levers LeverL and LeverR "
+                    "(RotateLocalItem, -15..15 degrees about x), elbows toward ElbowHintL/R; the head looks at "
+                    "LookTarget (point it elsewhere with an override of Hips/Head AxisForward.targetTransform). "
+                    "The grip markers are hidden when the figure starts.",
+        "name": "Operator",
+        "components": [
+            {"type": "Animator", "leftHand": limb("L"), "rightHand": limb("R")},
+            {"type": "AnimatorIKControl", "animator": {"$ref": ".", "$component": "Animator"},
+             "iKConfigures": [goal("L", "LeftHand"), goal("R", "RightHand")],
+             "iKHintConfigures": [hint("L", "LeftElbow"), hint("R", "RightElbow")]},
+        ],
+        "children": [rig_mesh("Seat", "OpSeat"), rig_mesh("Backrest", "OpBackrest"), hips, console,
+                     {"name": "ElbowHintL", "transform": {"position": [-0.55, 0.3, -0.15]}},
+                     {"name": "ElbowHintR", "transform": {"position": [0.55, 0.3, -0.15]}},
+                     {"name": "LookTarget", "transform": {"position": [0, 0.65, 3]}}],
+    }
+
+
+def test_rig_template():
+    """A machine on the joint items: outriggers and legs (unfold and fold sequences, each outrigger pair a step with
+    its partner in a parallel group), a full-circle turntable, a luffing arm whose strut follows it, a telescope
+    of two segments, the operator in the cab looking at the hook."""
+    def outrigger(side, sign):
+        limits = (-1.45, -0.75) if sign < 0 else (0.75, 1.45)
+        leg = rig_mesh(f"Leg{side}", "RigLeg", {"position": [r(sign * 0.35), 0, 0]},
+                       components=[joint("MoveLocalItem", "y", (-0.3, 0), 0.3, 0.0)],
+                       children=[rig_mesh("Pad", "RigPad")])
+        return rig_mesh(f"Outrigger{side}", "RigOutrigger", {"position": [r(sign * 0.75), 0.28, 0.85]},
+                        components=[joint("MoveLocalItem", "x", limits, 0.5, r(sign * 0.75))], children=[leg])
+
+    tip = rig_mesh("Tip", "RigHook", {"position": [0, -0.1, 2.3]})
+    seg2 = rig_mesh("Seg2", "RigSeg2", components=[joint("MoveLocalItem", "z", (0, 1.2), 0.4)], children=[tip])
+    seg1 = rig_mesh("Seg1", "RigSeg1", components=[joint("MoveLocalItem", "z", (0, 1.2), 0.4)], children=[seg2])
+    arm_pivot = rig_mesh("ArmPivot", "RigArm", {"position": [0.3, 0.55, -0.4]},
+                         components=[joint("RotateLocalItem", "x", (-50, 0), 20,
+                                           connectedItems=[{"$ref": "Turntable/StrutRoot", "$component": "TowardSupportItem"}])],
+                         children=[seg1,
+                                   {"name": "Telescope",
+                                    "components": [joint("LineItem", "z", (2.3, 2.3), 0.8, 2.3, initLength=2.3,
+                                                         connectedItems=[
+                                                             {"$ref": "Turntable/ArmPivot/Seg1", "$component": "MoveLocalItem"},
+                                                             {"$ref": "Turntable/ArmPivot/Seg1/Seg2", "$component": "MoveLocalItem"}])]},
+                                   rig_mesh("StrutTarget", "RigPiston", {"position": [0, -0.17, 1.0]})])
+    strut = rig_mesh("StrutRoot", "RigCylinder", {"position": [0.3, 0.3, 0.1]},
+                     components=[{"type": "TowardSupportItem", "targetConnect": tref("Turntable/ArmPivot/StrutTarget")}])
+    operator = {"template": "Rigs/Operator", "name": "Operator", "transform": {"position": [-0.3, 0.42, -0.15]},
+                "overrides": {"Hips/Head": {"AxisForward.targetTransform": tref("Turntable/ArmPivot/Seg1/Seg2/Tip")}}}
+    turntable = rig_mesh("Turntable", "RigTurntable", {"position": [0, 0.4, -0.4]},
+                         components=[joint("RotateLocalItem", "y", (0, 360), 45)],
+                         children=[rig_mesh("Cab", "RigCab", {"position": [-0.3, 0, 0]}), operator, arm_pivot, strut])
+
+    def item(path, kind="MoveLocalItem"):
+        return {"$ref": path, "$component": kind}
+
+    def step(path, percent, seconds, kind="MoveLocalItem"):
+        return {"item": item(path, kind), "targetPercent": percent, "targetTime": seconds}
+
+    def sequence(name, steps, groups):
+        return {"name": name, "components": [{"type": "JointItemSequenceAction", "sequenceAction": steps,
+                                              "sequenceActionSynchronization": groups}]}
+
+    arm = "Turntable/ArmPivot"
+    unfold = sequence("Unfold",
+                      [step("OutriggerL", 0, 1.2), step("OutriggerL/LegL", 0, 0.8), step(arm, 40, 1.5, "RotateLocalItem")],
+                      [{"parallelAction": [step("OutriggerR", 100, 1.2)]},
+                       {"parallelAction": [step("OutriggerR/LegR", 0, 0.8)]}])
+    fold = sequence("Fold",
+                    [step(arm, 100, 1.5, "RotateLocalItem"), step("OutriggerL/LegL", 100, 0.8), step("OutriggerL", 100, 1.2)],
+                    [{}, {"parallelAction": [step("OutriggerR/LegR", 100, 0.8)]},
+                     {"parallelAction": [step("OutriggerR", 0, 1.2)]}])
+    lift = {"name": "ArmLift", "components": [{"type": "JointItemTargetPercentControl", "targetPercentValue": 100,
+                                               "currentPercentValue": 100, "itemList": [item(arm, "RotateLocalItem")]}]}
+    return {
+        "$comment": "Generated by src/tools/modelgen/modelgen.py: the joint test rig, facing +z. Held controls "
+                    "(SetActionDirection with d x the largest float) move Turntable (full circle), "
+                    "Turntable/ArmPivot (-50..0 degrees; the strut StrutRoot follows), Turntable/ArmPivot/"
+                    "Telescope (2.3..4.7 m over Seg1 and Seg2); Unfold and Fold play the outriggers and the arm; "
+                    "ArmLift maps a percentage (a slider) onto the arm.",
+        "name": "JointTestRig",
+        "children": [rig_mesh("Base", "RigBase"), outrigger("L", -1), outrigger("R", 1), turntable, unfold, fold, lift],
+    }
+
+
 def dump(path, doc):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as fh:
@@ -536,6 +749,11 @@ def main():
         dump(os.path.join(out, "Bus", name + ".template.json"), bus_template(v, model, body_mat, wheel_mat))
         dump(os.path.join(out, "ShowBus", name + ".template.json"), show_template(v, model, body_mat, wheel_mat))
         print("wrote", name)
+    os.makedirs(os.path.join(out, "Models/Rigs"), exist_ok=True)
+    write_gltf(os.path.join(out, RIG_MODEL + ".gltf"), os.path.join(out, RIG_MODEL + ".bin"), rig_parts(), RIG_COLOURS)
+    dump(os.path.join(out, "Rigs", "Operator.template.json"), operator_template())
+    dump(os.path.join(out, "Rigs", "JointTestRig.template.json"), test_rig_template())
+    print("wrote rigs")
 
 
 if __name__ == "__main__":

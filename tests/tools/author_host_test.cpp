@@ -1,0 +1,94 @@
+// The authoring host: a scene file opened headless, a registered operation run on it, and the spline edits saved
+// back into the file with everything else kept.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/testing/world.h"
+#include "tools/author/author_document.h"
+#include "tools/author/operation_registry.h"
+
+namespace {
+
+const char* kScene = R"({
+  "$comment": "two lanes whose ends meet, and a kerb",
+  "objects": [
+    {"name": "Lanes", "children": [
+      {"name": "A", "components": [{"type": "Spline", "interpolation": "Linear"}], "children": [
+        {"name": "P0", "transform": {"position": [0, 0, 0]}, "components": [{"type": "SplineControlPoint"}]},
+        {"name": "Label", "components": []},
+        {"name": "P1", "transform": {"position": [0, 0, 10]}, "components": [{"type": "SplineControlPoint"}]}]},
+      {"name": "B", "components": [{"type": "Spline", "interpolation": "Linear"}], "children": [
+        {"name": "P0", "transform": {"position": [0.2, 0, 10]}, "components": [{"type": "SplineControlPoint"}]},
+        {"name": "P1", "transform": {"position": [0, 0, 40]}, "components": [{"type": "SplineControlPoint"}]}]}]},
+    {"name": "Kerb", "transform": {"position": [3, 0, 0]}}
+  ]
+})";
+
+class AuthorHostTest : public ::testing::Test {
+protected:
+    engine::testing::World world;
+    std::filesystem::path file = world.dataDir() / "lanes.scene.json";
+    void SetUp() override { std::ofstream(file) << kScene; }
+    int Run(std::vector<std::string> args, std::string* out = nullptr, std::string* err = nullptr) {
+        std::ostringstream o, e;
+        const int code = author::RunAuthor(args, o, e);
+        if (out) *out = o.str();
+        if (err) *err = e.str();
+        return code;
+    }
+    nlohmann::json Saved() {
+        std::ifstream in(file);
+        return nlohmann::json::parse(in);
+    }
+};
+
+TEST_F(AuthorHostTest, ConnectJoinsTheLanesAndSavesTheFile) {
+    std::string out;
+    ASSERT_EQ(Run({file.string(), "spline.connect", "--object", "Lanes"}, &out), 0) << out;
+    EXPECT_NE(out.find("2 splines -> 1"), std::string::npos) << out;
+    const nlohmann::json j = Saved();
+    EXPECT_EQ(j["$comment"], "two lanes whose ends meet, and a kerb");
+    const auto& lanes = j["objects"][0]["children"];
+    ASSERT_EQ(lanes.size(), 1u);  // B was absorbed
+    const auto& a = lanes[0]["children"];
+    ASSERT_EQ(a.size(), 4u);  // P0, the label (kept), P1, the new end point
+    EXPECT_EQ(a[1]["name"], "Label");
+    EXPECT_EQ(a[3]["transform"]["position"], nlohmann::json::array({0, 0, 40}));
+    EXPECT_EQ(a[3]["components"][0]["type"], "SplineControlPoint");
+    EXPECT_EQ(j["objects"][1]["transform"]["position"], nlohmann::json::array({3, 0, 0}));
+}
+
+TEST_F(AuthorHostTest, QueriesSaveNothingAndMistakesAreReported) {
+    std::ifstream before(file);
+    const std::string original((std::istreambuf_iterator<char>(before)), {});
+    std::string out, err;
+    EXPECT_EQ(Run({file.string(), "spline.nearest", "--object", "Lanes/B", "--set", "paintedPosition=[0,0,35]"}, &out), 0);
+    EXPECT_NE(out.find("Lanes/B/P1 index 1 distance 5"), std::string::npos) << out;
+    EXPECT_EQ(Run({file.string(), "spline.fill", "--object", "Lanes"}, &out, &err), 1);  // no maxDistance
+    EXPECT_NE(err.find("maxDistance"), std::string::npos) << err;
+    EXPECT_EQ(Run({file.string(), "spline.thin", "--object", "Nowhere"}, &out, &err), 1);
+    EXPECT_NE(err.find("no object \"Nowhere\""), std::string::npos) << err;
+    EXPECT_EQ(Run({file.string(), "spline.thin", "--object", "Lanes", "--set", "bogus=1"}, &out, &err), 1);
+    EXPECT_EQ(Run({file.string(), "no.such"}, &out, &err), 2);
+    EXPECT_EQ(Run({file.string()}, &out, &err), 2);
+    std::ifstream after(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), original);
+    EXPECT_EQ(Run({"--list"}, &out), 0);
+    for (const char* name : {"spline.connect", "spline.thin", "spline.fill", "spline.select", "spline.nearest", "mesh.rebuild"})
+        EXPECT_NE(out.find(name), std::string::npos) << name;
+}
+
+TEST_F(AuthorHostTest, FillWritesTheNewPointsInOrder) {
+    ASSERT_EQ(Run({file.string(), "spline.fill", "--object", "Lanes", "--set", "maxDistance=10"}), 0);
+    const nlohmann::json j = Saved();
+    const auto& b = j["objects"][0]["children"][1]["children"];
+    ASSERT_EQ(b.size(), 4u);  // 30 m gap: points 10 and 20 m on
+    EXPECT_NEAR(b[1]["transform"]["position"][2].get<double>(), 19.998, 0.01);
+    EXPECT_NEAR(b[2]["transform"]["position"][2].get<double>(), 29.997, 0.01);
+}
+
+}  // namespace
