@@ -77,7 +77,7 @@ const char* const kTruckMode = "truck mode: its delivery loop and levels are not
 const char* const kCraneMode = "crane mode: its pipe levels are not built yet (the mode stays locked)";
 const char* const kFreeRide = "free ride: its mode card and city content are not built yet";
 const char* const kGuidance = "route guidance and the minimap are not built yet";
-const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor helper, or a list no garage screen fills";
+const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor or authoring-host helper, or a list no garage screen fills";
 const char* const kNotPlacedYet = "built but no screen of the game places it yet";
 const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
@@ -111,6 +111,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ItemBuyButton", kAuthoring},
     {"ItemListCtrl", kAuthoring},
     {"LevelAndScenePanelControl", kNotPlacedYet},
+    {"LineMathf", kAuthoring},
     {"MiniMap", kGuidance},
     {"MissionArrowTrigger", kGuidance},
     {"MissionCtrl", kTruckMode},
@@ -135,12 +136,21 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"RewardResponses", kNotPlacedYet},
     {"RewardWatchAdButton", kNotPlacedYet},
     {"RewardWatchAdButtonItem", kNotPlacedYet},
+    {"RotateFollow", kNotPlacedYet},
+    {"ScaleLocalItem", kNotPlacedYet},
     {"ScrollRectAdjust", kNotPlacedYet},
     {"SDKBannerAdComponent", kNotPlacedYet},
+    {"SetIKPosition", kNotPlacedYet},
     {"showad", kNotPlacedYet},
     {"ShowCarCameraInfo", kAuthoring},
     {"SoundGroupPlayer", kNotPlacedYet},
     {"SoundSetting_AudioSource", kNotPlacedYet},
+    {"SplineConnector", kAuthoring},
+    {"SplineCustom", kAuthoring},
+    {"SplineRectangleMaker", kNotPlacedYet},
+    {"SplineSectionAssetMaker", kNotPlacedYet},
+    {"SplineSegmentManager", kAuthoring},
+    {"SplineSelector", kAuthoring},
     {"ThrottleCtrl1", kNotPlacedYet},
     {"TimeFreezer", kNotPlacedYet},
     {"TLJHear", kNotPlacedYet},

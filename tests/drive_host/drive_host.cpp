@@ -19,6 +19,7 @@
 #include "core/main.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
+#include "platform/ads/ad_sdk.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
     double winShownAt = -1;
     float clock = 0;
     app::SetFrameHook([&](long, app::FrameControl& c) {
+        // A full-screen ad (the start-of-level or win interstitial) is closed as a player closes it.
+        if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation(); ad && ad->closable)
+            platform::ads::AdSdk::Instance().Close();
         CarParkGameRule* rule = CarParkGameRule::Instance();
         engine::CarController* car = parksim::testing::ScriptedDriver::Car();
         if (!rule || rule->time > 50 || !car) return;  // the level is still loading

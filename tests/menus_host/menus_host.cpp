@@ -22,6 +22,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/button.h"
+#include "platform/ads/ad_sdk.h"
 
 namespace {
 
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
         return false;
     };
     app::SetFrameHook([&](long, app::FrameControl& c) {
+        // A full-screen ad (the start-of-level or win interstitial) is closed as a player closes it.
+        if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation(); ad && ad->closable)
+            platform::ads::AdSdk::Instance().Close();
         const double settled = Seconds() - since;
         if (Seconds() - startedAt > 150) {
             stoppedAt = "stage " + std::to_string(stage);
