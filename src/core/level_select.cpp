@@ -88,6 +88,7 @@ void LevelIcon::Describe(engine::TypeBuilder<LevelIcon>& t) {
     t.Field("levelRewardRoot", &LevelIcon::levelRewardRoot);
     t.Field("levelReward", &LevelIcon::levelReward);
     t.Field("isPipMode", &LevelIcon::isPipMode);
+    t.Field("itemLayout", &LevelIcon::itemLayout);
     t.Method("OnClick", &LevelIcon::OnClick);
 }
 
@@ -113,6 +114,7 @@ void LevelIcon::FreshLevelState(bool reload) {
     if (reload) Reload();
     if (!data) return;
     gameObject()->SetName(data->Key);
+    if (!data->levelRewardItems.Get().empty()) ItemsLayout::SetItemLayout(itemLayout, GetRewardList(*data));
     level = NumberAfter(data->Key, isPipMode ? std::string("pipelevel") : prefix);
     starCount = data->nowStars.Get();
     if (!data->isunlock.Get()) SetLock();
@@ -219,7 +221,8 @@ void LevelIcon::SetRewardState(bool reload) {
         UnlockTypePanel::ToggleOjectActive(levelRewardRoot, false);
         return;
     }
-    UnlockTypePanel::ToggleOjectActive(levelRewardRoot, true);
+    // An icon whose items show through its layouts has no slots of its own: its claimed rewards hide the bar.
+    UnlockTypePanel::ToggleOjectActive(levelRewardRoot, !levelReward.empty() || !data->hadRewarded.Get());
     for (auto& slot : levelReward) UnlockTypePanel::ToggleOjectActive(slot.rewardRoot, false);
     for (size_t i = 0; i < items.size() && i < levelReward.size(); ++i) {
         UnlockTypePanel::ToggleOjectActive(levelReward[i].rewardRoot, true);
@@ -237,10 +240,17 @@ void LevelIcon::OnClick() {
 
 // ----------------------------------------------------------------------------------------------- LevelSelect
 
+ENGINE_COMPONENT(UnlockAllItems_Levels, AnalyticsEvent)
+void UnlockAllItems_Levels::Describe(engine::TypeBuilder<UnlockAllItems_Levels>& t) {
+    DescribeBase(t);
+    t.Field("levelSelect", &UnlockAllItems_Levels::levelSelect);
+}
+
 ENGINE_COMPONENT(LevelSelect, engine::Component)
 void LevelSelect::Describe(engine::TypeBuilder<LevelSelect>& t) {
     t.Field("maker", &LevelSelect::maker);
     t.Field("pageSelect", &LevelSelect::pageSelect);
+    t.Field("unlockAllLevels", &LevelSelect::unlockAllLevels);
     t.Field("anchorPosition", &LevelSelect::anchorPosition);
     t.Method("UnlockAllLevels", &LevelSelect::UnlockAllLevels);
     t.Method("Back", &LevelSelect::Back);
@@ -302,8 +312,10 @@ void LevelSelect::Start() {
             auto* anchor = dynamic_cast<engine::ui::RectTransform*>(anchorPosition[i]->transform());
             if (rect && anchor) rect->SetAnchoredPosition3D(anchor->anchoredPosition3D());
         }
+        HandRowsToOffer();
     } else {
         GetLevelReward();
+        HandRowsToOffer();
     }
     NotificationCenter::DefaultCenter()->AddObserver(this, "UnlockAllLevels");
     if (SelectType1* pages = pageSelect.Get(); pages && !levelList.empty()) {
@@ -327,25 +339,11 @@ void LevelSelect::UnlockAllLevels() {
 
 void LevelSelect::Back() { Loading::LoadScene("Garage", "Loading"); }
 
-void LevelSelect::GrantItem(const std::shared_ptr<UnLockItemRecord>& item) {
-    if (item->IsItemType(ItemTypeKeys::CashPack)) {
-        Main::EarnMoney(item->coin.Get(), true);
-    } else {
-        // Whatever the item unlocks (a vehicle, a paint, a wheel, a city) becomes the player's; its stock drops.
-        const std::string& key = item->Key;
-        for (const auto& k : GameDataExtensions::GetKeysList(CarRecord::kTable))
-            if (auto car = GameDataExtensions::TryGetCustom<CarRecord>(k); car && car->unLockItem.key() == key)
-                car->isunlock.Set(true);
-        for (const auto& k : GameDataExtensions::GetKeysList(ItemRecord::kTable))
-            if (auto it = GameDataExtensions::TryGetCustom<ItemRecord>(k); it && it->unLockItem.key() == key)
-                it->isunlock.Set(true);
-        for (const auto& k : GameDataExtensions::GetKeysList(SceneDataRecord::kTable))
-            if (auto s = GameDataExtensions::TryGetCustom<SceneDataRecord>(k); s && s->unLockItem.key() == key)
-                s->isunlock.Set(true);
-        if (item->goodCount.Get() > 0) Main::SellUnlockItems(item);
-    }
-    NotificationCenter::DefaultCenter()->PostNotification(nullptr, "FreashPage");
-    NotificationCenter::DefaultCenter()->PostNotification(nullptr, "PurchaseRewardEvent");
+void LevelSelect::HandRowsToOffer() {
+    UnlockAllItems_Levels* offer = unlockAllLevels.Get();
+    if (!offer) return;
+    offer->levelSelect = this;
+    offer->SetDatas(levelData);
 }
 
 void LevelSelect::GetLevelReward() {
@@ -358,7 +356,7 @@ void LevelSelect::GetLevelReward() {
         row->hadRewarded.Set(true);
         levelData[i] = row;
         for (const auto& item : items) {
-            GrantItem(item);
+            FirstPurchaseControl::RewardItem(this, item, "Level Reward", true);
             m_tips.push_back({item->unlockIcon.Get(), item->info.Get()});
         }
         if (i < levelList.size() && levelList[i].Get())

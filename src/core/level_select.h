@@ -5,6 +5,9 @@
 // Opening the parking list first grants the rewards of completed, unclaimed levels (all items of a level at once,
 // stored before anything is shown), then shows one reward tip per item, in list order.
 //
+// The items are granted by the shared reward grant (money packs and vehicles). An "unlock all levels" offer may
+// sit on the list; it gets the list's rows at start.
+//
 // Reward tips are OutletsTipPanel panels (an ItemsTipW) pushed over the list; the next opens as the last closes.
 #include <deque>
 #include <memory>
@@ -15,6 +18,9 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/record_registry.h"
+#include "core/level_data_record.h"
+#include "metagame/first_purchase_control.h"
+#include "metagame/unlock_all_items.h"
 
 class LevelDataRecord;
 class UnLockItemRecord;
@@ -53,6 +59,7 @@ class LevelIcon : public engine::Component {
     bool islock = false;
     engine::Ref<engine::GameObject> levelRewardRoot;
     std::vector<LevelRewardInfo> levelReward;
+    std::vector<ItemsLayout> itemLayout;  // prepared reward layouts for 1, 2 ... items
     std::shared_ptr<LevelDataRecord> data;
     bool isPipMode = false;
     std::string prefix = "level";  // the key's form before the number (set by the list)
@@ -76,6 +83,15 @@ private:
     void ShowNumber(engine::ui::Text* text);
 };
 
+class LevelSelect;
+
+// The "unlock all levels" offer of the level list: every level of the list's mode at once.
+class UnlockAllItems_Levels : public UnlockAllItems_Base<LevelDataRecord> {
+    ENGINE_TYPE(UnlockAllItems_Levels)
+
+    engine::Ref<LevelSelect> levelSelect;
+};
+
 class LevelSelect : public engine::Component {
     ENGINE_TYPE(LevelSelect)
 
@@ -83,6 +99,7 @@ class LevelSelect : public engine::Component {
 
     engine::Ref<LevelListMaker> maker;
     engine::Ref<SelectType1> pageSelect;
+    engine::Ref<UnlockAllItems_Levels> unlockAllLevels;
     std::vector<engine::Ref<engine::GameObject>> levelList;
     std::vector<engine::Ref<engine::GameObject>> anchorPosition;  // fixed places of the crane icons
     bool isPipeMode = false;
@@ -111,5 +128,5 @@ private:
     };
     std::deque<PendingTip> m_tips;
     void ShowNextTip();
-    static void GrantItem(const std::shared_ptr<UnLockItemRecord>& item);
+    void HandRowsToOffer();
 };

@@ -1,4 +1,6 @@
 #include "metagame/garage.h"
+#include "metagame/gift_panel.h"
+#include "metagame/unlock_all_items.h"
 
 #include <algorithm>
 
@@ -161,6 +163,7 @@ void Garage::Describe(engine::TypeBuilder<Garage>& t) {
     t.Field("levelImg", &Garage::levelImg);
     t.Field("UiRoot", &Garage::UiRoot);
     t.Field("giftRoot", &Garage::giftRoot);
+    t.Field("unlockAllDatas", &Garage::unlockAllDatas);
     t.Field("mainCamera", &Garage::mainCamera);
     t.Field("playPanelTween", &Garage::playPanelTween);
     t.Field("upgradeUnlockItemKey", &Garage::upgradeUnlockItemKey);
@@ -206,6 +209,10 @@ void Garage::Awake() {
             engine::LogError("Garage: no show model \"" + path + "\" for car " + cars[i]->Key);
         carShows.push_back(show);
         if (cars[i]->Key == nowLoader) nowCar = static_cast<int>(i);
+    }
+    if (UnlockAllItems_Cars* offer = unlockAllDatas.Get()) {
+        offer->targetGarage = this;
+        offer->SetDatas(cars);
     }
     if (carPageSelect) carPageSelect->maxPage = static_cast<int>(cars.size());
     if (MultiSceneManage* m = MultiSceneManage::GetSingle())
@@ -739,7 +746,10 @@ void Garage::TestCheckInitWidget() {
     CheckInitWidget();
 }
 
-void Garage::TestClaim() { ShowClaimDialog(); }
+void Garage::TestClaim() {
+    GiftPanel::FirstEnter = true;
+    ShowClaimDialog();
+}
 
 void Garage::CloseClaimDiaglog() {
     UnlockTypePanel::ToggleOjectActive(mainCamera, true);

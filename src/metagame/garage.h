@@ -38,6 +38,7 @@ class PaintItemControl;
 class WheelItemControl;
 class CarItemsView;
 class GarageCamera;
+class UnlockAllItems_Cars;
 
 // The panels and tab of one garage state.
 struct CustomTypeConfig {
@@ -103,6 +104,7 @@ class Garage : public SDKComponent {
     engine::Ref<engine::ui::Image> levelImg;
     engine::Ref<ToggleItem> UiRoot;
     engine::Ref<engine::GameObject> giftRoot, mainCamera;
+    engine::Ref<UnlockAllItems_Cars> unlockAllDatas;  // the "unlock all vehicles" offer; may be absent
     // While the mode selection panel is not made: the UI tween shown in its place when leaving to play (empty:
     // push ModesSelectPanel).
     std::string playPanelTween;

@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/scene/scenes.h"
-#include "metagame/daily_bonus_control.h"
+#include "metagame/garage_unlock_check.h"
 #include "metagame/unlock_type_panel.h"
 #include "ui/ui_tween.h"
 

@@ -353,6 +353,49 @@ TEST_F(AppWindowed, TheMenusLeadFromTheTitleThroughTheModeAndLevelListToAWonLeve
     EXPECT_GT(open.b, open.r + 60) << Text(open);
 }
 
+// The garage's top bar played with the mouse: DAILY opens the daily bonus and its CLAIM pays day 1; GIFT opens the
+// gift and its CLAIM pays into the reward tip. Pictures: the daily card's gold band and title over the garage, the
+// taken day in its green video look, the gift's red box, the tip's gold coins.
+TEST_F(AppWindowed, TheGaragesDailyBonusAndGiftOpenFromTheTopBarAndPay) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_GARAGE_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(150s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("garage host: played, daily paid 100, gift paid"), std::string::npos) << r.err;
+    const auto load = [&](const char* name) {
+        auto img = engine::gfx::LoadImageFile((shots / name).string());
+        EXPECT_TRUE(img.has_value()) << name;
+        return img;
+    };
+    auto garage = load("garage.png");
+    auto daily = load("daily.png");
+    auto claimed = load("daily_claimed.png");
+    auto gift = load("gift.png");
+    auto tip = load("gift_tip.png");
+    ASSERT_TRUE(garage && daily && claimed && gift && tip);
+    const Px dot = At(*garage, 138, 17);  // the daily button's red dot: the day's rewards are waiting
+    EXPECT_GT(dot.r, 180) << Text(dot);
+    EXPECT_LT(dot.g, 90) << Text(dot);
+    const Px band = At(*daily, 640, 129);
+    EXPECT_GT(band.r, 200) << Text(band);
+    EXPECT_GT(band.g, 150) << Text(band);
+    EXPECT_LT(band.b, 110) << Text(band);
+    const Px claim = At(*daily, 400, 520);  // the orange CLAIM button
+    EXPECT_GT(claim.r, 200) << Text(claim);
+    EXPECT_LT(claim.b, 80) << Text(claim);
+    const Px taken = At(*claimed, 230, 392);  // day 1 now offers its video bonus (green)
+    EXPECT_GT(taken.g, taken.r + 40) << Text(taken);
+    const Px box = At(*gift, 605, 360);  // the gift box
+    EXPECT_GT(box.r, 170) << Text(box);
+    EXPECT_LT(box.g, 90) << Text(box);
+    const Px coins = At(*tip, 640, 345);  // the cash on the reward tip
+    EXPECT_GT(coins.r, 180) << Text(coins);
+    EXPECT_GT(coins.g, 100) << Text(coins);
+    EXPECT_LT(coins.b, 80) << Text(coins);
+}
+
 }  // namespace
 
 namespace {

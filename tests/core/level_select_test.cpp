@@ -29,6 +29,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "metagame/mode_info.h"
+#include "metagame/unlock_type_panel.h"
+#include "ui/image_sprite_size_setter.h"
 #include "ui/widget.h"
 #include "ui/widget_manager.h"
 
@@ -75,7 +77,7 @@ protected:
     }
 
     // A list screen with a maker, a swiper and an icon template with every part of the look.
-    LevelSelect* List(int anchors = 0) {
+    LevelSelect* List(int anchors = 0, bool offerAndLayouts = false) {
         GameObject* screen = Ui("LevelList", nullptr);
         GameObject* content = Ui("Content", screen);
         GameObject* icon = Ui("Icon", content);
@@ -95,6 +97,19 @@ protected:
             slot.rewardText = UiWith<engine::ui::Text>("Text", slot.rewardRoot.Get());
             look->levelReward.push_back(slot);
         }
+        if (offerAndLayouts) {
+            // Reward layouts for one item and for two joined by a connector.
+            for (int n = 1; n <= 2; ++n) {
+                ItemsLayout layout;
+                layout.layoutRoot = Ui("Layout" + std::to_string(n), icon);
+                for (int i = 0; i < n; ++i) {
+                    layout.iconImages.push_back(UiWith<ImageSpriteSizeSetter>("Icon", layout.layoutRoot.Get()));
+                    layout.itemInfoTexts.push_back(UiWith<engine::ui::Text>("Info", layout.layoutRoot.Get()));
+                }
+                if (n == 2) layout.itemConnectors.push_back(Ui("Plus", layout.layoutRoot.Get()));
+                look->itemLayout.push_back(layout);
+            }
+        }
         auto* maker = content->AddComponent<LevelListMaker>();
         maker->copyLevel = icon;
         maker->useHor = true;
@@ -103,6 +118,13 @@ protected:
         auto* list = screen->AddComponent<LevelSelect>();
         list->maker = maker;
         list->pageSelect = pages;
+        if (offerAndLayouts) {
+            GameObject* offerGo = Ui("AllLevels", screen);
+            auto* offer = offerGo->AddComponent<UnlockAllItems_Levels>();
+            offer->unlockTypePanel = UiWith<UnlockTypePanel>("Unlock", offerGo);
+            offer->unlockSuccessMessages = {"UnlockAllLevels"};
+            list->unlockAllLevels = offer;
+        }
         for (int i = 0; i < anchors; ++i) {
             GameObject* a = Ui("Anchor" + std::to_string(i), screen);
             static_cast<RectTransform*>(a->transform())->SetAnchoredPosition(engine::Vector2(100.0f * i, 50));
@@ -250,6 +272,33 @@ TEST_F(LevelSelectTest, UnlockAllLevelsRefreshesEveryIconFromTheStore) {
     EXPECT_TRUE(world.log().Contains("unlock all levels"));
     EXPECT_FALSE(Icon(list, 5)->islock);
     EXPECT_FALSE(Icon(list, 21)->islock);
+}
+
+TEST_F(LevelSelectTest, TheUnlockAllOfferUnlocksEveryLevelAndEachIconShowsTheLayoutForItsRewards) {
+    LevelSelect* list = List(0, true);
+    UnlockAllItems_Levels* offer = list->unlockAllLevels.Get();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->levelSelect.Get(), list);
+    EXPECT_EQ(offer->allDatas.size(), list->levelList.size());
+    EXPECT_TRUE(offer->gameObject()->activeSelf());  // levels are locked
+    EXPECT_TRUE(Icon(list, 5)->islock);
+
+    // Level 2 has two rewards: its own copy shows the two-item layout with the connector, not the other one.
+    LevelIcon* two = Icon(list, 1);
+    ASSERT_EQ(two->itemLayout.size(), 2u);
+    const ItemsLayout& pair = two->itemLayout[1];
+    EXPECT_TRUE(pair.layoutRoot->transform()->IsChildOf(two->transform()));
+    EXPECT_TRUE(pair.layoutRoot->activeSelf());
+    EXPECT_FALSE(two->itemLayout[0].layoutRoot->activeSelf());
+    EXPECT_TRUE(pair.itemConnectors[0]->activeSelf());
+    EXPECT_EQ(pair.itemInfoTexts[0]->text(), "200");
+    EXPECT_EQ(pair.itemInfoTexts[1]->text(), "100");
+
+    offer->UnlockAllSuccess();
+    for (const std::string& key : LevelSelect::ModeLevelKeys()) EXPECT_TRUE(Row(key)->isunlock.Get()) << key;
+    EXPECT_TRUE(world.log().Contains("unlock all levels"));  // the list heard "UnlockAllLevels" and refreshed
+    EXPECT_FALSE(Icon(list, 5)->islock);
+    EXPECT_FALSE(offer->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "metagame/garage.h"
+#include "metagame/garage_unlock_check.h"
+#include "metagame/unlock_all_items.h"
 #include "metagame/watch_ad_unlock.h"
 #include "metagame/garage_lists.h"
 #include "metagame/mode_info.h"
@@ -361,6 +363,42 @@ TEST_F(GarageTest, EntryScreensFollowTheModeAndTheMenuFlag) {
     g->CheckPushDialog();
     EXPECT_FALSE(Garage::initWidgets);
     EXPECT_EQ(stack->nowStackSize(), base + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GarageTest, TabBadgesFollowTheCashAndTheShownCarAndTheCarsOfferSitsOnTheOverview) {
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    auto* check = g->GetComponent<GarageUnlockCheck>();
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(g->unlockAllDatas.Get());
+    EXPECT_TRUE(g->unlockAllDatas->gameObject()->activeSelf());  // car2 and car3 are locked
+    auto user = Main::Sington()->GetUserData();
+    // car1's cheapest locked paint costs 200, its sport wheels 300, an upgrade 500.
+    struct Case {
+        int cash;
+        bool paint, wheel, upgrade;
+    } cases[] = {{199, false, false, false}, {200, true, false, false}, {300, true, true, false}, {500, true, true, true}};
+    for (const Case& c : cases) {
+        user->money = c.cash;
+        world.RunFor(0.25);  // the next refresh
+        EXPECT_EQ(check->paintUnlockAvailable->activeSelf(), c.paint) << c.cash;
+        EXPECT_EQ(check->tyreUnlockAvailable->activeSelf(), c.wheel) << c.cash;
+        EXPECT_EQ(check->upgradeAvailable->activeSelf(), c.upgrade) << c.cash;
+    }
+    g->GetNowCar()->nowLevel.Set(5);
+    world.RunFor(0.25);
+    EXPECT_FALSE(check->upgradeAvailable->activeSelf());
+    g->OnRight();  // car2, locked: no badge whatever the cash
+    user->money = 100000;
+    world.RunFor(0.25);
+    EXPECT_FALSE(check->paintUnlockAvailable->activeSelf() || check->tyreUnlockAvailable->activeSelf() ||
+                 check->upgradeAvailable->activeSelf());
+    EXPECT_TRUE(GarageUnlockCheck::CheckBuyCar(g->cars, 3000));
+    EXPECT_FALSE(GarageUnlockCheck::CheckBuyCar(g->cars, 2999));
 }
 
 }  // namespace

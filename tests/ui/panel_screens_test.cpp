@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "metagame/daily_bonus_control.h"
+#include "metagame/garage_unlock_check.h"
 #include "ui/items_tip_w.h"
 #include "ui/mission_w.h"
 #include "ui/panel_screens.h"

@@ -93,12 +93,15 @@ TEST_F(PanelScreenshotTest, TopBarWithTheDailyDialogOpen) {
     const auto dark = [](int r, int g, int b) { return r < 60 && g < 65 && b < 90; };
     const auto white = [](int r, int g, int b) { return r > 215 && g > 215 && b > 215; };
     const Area areas[] = {
-        {"bar strip between the buttons and the shop", 900, 4, 180, 76, dark, 0.9},
+        {"bar strip between the gift button and the shop", 1000, 4, 80, 76, dark, 0.9},
+        {"gift button's box", 880, 30, 20, 24, [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; }, 0.3},
         {"daily button chosen", 14, 14, 128, 56, gold, 0.5},
         {"gold shop coin", 1102, 28, 30, 30, gold, 0.6},
-        {"dialog band", 240, 161, 800, 6, gold, 0.8},
-        {"dialog title", 540, 180, 200, 60, gold, 0.1},
-        {"day tiles text", 240, 290, 800, 40, white, 0.02},
+        {"dialog band", 240, 126, 800, 6, gold, 0.8},
+        {"dialog title", 540, 145, 200, 55, gold, 0.1},
+        {"day names on the tiles", 240, 255, 800, 36, white, 0.02},
+        {"day amounts on the tiles", 240, 375, 800, 36, gold, 0.05},
+        {"claim button", 380, 495, 220, 50, [](int r, int g, int b) { return r > 200 && g > 120 && g < 190 && b < 80; }, 0.6},
     };
     for (const Area& a : areas) EXPECT_GE(Share(px, a), a.minShare) << a.what;
 }
@@ -112,7 +115,7 @@ TEST_F(PanelScreenshotTest, DialogsAndTheRewardTip) {
         int cardTop;  // screen row of the card's band
     } cases[] = {{WidgetName::SettingPanel, "settings", 140},   {WidgetName::LevelSelectPanel, "levels", 120},
                  {WidgetName::GoldShopPanel, "shop", 150},      {WidgetName::OutletsTipPanel, "tip", 160},
-                 {WidgetName::MissionPanel, "mission", -1}};
+                 {WidgetName::GiftPanel, "gift", 150},          {WidgetName::MissionPanel, "mission", -1}};
     WidgetManager* stack = WidgetManager::Instance();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -85,6 +85,12 @@ public:
         return nullptr;
     }
 
+    // The C++ type carried by a boxed value (typeid(void) for any other kind).
+    const std::type_info& BoxedType() const {
+        if (auto* b = std::get_if<Boxed>(&v_); b && b->value) return b->value->type();
+        return typeid(void);
+    }
+
     // Text for logs ("Null", "True", "3", "hello", "(1, 2, 3)").
     std::string Describe() const;
 

@@ -1,13 +1,10 @@
 #include "engine/scene/instantiate.h"
 
-#include <typeindex>
-
-#include "engine/core/record_registry.h"
-
 #include <unordered_map>
 
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
+#include "engine/core/record_registry.h"
 #include "engine/scene/event_binding.h"
 #include "engine/scene/object_builder.h"
 #include "engine/scene/template.h"
@@ -75,9 +72,7 @@ void CopyObjects(GameObject& src, Transform* parent, CopyMap& map, std::vector<s
     for (Transform* k : kids) CopyObjects(*k->gameObject(), go->transform(), map, pairs, nullptr);
 }
 
-// A copied value with its references into the copied tree pointing at the copies: object and component
-// references, lists (by their element type), event bindings' targets and records' fields, nested to any depth.
-Value Remap(const Value& v, std::type_index type, std::type_index elementType, const CopyMap& map) {
+Value Remap(const Value& v, const FieldInfo& f, const CopyMap& map) {
     switch (v.kind()) {
         case Value::Kind::Object: {
             Object* o = v.ToObject();
@@ -86,11 +81,11 @@ Value Remap(const Value& v, std::type_index type, std::type_index elementType, c
         }
         case Value::Kind::List: {
             ValueList out;
-            for (const Value& e : *v.AsList()) out.push_back(Remap(e, elementType, typeid(void), map));
+            for (const Value& e : *v.AsList()) out.push_back(Remap(e, f, map));
             return Value(std::move(out));
         }
         case Value::Kind::Boxed:
-            if (type == typeid(EventBinding)) {
+            if (f.cppType == typeid(EventBinding)) {
                 if (const auto* b = v.AsBoxed<EventBinding>()) {
                     EventBinding copy = *b;
                     for (auto& call : copy.calls) {
@@ -100,24 +95,23 @@ Value Remap(const Value& v, std::type_index type, std::type_index elementType, c
                     return Value::Box(std::move(copy));
                 }
             }
-            if (const RecordInfo* info = RecordRegistry::Find(type)) {
-                const void* original = info->unbox(v);
-                if (!original) return v;
-                std::shared_ptr<void> copy = info->create();
-                for (const RecordField& rf : info->fields) {
+            // A plain record (a layout, a slot): its own references point into the copy too.
+            if (const RecordInfo* record = RecordRegistry::Find(std::type_index(v.BoxedType()))) {
+                const void* src = record->unbox(v);
+                if (!src) return v;
+                Value copy = record->box(src);  // a new record of its own, safe to change
+                void* dst = const_cast<void*>(record->unbox(copy));
+                for (const RecordField& rf : record->fields) {
                     std::string err;
-                    if (!rf.set(copy.get(), Remap(rf.get(original), rf.desc.cppType, rf.desc.elementType, map), &err))
-                        LogError("Instantiate: record " + info->name + "." + rf.desc.name + " not copied: " + err);
+                    rf.set(dst, Remap(rf.get(src), rf.desc, map), &err);
                 }
-                return info->box(copy.get());
+                return copy;
             }
             return v;
         default:
             return v;
     }
 }
-
-Value Remap(const Value& v, const FieldInfo& f, const CopyMap& map) { return Remap(v, f.cppType, f.elementType, map); }
 
 bool IsTransformOwnField(const FieldInfo* f) {
     for (const auto& own : Transform::StaticType().OwnFields())

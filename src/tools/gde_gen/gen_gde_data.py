@@ -123,6 +123,11 @@ for car_key, price, speed, handl in CARS:
         "nowpaint": paint_keys[0], "nowwheel": wheel_keys[0], "paint_list": paint_keys, "wheel_list": wheel_keys,
     })
 
+# The unlock-all offers: every vehicle at once (the garage) and every level at once (the level list), a little
+# cheaper than buying them one by one.
+unlock_item("unlock_allcars", 9000, "Vehicle", "Coin", "All cars", "Icon/Car/car3")
+unlock_item("unlock_alllevels", 2500, "GameMode", "Coin", "All levels", "Icon/Cash/cash")
+
 # Cities.
 unlock_item("unlock_scene1", 0, "Scene", "Coin", "Harbour City", "MapView/scene1")
 unlock_item("unlock_scene2", 5000, "Scene", "CoinAndWatchAd", "Hill Town", "MapView/scene2")
@@ -145,9 +150,12 @@ LEVELS = {
                          (75, 50, 32, 150), (90, 60, 40, 160)]),
     "scene2": ("scene2level", [(100, 70, 45, 80), (120, 85, 60, 90)]),
 }
+LEVEL_REWARDS = {("scene1", 2): ["cash_300"], ("scene1", 5): ["cash_200", "cash_300"],
+                 ("scene1", 9): ["unlock_car2"], ("scene1", 12): ["cash_500", "cash_1000"]}
 for scene, (prefix, levels) in LEVELS.items():
     for n, (g1, g2, g3, money) in enumerate(levels, start=1):
-        reward = ["unlock_car1_paint_blue"] if (scene, n) == ("scene1", 2) else []
+        # Level rewards hold only cash packs and vehicles: the reward grant hands out nothing else.
+        reward = LEVEL_REWARDS.get((scene, n), [])
         tables["LevelData"].append({
             "key": f"{prefix}{n}", "isunlock": n == 1 and scene == "scene1", "hadRewarded": False,
             "isCompleted": False, "nowStars": 0, "money": money, "Time": float(g1), "g1st": float(g1),

@@ -17,6 +17,9 @@ Garage icons, under assets/resources/Icon/ (--icons):
   Car/car1..car3                a side view of each vehicle in its own colour (96 x 64)
   Paint/red, Paint/blue, Paint/yellow  a glossy paint drop of each paint colour (72 x 72)
   LockShackle, LockBody         the two parts of the lock mark (48 x 28 and 48 x 36)
+  Cash/cash                     cash: a stack of coins and a coin in front (72 x 72)
+  CashPack/cash3                the gift's cash: three stacks of coins (96 x 96)
+  Gift                          a wrapped gift box (96 x 96)
 Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
 Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
 """
@@ -288,6 +291,83 @@ def lock_body(w=48, h=36):
     return render(w, h, shade)
 
 
+def coin_disc(x, y, cx, cy, r):
+    """A gold coin seen from the front (None outside)."""
+    d = math.hypot(x - cx, y - cy)
+    if d > r:
+        return None
+    if d > r * 0.8:
+        return (*GOLD_DARK, 1.0)
+    if abs(x - cx) < r * 0.14 and abs(y - cy) < r * 0.45:
+        return (*GOLD_DARK, 1.0)
+    return (*mix(GOLD_LIGHT, GOLD, min(1.0, d / (r * 0.8))), 1.0)
+
+
+def coin_edge(x, y, cx, cy, w, h):
+    """A coin lying flat, seen from the side: a squashed gold ellipse with a darker rim."""
+    dx = (x - cx) / w
+    dy = (y - cy) / h
+    if dx * dx + dy * dy > 1:
+        return None
+    return (*GOLD, 1.0) if dy < 0.2 else (*GOLD_DARK, 1.0)
+
+
+def cash_icon(size=72):
+    """Cash: a short stack of coins with one coin standing in front."""
+    def shade(x, y):
+        c = coin_disc(x, y, size * 0.62, size * 0.6, size * 0.28)
+        if c:
+            return c
+        for i in range(4):
+            c = coin_edge(x, y, size * 0.36, size * 0.78 - i * size * 0.1, size * 0.26, size * 0.08)
+            if c:
+                return c
+        return None
+
+    return render(size, size, shade)
+
+
+def cash_pile_icon(size=96):
+    """A big cash gift: three stacks of coins."""
+    stacks = [(0.28, 5), (0.72, 4), (0.5, 7)]
+
+    def shade(x, y):
+        for sx, n in stacks:
+            for i in range(n - 1, -1, -1):
+                c = coin_edge(x, y, size * sx, size * 0.86 - i * size * 0.085, size * 0.2, size * 0.07)
+                if c:
+                    return c
+        return None
+
+    return render(size, size, shade)
+
+
+def gift_icon(size=96):
+    """A wrapped gift box: red box, gold ribbon and bow."""
+    red, red_dark = (0.86, 0.18, 0.2), (0.62, 0.1, 0.13)
+
+    def shade(x, y):
+        u, v = x / size, y / size
+        # The bow: two loops above the lid.
+        for lx in (0.38, 0.62):
+            d = math.hypot((u - lx) / 1.3, v - 0.22)
+            if 0.05 <= d <= 0.12:
+                return (*GOLD, 1.0)
+        if 0.14 <= v <= 0.3 and abs(u - 0.5) < 0.045:
+            return (*GOLD_DARK, 1.0)
+        if 0.3 <= v <= 0.44 and 0.1 <= u <= 0.9:  # the lid
+            if abs(u - 0.5) < 0.07:
+                return (*GOLD_LIGHT, 1.0)
+            return (*mix(red, (1, 1, 1), 0.15), 1.0)
+        if 0.44 < v <= 0.92 and 0.16 <= u <= 0.84:  # the box
+            if abs(u - 0.5) < 0.07:
+                return (*GOLD, 1.0)
+            return (*(red if u < 0.5 else red_dark), 1.0)
+        return None
+
+    return render(size, size, shade)
+
+
 def write_icons(out):
     cars = {"car1": (0.84, 0.17, 0.17), "car2": (0.17, 0.36, 0.84), "car3": (0.91, 0.76, 0.12)}
     for name, color in cars.items():
@@ -297,6 +377,9 @@ def write_icons(out):
         write_png(os.path.join(out, "Paint", name + ".png"), 72, 72, paint_icon(color))
     write_png(os.path.join(out, "LockShackle.png"), 48, 28, lock_shackle())
     write_png(os.path.join(out, "LockBody.png"), 48, 36, lock_body())
+    write_png(os.path.join(out, "Cash", "cash.png"), 72, 72, cash_icon())
+    write_png(os.path.join(out, "CashPack", "cash3.png"), 96, 96, cash_pile_icon())
+    write_png(os.path.join(out, "Gift.png"), 96, 96, gift_icon())
 
 
 def studio_logo(size=320):

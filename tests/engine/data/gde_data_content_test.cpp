@@ -273,6 +273,25 @@ TEST_F(GdeDataTest, UnlockItemsHaveSanePricesAndStock) {
     }
 }
 
+TEST_F(GdeDataTest, LevelRewardsHoldOnlyCashPacksAndVehicles) {
+    // The reward grant hands out money packs and vehicles only; anything else in a reward list would be lost.
+    int rewarded = 0;
+    for (const auto& level : D::GetRowKeys("LevelData")) {
+        SCOPED_TRACE(level);
+        Strings items = Refs(level, "levelRewardItems");
+        if (items.empty()) continue;
+        ++rewarded;
+        std::string backup;
+        ASSERT_TRUE(D::TryGetString(level, "backupRewardItemKey", backup));
+        items.push_back(backup);
+        for (const auto& item : items) {
+            const std::string type = ItemTypeOf(item);
+            EXPECT_TRUE(type == "CashPack" || type == "Vehicle") << item << " is " << type;
+        }
+    }
+    EXPECT_GT(rewarded, 0);
+}
+
 TEST_F(GdeDataTest, OffersAndLotteryFollowTheRules) {
     const Strings offers = D::GetRowKeys("SpecialOffer");
     EXPECT_EQ(offers.size(), 6u);
