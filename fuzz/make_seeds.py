@@ -219,3 +219,55 @@ with open(os.path.join(CORPUS, "image", "color_8x8.jpg"), "rb") as f:
 sof = jpeg.find(b"\xff\xc0")
 jpeg[sof + 5:sof + 9] = struct.pack(">HH", 16000, 16000)
 fixture("jpeg_16000.jpg", bytes(jpeg))
+
+# --- promotion answers: the test fixtures for the codec and the manager's handlers; for the codec also
+# answers that expand (HEAD \0 UNIT \0 TAIL) to the 4 MiB answer cap ---
+for name in sorted(os.listdir(os.path.join(SRC, "tests", "fixtures", "promotion"))):
+    copy("promotion_manager", name, os.path.join("tests", "fixtures", "promotion", name))
+out("promotion_codec", "cap_empty_records.txt", b'{"code":"0000","inner_games":[\x00{},\x00{}]}')
+out("promotion_codec", "cap_nested_lists.txt", b'{"code":"0000","games":[\x00{"resources":[{},{}]},\x00{}]}')
+out("promotion_codec", "cap_long_text.txt", b'{"code":"0000","msg":"\x00ab\x00"}')
+out("promotion_codec", "cap_many_members.txt", b'{"code":"0000","special_games":[{\x00"k":1,\x00"game_id":"g"}]}')
+
+
+# --- models (the harness writes model_bin as m.bin and a 2 x 2 picture as pic.png beside each input): a
+# triangle with an outside buffer and picture, one with its buffer as a data address, and a
+# GLB with its picture inside the binary chunk ---
+tri = struct.pack("<9f", 0, 0, 0, 0, 1, 0, 1, 0, 0)
+def gltf(extra, buffer):
+    doc = {"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+           "nodes": [{"name": "Tri", "mesh": 0, "children": [1]}, {"name": "Kid", "translation": [0, 1, 0]}],
+           "meshes": [{"name": "Tri", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1, "material": 0}]}],
+           "materials": [{"pbrMetallicRoughness": {"baseColorFactor": [1, 0.5, 0, 1],
+                                                    "baseColorTexture": {"index": 0}}}],
+           "textures": [{"source": 0}],
+           "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"},
+                         {"bufferView": 1, "componentType": 5121, "count": 3, "type": "SCALAR"}],
+           "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 0, "byteOffset": 36, "byteLength": 3}],
+           "buffers": [buffer],
+           "animations": [{"name": "Up", "channels": [{"sampler": 0, "target": {"node": 1, "path": "translation"}}],
+                           "samplers": [{"input": 2, "output": 3}]}]}
+    doc["accessors"] += [{"bufferView": 2, "componentType": 5126, "count": 2, "type": "SCALAR"},
+                         {"bufferView": 3, "componentType": 5126, "count": 2, "type": "VEC3"}]
+    doc["bufferViews"] += [{"buffer": 0, "byteOffset": 40, "byteLength": 8},
+                           {"buffer": 0, "byteOffset": 48, "byteLength": 24}]
+    doc.update(extra)
+    return doc
+model_bin = tri + bytes([0, 1, 2, 0]) + struct.pack("<2f", 0, 1) + struct.pack("<6f", 0, 0, 0, 0, 1, 0)
+import base64
+out("model", "outside_files.gltf", json.dumps(gltf({"images": [{"uri": "pic.png"}]},
+                                                   {"uri": "m.bin", "byteLength": len(model_bin)})))
+out("model", "data_buffer.gltf", json.dumps(gltf({"images": [{"uri": "pic.png"}]}, {
+    "uri": "data:application/octet-stream;base64," + base64.b64encode(model_bin).decode(),
+    "byteLength": len(model_bin)})))
+pic = png(2, 2, 6, 8, [bytes([200, 30, 30, 255]) * 2] * 2)
+glb_bin = model_bin + pic
+while len(glb_bin) % 4:
+    glb_bin += b"\x00"
+glb_doc = gltf({"images": [{"bufferView": 4, "mimeType": "image/png"}]}, {"byteLength": len(glb_bin)})
+glb_doc["bufferViews"].append({"buffer": 0, "byteOffset": len(model_bin), "byteLength": len(pic)})
+glb_json = json.dumps(glb_doc).encode()
+while len(glb_json) % 4:
+    glb_json += b" "
+out("model", "picture_inside.glb", b"glTF" + struct.pack("<II", 2, 12 + 8 + len(glb_json) + 8 + len(glb_bin)) +
+    struct.pack("<I", len(glb_json)) + b"JSON" + glb_json + struct.pack("<I", len(glb_bin)) + b"BIN\x00" + glb_bin)

@@ -2,6 +2,9 @@
 
 #include "core/change_scene.h"
 #include "core/loading.h"
+#include "engine/base/log.h"
+#include "engine/data/prefs.h"
+#include "services/message_box.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
 #include "ui/sound_setting.h"
@@ -36,6 +39,12 @@ void Cover::Start() {
         t->onValueChanged.AddListener([self](bool on) {
             if (Cover* c = self.Get()) c->OnMusic(on);
         });
+    if (!savingNoticeShown && !engine::Prefs::SavingProblem().empty()) {
+        savingNoticeShown = true;
+        engine::LogWarning("Cover: told the player that progress cannot be saved");
+        MessageBox::ShowTip("Your progress cannot be saved right now. Free some disk space and restart the game.",
+                            "OK", [] { MessageBox::CloseLive(); });
+    }
 }
 
 void Cover::OnSound(bool on) { SoundSetting::SetMixerMuted(!on); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/json_limits.h"
 #include "engine/base/text.h"
 
 namespace Quillet {
@@ -58,12 +59,122 @@ void JsonCustom::RegisterCustomImporter() {
 
 std::string JsonCustom::Dump(const WriteJson& j) { return j.dump(-1, ' ', false, WriteJson::error_handler_t::replace); }
 
-ReadJson JsonCustom::Parse(std::string_view text) {
-    ReadJson::parser_callback_t limit = [](int depth, ReadJson::parse_event_t, ReadJson&) {
-        if (depth > kMaxDepth) throw ReadError("nesting deeper than " + std::to_string(kMaxDepth) + " levels");
+namespace {
+
+// Builds the tree straight from the parser's events, so the cost is linear in the text (the callback form of
+// the parser rescans a parent at every closing bracket). A list that already holds the cap skips further
+// elements whole; they are counted.
+class CappedTreeBuilder {
+public:
+    using Json = ReadJson;
+    explicit CappedTreeBuilder(JsonCustom::Parsed& out) : out_(out) {}
+
+    bool null() { return Value(nullptr); }
+    bool boolean(bool v) { return Value(v); }
+    bool number_integer(Json::number_integer_t v) { return Value(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t&) { return Value(v); }
+    bool string(Json::string_t& v) { return Value(std::move(v)); }
+    bool binary(Json::binary_t& v) {
+        std::string name;
+        if (Json* slot = Slot(name)) *slot = Json::binary(std::move(v));
         return true;
+    }
+    bool start_object(std::size_t) { return Open(Json::value_t::object); }
+    bool start_array(std::size_t) { return Open(Json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(Json::string_t& k) {
+        if (skipping_ == 0) key_ = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) {
+        out_.error = ex.what();
+        return false;
+    }
+
+private:
+    // Where the next value goes: nullptr when it is skipped.
+    Json* Slot(std::string& name) {
+        if (skipping_ > 0) return nullptr;
+        if (stack_.empty()) {
+            name.clear();
+            return &out_.tree;
+        }
+        Json& parent = *stack_.back().value;
+        if (parent.is_object()) {
+            name = key_;
+            return &parent[key_];
+        }
+        if (parent.size() >= JsonCustom::kMaxListRecords) {
+            if (out_.dropped++ == 0) out_.droppedAt = Path();
+            return nullptr;
+        }
+        name = "[" + std::to_string(parent.size()) + "]";
+        parent.push_back(nullptr);
+        return &parent.back();
+    }
+    // The value is made only when it is kept (a skipped record costs no allocation).
+    template <class V>
+    bool Value(V&& v) {
+        std::string name;
+        if (Json* slot = Slot(name)) *slot = Json(std::forward<V>(v));
+        return true;
+    }
+    bool Open(Json::value_t kind) {
+        if (skipping_ > 0) {
+            ++skipping_;
+            return true;
+        }
+        std::string name;
+        Json* slot = Slot(name);
+        if (!slot) {
+            ++skipping_;
+            return true;
+        }
+        *slot = Json(kind);
+        stack_.push_back({slot, std::move(name)});
+        return true;
+    }
+    bool Close() {
+        if (skipping_ > 0) --skipping_;
+        else if (!stack_.empty()) stack_.pop_back();
+        return true;
+    }
+    std::string Path() const {
+        std::string path;
+        for (size_t i = 1; i < stack_.size(); ++i)
+            path += (path.empty() || stack_[i].name[0] == '[' ? "" : ".") + stack_[i].name;
+        return path.empty() ? "(the whole text)" : path;
+    }
+
+    struct Open_ {
+        Json* value;
+        std::string name;
     };
-    return ReadJson::parse(text.begin(), text.end(), limit);
+    JsonCustom::Parsed& out_;
+    std::vector<Open_> stack_;
+    std::string key_;
+    int skipping_ = 0;
+};
+
+}  // namespace
+
+JsonCustom::Parsed JsonCustom::ParseText(std::string_view text) {
+    Parsed out;
+    std::string why;
+    if (!engine::CheckJsonText(text, &why, kMaxDepth)) {
+        out.error = why;
+        return out;
+    }
+    CappedTreeBuilder builder(out);
+    try {
+        if (!ReadJson::sax_parse(text.begin(), text.end(), &builder) && out.error.empty()) out.error = "not JSON";
+    } catch (const std::exception& ex) {
+        out.error = ex.what();
+    }
+    if (!out.error.empty()) out.tree = nullptr;
+    return out;
 }
 
 WriteJson JsonCustom::WriteFloat(float v) {

@@ -79,12 +79,37 @@ public:
     }
     template <class T>
     static std::optional<T> ToObject(std::string_view json, bool& success) {
+        return FromParsed<T>(ParseText(json), json, success);
+    }
+
+    // The most records (elements) a list read from a text may hold; the rest are dropped with one warning.
+    static constexpr size_t kMaxListRecords = 1000;
+
+    // A text parsed in one pass (linear time, nesting bounded by a scan first): the tree, or why the text is
+    // not JSON. No list in the tree holds more than kMaxListRecords elements; `dropped` counts the elements
+    // left out and `droppedAt` names the first list that lost some ("data.games"). Logs nothing and touches
+    // nothing shared, so it may run on a worker thread.
+    struct Parsed {
+        json_detail::ReadJson tree;
+        std::string error;  // empty when the text parsed
+        size_t dropped = 0;
+        std::string droppedAt;
+    };
+    static Parsed ParseText(std::string_view text);
+
+    // Reads a parsed text as T (logging as ToObject does; `json` is the text, for the log line).
+    template <class T>
+    static std::optional<T> FromParsed(const Parsed& parsed, std::string_view json, bool& success) {
         RegisterCustomImporter();
+        if (parsed.dropped > 0)
+            PromotDebug::LogWarning("Json To " + TypeName<T>() + ": the list " + parsed.droppedAt + " held more than " +
+                                    std::to_string(kMaxListRecords) + " records; " + std::to_string(parsed.dropped) +
+                                    " were dropped");
         try {
-            const json_detail::ReadJson parsed = Parse(json);
-            if (parsed.is_null()) throw json_detail::ReadError("the text holds null");
+            if (!parsed.error.empty()) throw std::runtime_error(parsed.error);
+            if (parsed.tree.is_null()) throw json_detail::ReadError("the text holds null");
             T out{};
-            Read(parsed, out);
+            Read(parsed.tree, out);
             success = true;
             return out;
         } catch (const json_detail::ReadError& ex) {
@@ -168,7 +193,6 @@ public:
 
 private:
     static std::string Dump(const json_detail::WriteJson& j);
-    static json_detail::ReadJson Parse(std::string_view text);
 
     template <class T>
     static std::string Describe(const T& obj) {

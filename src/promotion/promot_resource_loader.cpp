@@ -116,7 +116,8 @@ std::shared_ptr<engine::ui::Sprite> PromotResourceInfoLoader::GetSprite() {
     }
     ++decodeCount_;
     std::string error;
-    auto image = engine::gfx::DecodeImage(data_, &error);
+    const engine::gfx::ImageLimits limits{engine::gfx::kMaxDownloadImageSide, engine::gfx::kMaxDownloadImageBytes};
+    auto image = engine::gfx::DecodeImage(data_, limits, &error);
     std::shared_ptr<engine::gfx::Texture2D> texture;
     if (image) texture = engine::gfx::Texture2D::FromRgbaTopDown(image->width, image->height, image->rgba);
     if (!texture) {

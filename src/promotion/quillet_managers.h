@@ -10,7 +10,8 @@
 // stays disabled, nothing is ever ready and the paid-ad switches read "on".
 //
 // Requests and downloads are routines of this component; Init stops them all (safe from inside one of them)
-// and lowers the connector's busy flag. Everything runs on the main thread.
+// and lowers the connector's busy flag. Everything runs on the main thread (an answer's text is parsed on a
+// worker thread by the connector; its records are read here).
 #include <functional>
 #include <map>
 #include <memory>
@@ -142,7 +143,7 @@ public:
     // Banner placement {Top, Banner}.
     static inline int preBannerShowPosition = 1;
     static inline int preBannerShowSize = 0;
-    static inline PromotGameList tempRandomList;
+    static inline std::vector<const PromotGame*> tempRandomList;  // the pick's candidates (cleared after it)
     static inline std::vector<PromotResponseBroadcastInfo*> tempBroadcastList;
     static inline PromotBannerShowOptions preBannerShowOptions{};
 
@@ -221,15 +222,15 @@ public:
     bool IsPromotResourceReady(std::shared_ptr<PromotResourceReadyInfo>& slot,
                                std::vector<PromotResourceType>& types);
     bool IsPromotResourceReady(int count, const std::vector<PromotResourceType>& types);
-    // The picks answer a game of a list the manager owns: valid until the next pick or list change, so callers
-    // copy what they keep.
-    const PromotGame* GetPromotBannerInfo(const PromotGame* avoid, bool requireReady = true);
-    const PromotGame* GetPromotInterstitialInfo(const PromotGame* avoid, bool requireReady = true);
-    const PromotGame* GetPromotFullScreenInterstitialInfo(const PromotGame* avoid, bool requireReady = true);
-    const PromotGame* GetPromotVideoInfo(const PromotGame* avoid, bool requireReady = true);
-    const PromotGame* GetPromotResourceInfo(std::shared_ptr<PromotResourceReadyInfo>& slot,
-                                            std::vector<PromotResourceType>& types, const PromotGame* avoid,
-                                            bool requireReady = true);
+    // The picks answer a copy of a game (nothing when none fits), never a reference into a list the next pick
+    // rebuilds: the game on show may be passed back as `avoid`.
+    std::optional<PromotGame> GetPromotBannerInfo(const PromotGame* avoid, bool requireReady = true);
+    std::optional<PromotGame> GetPromotInterstitialInfo(const PromotGame* avoid, bool requireReady = true);
+    std::optional<PromotGame> GetPromotFullScreenInterstitialInfo(const PromotGame* avoid, bool requireReady = true);
+    std::optional<PromotGame> GetPromotVideoInfo(const PromotGame* avoid, bool requireReady = true);
+    std::optional<PromotGame> GetPromotResourceInfo(std::shared_ptr<PromotResourceReadyInfo>& slot,
+                                                    std::vector<PromotResourceType>& types, const PromotGame* avoid,
+                                                    bool requireReady = true);
 
     std::shared_ptr<PromotResourceInfoLoader> GetResourceLoader(bool forceLoad, const PromotResponseResourceInfo* info);
     void StartLoadResourceDatas(const std::shared_ptr<PromotResourceInfoLoader>& loader, float delay = 0);
@@ -273,16 +274,18 @@ public:
     void RequestUnPromotListFromServer();
     void RequestPromotBroadcastsFromServer();
 
-private:
+    // ---------------------------------------------------------------- answer handlers (public for the fuzz harness)
     void OnPromotFlag(const PromotResponseBodyPromotFlag& answer);
-    void OnPromotFlagFail(const std::string& text);
     void OnPromotList(const PromotResponseBodyOnPromotGames& answer);
-    void OnPromotListFail(const std::string& text);
     void OnUnPromotList(const PromotResponseBodyUnPromotGames& answer);
-    void RequestAdditionResourceFromServer(const PromotGameList& games);
     void OnAdditionResource(const PromotResponseBodyPromotResources& answer);
-    void OnAdditionResourceFail(const std::string& text);
     void OnBroadcasts(const PromotResponseBodyGameBroadcasts& answer);
+
+private:
+    void OnPromotFlagFail(const std::string& text);
+    void OnPromotListFail(const std::string& text);
+    void RequestAdditionResourceFromServer(const PromotGameList& games);
+    void OnAdditionResourceFail(const std::string& text);
     void CullInstalledBroadcasts();
     void SendGameStartEvent();
     void SendGameInstallEvent();
@@ -295,9 +298,9 @@ private:
     bool IsGameReady(const PromotGame& game, const std::vector<PromotResourceType>& types, bool forceLoad);
     void FreshReadyList(const PromotGameList& source, PromotGameList& ready,
                         const std::vector<PromotResourceType>& types, int preloadLimit);
-    const PromotGame* Pick(const PromotGameList& source, PromotGameList& ready,
-                           const std::vector<PromotResourceType>& types, int preloadLimit, const PromotGame* avoid,
-                           bool requireReady);
+    std::optional<PromotGame> Pick(const PromotGameList& source, PromotGameList& ready,
+                                   const std::vector<PromotResourceType>& types, int preloadLimit,
+                                   const PromotGame* avoid, bool requireReady);
     bool KindReady(const PromotGameList& source, PromotGameList& ready, const std::vector<PromotResourceType>& types,
                    int preloadLimit);
     std::shared_ptr<PromotResourceReadyInfo> FindTypeGroup(std::shared_ptr<PromotResourceReadyInfo>& slot,

@@ -80,29 +80,33 @@ void QuilletManagers::FreshReadyList(const PromotGameList& source, PromotGameLis
     }
 }
 
-const PromotGame* QuilletManagers::Pick(const PromotGameList& source, PromotGameList& ready,
-                                        const std::vector<PromotResourceType>& types, int preloadLimit,
-                                        const PromotGame* avoid, bool requireReady) {
+std::optional<PromotGame> QuilletManagers::Pick(const PromotGameList& source, PromotGameList& ready,
+                                                const std::vector<PromotResourceType>& types, int preloadLimit,
+                                                const PromotGame* avoid, bool requireReady) {
+    // `avoid` may be a copy the caller keeps or a game of one of our lists: read it before any list changes.
+    const std::string avoidId = avoid ? avoid->game_id : std::string();
     FreshReadyList(source, ready, types, preloadLimit);
     const PromotGameList& list = (!requireReady && ready.empty()) ? source : ready;
-    if (list.empty()) return nullptr;
-    if (list.size() == 1) return &list[0];
-    tempRandomList.assign(list.begin(), list.end());
-    if (avoid && !avoid->game_id.empty()) {
-        auto it = std::find_if(tempRandomList.begin(), tempRandomList.end(),
-                               [&](const PromotGame& g) { return g.game_id == avoid->game_id; });
-        if (it != tempRandomList.end()) tempRandomList.erase(it);
+    if (list.empty()) return std::nullopt;
+    if (list.size() == 1) return list[0];
+    tempRandomList.clear();
+    bool skipped = false;
+    for (const PromotGame& g : list) {
+        if (!skipped && !avoidId.empty() && g.game_id == avoidId) skipped = true;
+        else tempRandomList.push_back(&g);
     }
     const int count = static_cast<int>(tempRandomList.size());
     const int r = engine::Random::Range(0, count * 100);
-    return &tempRandomList[static_cast<size_t>(r % count)];
+    PromotGame picked = *tempRandomList[static_cast<size_t>(r % count)];
+    tempRandomList.clear();
+    return picked;
 }
 
 bool QuilletManagers::KindReady(const PromotGameList& source, PromotGameList& ready,
                                 const std::vector<PromotResourceType>& types, int preloadLimit) {
     if (!enablePromot()) return false;
     if (!ready.empty()) return true;
-    return Pick(source, ready, types, preloadLimit, nullptr, true) != nullptr;
+    return Pick(source, ready, types, preloadLimit, nullptr, true).has_value();
 }
 
 bool QuilletManagers::IsPromotBannerReady() {
@@ -121,18 +125,18 @@ bool QuilletManagers::IsPromotVideoReady() {
                      preLoadPromotInterstitialResourceCount);
 }
 
-const PromotGame* QuilletManagers::GetPromotBannerInfo(const PromotGame* avoid, bool requireReady) {
+std::optional<PromotGame> QuilletManagers::GetPromotBannerInfo(const PromotGame* avoid, bool requireReady) {
     return Pick(promotGames, promotBannerResourceReadyGames, promotBannerResourceTypes, -1, avoid, requireReady);
 }
-const PromotGame* QuilletManagers::GetPromotInterstitialInfo(const PromotGame* avoid, bool requireReady) {
+std::optional<PromotGame> QuilletManagers::GetPromotInterstitialInfo(const PromotGame* avoid, bool requireReady) {
     return Pick(promotInterstitialGames, promotInterstitialResourceReadyGames, promotInterstitialResourceTypes,
                 preLoadPromotInterstitialResourceCount, avoid, requireReady);
 }
-const PromotGame* QuilletManagers::GetPromotFullScreenInterstitialInfo(const PromotGame* avoid, bool requireReady) {
+std::optional<PromotGame> QuilletManagers::GetPromotFullScreenInterstitialInfo(const PromotGame* avoid, bool requireReady) {
     return Pick(promotFullScreenInterstitialGames, promotFullScreenInterstitialResourceReadyGames,
                 promotFullScreenInterstitialResourceTypes, preLoadPromotInterstitialResourceCount, avoid, requireReady);
 }
-const PromotGame* QuilletManagers::GetPromotVideoInfo(const PromotGame* avoid, bool requireReady) {
+std::optional<PromotGame> QuilletManagers::GetPromotVideoInfo(const PromotGame* avoid, bool requireReady) {
     return Pick(promotVideoGames, promotVideoResourceReadyGames, promotVideoResourceTypes,
                 preLoadPromotInterstitialResourceCount, avoid, requireReady);
 }
@@ -159,10 +163,11 @@ bool QuilletManagers::IsPromotResourceReady(std::shared_ptr<PromotResourceReadyI
     auto group = FindTypeGroup(slot, types);
     if (!group->resourceReadyGames.empty()) return true;
     return Pick(promotGames, group->resourceReadyGames, group->resourceTypes, preLoadPromotInterstitialResourceCount,
-                nullptr, true) != nullptr;
+                nullptr, true)
+        .has_value();
 }
 
-const PromotGame* QuilletManagers::GetPromotResourceInfo(std::shared_ptr<PromotResourceReadyInfo>& slot,
+std::optional<PromotGame> QuilletManagers::GetPromotResourceInfo(std::shared_ptr<PromotResourceReadyInfo>& slot,
                                                          std::vector<PromotResourceType>& types,
                                                          const PromotGame* avoid, bool requireReady) {
     auto group = FindTypeGroup(slot, types);

@@ -1,6 +1,7 @@
 #pragma once
 // The cross-promotion client's HTTP side: one operation per server exchange that builds its request record,
-// and one routine that signs the request, posts it, waits for the answer (seen a frame later), reads it and
+// and one routine that signs the request, posts it, waits for the answer (seen a frame later), parses it on a
+// worker thread (lists capped at JsonCustom::kMaxListRecords records), reads it on the main thread and
 // calls back. The operations return routines for the caller to start on one of its components; stopping that
 // component drops the request without callbacks. Nothing here retries.
 //
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/background.h"
 #include "engine/core/routine.h"
 #include "platform/http/http.h"
 #include "promotion/json_custom.h"
@@ -167,8 +169,12 @@ engine::Routine ServerConnector::Connect(std::string api, Body body, Success<Ans
     try {
         const platform::http::Result& r = pending.result();
         if (r.error.empty()) {
+            // A large answer is parsed off the main thread; the records are read here once it is done.
+            auto parsing = engine::Background<JsonCustom::Parsed>::Run(
+                [body = r.body] { return JsonCustom::ParseText(body); });
+            co_await engine::WaitUntil{[&parsing] { return parsing.done(); }};
             bool ok = false;
-            auto answer = JsonCustom::ToObject<Answer>(r.body, ok);
+            auto answer = JsonCustom::FromParsed<Answer>(parsing.value(), r.body, ok);
             if (checkActioning) inActioning = false;
             if (ok && answer && answer->IsSuccess()) {
                 try {

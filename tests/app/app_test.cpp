@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -394,6 +395,67 @@ TEST_F(AppWindowed, TheGaragesDailyBonusAndGiftOpenFromTheTopBarAndPay) {
     EXPECT_GT(coins.r, 180) << Text(coins);
     EXPECT_GT(coins.g, 100) << Text(coins);
     EXPECT_LT(coins.b, 80) << Text(coins);
+}
+
+// Level 1 in the window, played with the mouse: three photos (saved, discarded, saved), the badge, the browser
+// paged to the older photo and dragged back, closed again. The saved photos are JPEGs at the window's size with the logo at the
+// lower right, and the preview and the browser show them.
+TEST_F(AppWindowed, APhotoTakenInLevelOneIsPreviewedSavedCountedAndFoundInTheBrowser) {
+    const fs::path shots = tmp.path() / "shots";
+    const fs::path data = tmp.path() / "data";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_PHOTO_HOST, {shots.string(), data.string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(180s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    for (const char* seen : {"frozen yes, second press ignored, files 1;", "; badge 1;", "after discard files 1;",
+                             "badge 2, files 2;", "browser page \"1 / 2\", badge 0, frozen yes;",
+                             "browser page \"2 / 2\";", "after drag \"1 / 2\";", "after close frozen no"})
+        EXPECT_NE(r.err.find(seen), std::string::npos) << seen << "\n" << r.err.substr(r.err.size() > 600 ? r.err.size() - 600 : 0);
+    std::vector<fs::path> photos;
+    for (const auto& e : fs::directory_iterator(data / "ParkSim")) photos.push_back(e.path());
+    ASSERT_EQ(photos.size(), 2u);
+    std::sort(photos.begin(), photos.end());
+    std::optional<engine::gfx::Image> newest;
+    for (const fs::path& photo : photos) {
+        SCOPED_TRACE(photo.string());
+        const std::string name = photo.filename().string();
+        EXPECT_EQ(photo.extension(), ".jpg");
+        EXPECT_TRUE(name.size() >= 18 && std::all_of(name.begin(), name.begin() + 14, ::isdigit));
+        newest = engine::gfx::LoadImageFile(photo.string());
+        ASSERT_TRUE(newest.has_value());
+        EXPECT_EQ(newest->width, 1280);
+        EXPECT_EQ(newest->height, 720);
+        const Px logo = At(*newest, 1202, 702);  // the blue of the logo, stamped at the lower right
+        EXPECT_GT(logo.b, logo.r + 60) << Text(logo);
+        const Px sky = At(*newest, 640, 60);
+        EXPECT_GT(sky.b, 150) << Text(sky);
+    }
+    // Where the photo sits on screen: 768 x 432 (0.6 of it) with its top-left corner at (256, top).
+    auto sameAsPhoto = [&](const char* picture, int top) {
+        SCOPED_TRACE(picture);
+        auto img = engine::gfx::LoadImageFile((shots / picture).string());
+        ASSERT_TRUE(img.has_value());
+        for (const auto& [x, y] : {std::pair{640, 330}, std::pair{200, 500}, std::pair{1000, 150}, std::pair{900, 600}}) {
+            const Px want = At(*newest, x, y);
+            const Px got = At(*img, 256 + x * 3 / 5, top + y * 3 / 5);
+            EXPECT_NEAR(got.r, want.r, 45) << x << "," << y << " " << Text(got) << " vs " << Text(want);
+            EXPECT_NEAR(got.g, want.g, 45) << x << "," << y;
+            EXPECT_NEAR(got.b, want.b, 45) << x << "," << y;
+        }
+    };
+    sameAsPhoto("preview.png", 114);
+    sameAsPhoto("browser.png", 134);
+    auto preview = engine::gfx::LoadImageFile((shots / "preview.png").string());
+    ASSERT_TRUE(preview.has_value());
+    const Px frame = At(*preview, 248, 330), save = At(*preview, 790, 630), discard = At(*preview, 490, 630);
+    EXPECT_TRUE(frame.r > 240 && frame.g > 240 && frame.b > 240) << Text(frame);
+    EXPECT_GT(save.g, save.r + 60) << Text(save);
+    EXPECT_GT(discard.r, discard.g + 60) << Text(discard);
+    auto saved = engine::gfx::LoadImageFile((shots / "saved.png").string());
+    ASSERT_TRUE(saved.has_value());
+    const Px badge = At(*saved, 1160, 28);  // the red badge on PHOTOS, top right
+    EXPECT_GT(badge.r, badge.g + 100) << Text(badge);
 }
 
 }  // namespace

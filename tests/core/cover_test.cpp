@@ -16,6 +16,8 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
 #include "engine/data/prefs.h"
+#include "engine/data/temp_dir.h"
+#include "services/message_box.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
@@ -162,6 +164,33 @@ TEST_F(CoverTest, HelpAndBackGoThroughTheChanger) {
         EXPECT_EQ(body.find(never), std::string::npos) << never;
     help->OnBack();
     EXPECT_TRUE(world.RunUntil([&] { return ActiveName() == "Cover"; }, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// A store that cannot be saved (its folder cannot be made: a file stands in its place) is told to the player
+// once per run, in the message box over the title.
+TEST_F(CoverTest, TellsThePlayerOnceWhenProgressCannotBeSaved) {
+    engine::testing::TempDir dir;
+    engine::testing::WriteFile(dir.path() / "blocked", "a file where the data folder should be");
+    EXPECT_FALSE(Prefs::Open(dir.path() / "blocked" / "prefs.sqlite3"));
+    ASSERT_FALSE(Prefs::SavingProblem().empty());
+    Cover::savingNoticeShown = false;
+    ASSERT_NE(OpenCover(std::nullopt, std::nullopt), nullptr);
+    world.Step();
+    MessageBox* box = engine::FindObjectOfType<MessageBox>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->messageText.Get(), nullptr);
+    EXPECT_NE(box->messageText->text().find("cannot be saved"), std::string::npos);
+    MessageBox::CloseLive();
+    world.Step();
+    ASSERT_NE(OpenCover(std::nullopt, std::nullopt), nullptr);  // back at the title: not again
+    world.Step();
+    EXPECT_EQ(engine::FindObjectOfType<MessageBox>(), nullptr);
+    Cover::savingNoticeShown = false;
+    Prefs::OpenInMemory();
 }
 
 }  // namespace

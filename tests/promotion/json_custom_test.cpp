@@ -188,6 +188,27 @@ TEST(JsonCustomRead, DeepNestingIsRefused) {
     EXPECT_TRUE(log.Contains("nesting deeper than"));
 }
 
+// A hostile answer of 150,000 empty records: read in one pass, each list keeps its first 1,000 records and one
+// warning says what was dropped; the other lists and members are read as usual.
+TEST(JsonCustomRead, ListsKeepTheirFirstThousandRecordsWithOneWarning) {
+    std::string text = R"({"code":"0000","special_games":[{"game_id":"s0"}],"inner_games":[)";
+    for (int i = 0; i < 150000; ++i) text += i < 1001 ? "{\"game_id\":\"g" + std::to_string(i) + "\"}," : "{},";
+    text += R"({"game_id":"last","resources":[]}],"ext_games":[{"game_id":"e0"}],"msg":"after"})";
+    engine::LogCapture log;
+    bool ok = false;
+    auto r = JsonCustom::ToObject<Quillet::PromotResponseBodyOnPromotGames>(text, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(r->inner_games.size(), JsonCustom::kMaxListRecords);
+    EXPECT_EQ(r->inner_games.front().game_id, "g0");
+    EXPECT_EQ(r->inner_games.back().game_id, "g999");
+    ASSERT_EQ(r->special_games.size(), 1u);
+    ASSERT_EQ(r->ext_games.size(), 1u);
+    EXPECT_EQ(r->ext_games[0].game_id, "e0");
+    EXPECT_EQ(r->msg, "after");
+    EXPECT_EQ(log.Count("records; "), 1);
+    EXPECT_TRUE(log.ContainsAt(engine::LogLevel::Warning, "the list inner_games held more than 1000 records; 149001"));
+}
+
 TEST(JsonCustomWrite, CompactDeclarationOrderRawUtf8AndReplacedInvalidBytes) {
     Quillet::PromotEventBodyGameInstallStart e;
     e.game_id = "g\"1";

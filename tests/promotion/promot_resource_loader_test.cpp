@@ -114,6 +114,24 @@ TEST(PromotResourceLoaderTest, CachedFilesAreKeptUnlessStale) {
     EXPECT_EQ(engine::testing::ReadFile(path), "new");
 }
 
+// The signature and header chunk of a PNG of that size (its pixel data left out).
+std::vector<std::uint8_t> PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    std::vector<std::uint8_t> chunk = {'I', 'H', 'D', 'R'};
+    for (std::uint32_t v : {width, height})
+        for (int s = 24; s >= 0; s -= 8) chunk.push_back(static_cast<std::uint8_t>(v >> s));
+    chunk.insert(chunk.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::uint8_t b : chunk) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(crc >> s));
+    return out;
+}
+
 TEST(PromotResourceLoaderTest, PicturesDecodeOnceAndBadOnesFail) {
     engine::testing::World world;
     PromotResourceInfoLoader good(Info("p1", "pic.png", PromotResourceType::RectangleHouseAd));
@@ -136,6 +154,14 @@ TEST(PromotResourceLoaderTest, PicturesDecodeOnceAndBadOnesFail) {
     EXPECT_EQ(huge.GetSprite(), nullptr);
     EXPECT_EQ(huge.state, State::Failed);
     EXPECT_EQ(huge.decodeCount(), 0);
+
+    // A small file of a picture larger than any view shows (8192 x 8192) is refused from its header.
+    const auto big = PngHeaderOnly(8192, 8192);
+    PromotResourceInfoLoader pixels(Info("p5", "pic.png", PromotResourceType::Icon, "", "https://cdn.test/p5.png"));
+    pixels.SetData(big);
+    EXPECT_EQ(pixels.GetSprite(), nullptr);
+    EXPECT_EQ(pixels.state, State::Failed);
+    EXPECT_TRUE(world.log().ContainsAt(engine::LogLevel::Error, "exceeds 4096"));
 
     PromotResourceInfoLoader waiting(Info("p4", "pic.png", PromotResourceType::Icon));
     EXPECT_EQ(waiting.GetSprite(), nullptr);  // not Success yet

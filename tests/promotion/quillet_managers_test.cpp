@@ -386,6 +386,18 @@ TEST_F(QuilletManagersTest, DownloadsRunAtMostFiveAtOnceAndMakeBannersReady) {
     // The pick avoids the game on screen when there is another; a single game is always given.
     const PromotGame shown = manager_->promotGames[3];
     for (int i = 0; i < 30; ++i) EXPECT_NE(manager_->GetPromotBannerInfo(&shown)->game_id, shown.game_id);
+    // Rotating: the game on show goes back as `avoid`, also while the pick rebuilds the ready list it lies in.
+    auto rotating = manager_->GetPromotBannerInfo(nullptr);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(rotating.has_value());
+        auto next = manager_->GetPromotBannerInfo(&*rotating);
+        ASSERT_TRUE(next.has_value());
+        EXPECT_NE(next->game_id, rotating->game_id);
+        rotating = next;
+        manager_->promotBannerResourceReadyGames.pop_back();  // stale: the next pick rebuilds it
+        const PromotGame& inReadyList = manager_->promotBannerResourceReadyGames[0];
+        EXPECT_NE(manager_->GetPromotBannerInfo(&inReadyList)->game_id, manager_->promotGames[0].game_id);
+    }
     PromotGameList one = {shown};
     manager_->promotGames = one;
     manager_->promotBannerResourceReadyGames = one;

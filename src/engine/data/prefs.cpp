@@ -62,12 +62,23 @@ std::string ColumnText(sqlite3_stmt* st, int col) {
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(st, col))) : std::string();
 }
 
+// The result code of the latest failed query of opening (guarded by the store's lock).
+int lastFailure = SQLITE_OK;
+
+// Whether a result code says the file itself is damaged or no database (as against a full disk, an I/O
+// error, a lock or a read-only medium, which leave a sound file that a later start can open).
+bool IsDamage(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
 // The first column of the first row of a one-row query, as text; nullopt (and why) on failure.
 std::optional<std::string> QueryText(sqlite3* db, const char* sql, std::string& why) {
     Statement st(db, sql);
     int rc = st.Step();
     if (rc == SQLITE_ROW) return ColumnText(st.get(), 0);
     if (rc == SQLITE_DONE) return std::string();
+    lastFailure = sqlite3_extended_errcode(db);
     why = std::string(sql) + ": " + sqlite3_errmsg(db);
     return std::nullopt;
 }
@@ -76,6 +87,7 @@ bool Exec(sqlite3* db, const char* sql, std::string& why) {
     char* msg = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
     if (rc == SQLITE_OK) return true;
+    lastFailure = sqlite3_extended_errcode(db);
     why = std::string(sql) + ": " + (msg ? msg : sqlite3_errstr(rc));
     sqlite3_free(msg);
     return false;
@@ -89,6 +101,7 @@ struct Store {
     sqlite3_stmt* removeAll = nullptr;
     Mirror mirror;
     std::string label;  // the file, or ":memory:", for messages
+    std::string savingProblem;  // why progress cannot be saved now; empty while it can
 
     ~Store() { CloseLocked(); }
 
@@ -126,10 +139,12 @@ struct Store {
         isEmpty = *tables == "0" && *appId == "0";
         if (isEmpty) return true;
         if (*appId != std::to_string(kApplicationId)) {
+            lastFailure = SQLITE_NOTADB;
             why = "not a parksim store (application id " + *appId + ")";
             return false;
         }
         if (*version != std::to_string(kSchemaVersion)) {
+            lastFailure = SQLITE_FORMAT;
             why = "unknown store version " + *version;
             return false;
         }
@@ -137,6 +152,7 @@ struct Store {
         std::string columns;
         while (info.Step() == SQLITE_ROW) columns += ColumnText(info.get(), 1) + ",";
         if (columns != "key,type,value,") {
+            lastFailure = SQLITE_FORMAT;
             why = "unexpected prefs table layout (" + columns + ")";
             return false;
         }
@@ -147,6 +163,7 @@ struct Store {
     static bool LoadMirror(sqlite3* d, const std::string& name, Mirror& m, std::string& why) {
         Statement st(d, "SELECT key, type, value FROM prefs");
         if (!st.ok()) {
+            lastFailure = sqlite3_extended_errcode(d);
             why = std::string("reading prefs: ") + sqlite3_errmsg(d);
             return false;
         }
@@ -188,18 +205,29 @@ struct Store {
             }
         }
         if (rc != SQLITE_DONE) {
+            lastFailure = sqlite3_extended_errcode(d);
             why = std::string("reading prefs: ") + sqlite3_errmsg(d);
             return false;
         }
         return true;
     }
 
-    // Opens file (or ":memory:") as the store; on failure leaves the store closed and says why.
-    bool OpenLocked(const std::string& file, bool inMemory, std::string& why) {
+    // Opens file (or ":memory:") as the store; on failure leaves the store closed, says why and whether the
+    // file is damaged (else it is sound but cannot be used now: a full disk, an I/O error, a lock, a
+    // read-only medium).
+    bool OpenLocked(const std::string& file, bool inMemory, std::string& why, bool* damaged = nullptr) {
         CloseLocked();
+        lastFailure = SQLITE_OK;
+        const bool ok = OpenFileLocked(file, inMemory, why);
+        if (damaged) *damaged = !ok && IsDamage(lastFailure);
+        return ok;
+    }
+
+    bool OpenFileLocked(const std::string& file, bool inMemory, std::string& why) {
         sqlite3* d = nullptr;
         int rc = sqlite3_open_v2(file.c_str(), &d, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
+            lastFailure = d ? sqlite3_extended_errcode(d) : rc;
             why = d ? sqlite3_errmsg(d) : sqlite3_errstr(rc);
             sqlite3_close_v2(d);
             return false;
@@ -213,6 +241,11 @@ struct Store {
             auto check = QueryText(d, "PRAGMA quick_check", why);
             ok = check.has_value();
             if (ok && *check != "ok") {
+                // A page the check could not read ("unable to get the page. error code=266") is an I/O
+                // failure, not damage.
+                const size_t at = check->find("error code=");
+                const int code = at == std::string::npos ? SQLITE_CORRUPT : std::atoi(check->c_str() + at + 11);
+                lastFailure = IsDamage(code) || code == SQLITE_OK ? SQLITE_CORRUPT : code;
                 why = "quick check failed: " + *check;
                 ok = false;
             }
@@ -221,6 +254,7 @@ struct Store {
                 auto mode = QueryText(d, "PRAGMA journal_mode=WAL", why);
                 ok = mode.has_value();
                 if (ok && *mode != "wal") {
+                    lastFailure = SQLITE_BUSY;  // another connection holds the file in its own mode
                     why = "journal mode stays " + *mode;
                     ok = false;
                 }
@@ -239,7 +273,10 @@ struct Store {
                                     nullptr) == SQLITE_OK &&
                  sqlite3_prepare_v3(d, "DELETE FROM prefs", -1, SQLITE_PREPARE_PERSISTENT, &delAll, nullptr) ==
                      SQLITE_OK;
-            if (!ok) why = std::string("preparing statements: ") + sqlite3_errmsg(d);
+            if (!ok) {
+                lastFailure = sqlite3_extended_errcode(d);
+                why = std::string("preparing statements: ") + sqlite3_errmsg(d);
+            }
         }
         if (!ok) {
             sqlite3_finalize(up);
@@ -262,6 +299,21 @@ struct Store {
         if (!OpenLocked(":memory:", true, why)) LogError("Prefs: cannot open an in-memory store: " + why);
     }
 
+    // An in-memory store holding what the sound file at `file` holds, as far as it can be read now (nothing
+    // when it cannot): the game goes on with the player's progress, and the file stays as it is.
+    void OpenMemoryCopyLocked(const std::string& file) {
+        OpenMemoryLocked();
+        sqlite3* d = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &d, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(d, kBusyTimeoutMs);
+            Mirror m;
+            std::string why;
+            bool isEmpty = true;
+            if (CheckSchema(d, isEmpty, why) && !isEmpty && LoadMirror(d, file, m, why)) mirror = std::move(m);
+        }
+        sqlite3_close_v2(d);
+    }
+
     void EnsureOpenLocked() {
         if (!db) OpenMemoryLocked();
     }
@@ -273,6 +325,7 @@ struct Store {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         if (rc == SQLITE_DONE) return true;
+        if (label != ":memory:") savingProblem = err;
         std::string what(verb);
         if (key) what += " '" + std::string(*key) + "'";
         LogError("Prefs: could not " + what + " in " + label + ": " + err);
@@ -362,6 +415,7 @@ bool Prefs::Open(const std::filesystem::path& dbFile) {
     Store& s = TheStore();
     std::lock_guard lock(s.mu);
     s.CloseLocked();
+    s.savingProblem.clear();
     const std::string name = dbFile.string();
     std::error_code ec;
     if (dbFile.has_parent_path()) fs::create_directories(dbFile.parent_path(), ec);
@@ -369,12 +423,25 @@ bool Prefs::Open(const std::filesystem::path& dbFile) {
         LogError("Prefs: cannot create the folder of " + name + ": " + ec.message() +
                  "; settings are kept in memory only");
         s.OpenMemoryLocked();
+        s.savingProblem = ec.message();
         return false;
     }
     std::string why;
-    if (LooksLikeDatabase(dbFile, why) && s.OpenLocked(name, false, why)) return true;
+    bool damaged = false;
+    if (!LooksLikeDatabase(dbFile, why)) damaged = true;
+    else if (s.OpenLocked(name, false, why, &damaged)) return true;
 
-    // Never write over a file we could not read: keep it aside for inspection, then start empty.
+    // A sound file that cannot be used now (full disk, I/O error, lock, read-only medium) stays where it is:
+    // the next start with space opens it with everything in it.
+    if (!damaged) {
+        LogError("Prefs: store " + name + " cannot be used now (" + why +
+                 "); it is left as it is and settings are kept in memory only (progress cannot be saved)");
+        s.OpenMemoryCopyLocked(name);
+        s.savingProblem = why;
+        return false;
+    }
+
+    // Never write over a damaged file: keep it aside for inspection, then start empty.
     bool present = fs::exists(fs::symlink_status(dbFile, ec));
     if (present) {
         fs::path aside = MoveAside(dbFile, ec);
@@ -382,6 +449,7 @@ bool Prefs::Open(const std::filesystem::path& dbFile) {
             LogError("Prefs: store " + name + " is unreadable (" + why + ") and could not be moved aside (" +
                      ec.message() + "); settings are kept in memory only");
             s.OpenMemoryLocked();
+            s.savingProblem = why;
             return false;
         }
         LogError("Prefs: store " + name + " is unreadable (" + why + "); moved it to " + aside.string() +
@@ -392,19 +460,28 @@ bool Prefs::Open(const std::filesystem::path& dbFile) {
     LogError("Prefs: cannot create store " + name + " (" + (present ? why2 : why) +
              "); settings are kept in memory only");
     s.OpenMemoryLocked();
+    s.savingProblem = present ? why2 : why;
     return false;
+}
+
+std::string Prefs::SavingProblem() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mu);
+    return s.savingProblem;
 }
 
 void Prefs::OpenInMemory() {
     Store& s = TheStore();
     std::lock_guard lock(s.mu);
     s.OpenMemoryLocked();
+    s.savingProblem.clear();
 }
 
 void Prefs::Close() {
     Store& s = TheStore();
     std::lock_guard lock(s.mu);
     s.CloseLocked();
+    s.savingProblem.clear();
 }
 
 int Prefs::GetInt(std::string_view key, int def) {

@@ -11,10 +11,16 @@ namespace engine {
 
 class Prefs {
 public:
-    // Opens (creating folders and file) the store at dbFile, closing any open one. A corrupt, unreadable or
-    // foreign file is logged, renamed aside to "<name>.corrupt-YYYYMMDD-HHMMSS" and replaced by an empty store.
-    // False when no file-backed store could be opened (then an in-memory store serves, and the error is logged).
+    // Opens (creating folders and file) the store at dbFile, closing any open one. A damaged file (no
+    // database, malformed, foreign, a newer layout) is logged, renamed aside to "<name>.corrupt-YYYYMMDD-HHMMSS"
+    // and replaced by an empty store. A sound file that cannot be used now (a full disk, an I/O error, a lock,
+    // a read-only medium) is left where it is: one error line, and an in-memory store holding what the file
+    // could be read for serves this run. False when no file-backed store could be opened; then
+    // SavingProblem() says why.
     static bool Open(const std::filesystem::path& dbFile);
+    // Why the player's progress cannot be saved in this run (the store is in memory after a failed Open, or a
+    // write to the file failed); empty while it can. OpenInMemory and Close clear it.
+    static std::string SavingProblem();
     // Opens an empty store that lives in memory only (tests, headless runs).
     static void OpenInMemory();
     // Closes the store; later calls use a fresh empty in-memory store.

@@ -14,6 +14,9 @@ inline constexpr int kMaxImageSide = 8192;
 // Largest encoded image accepted by default; downloaded images use kMaxDownloadImageBytes.
 inline constexpr std::size_t kMaxImageBytes = std::size_t(64) << 20;
 inline constexpr std::size_t kMaxDownloadImageBytes = std::size_t(5) << 20;
+// Largest width or height of a downloaded picture (the largest a promotion view shows): a small file of a huge
+// picture is refused before any pixel is decoded.
+inline constexpr int kMaxDownloadImageSide = 4096;
 
 // What DecodeImage accepts, checked before any pixel buffer exists.
 struct ImageLimits {
@@ -39,7 +42,7 @@ bool SaveJpg(const std::string& path, int width, int height, std::span<const std
 // kMaxImageSide (read from the header before decoding); then returns nothing and, when given, sets *error (nothing
 // is logged: the caller names the source).
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
-// The same with other limits (downloads: {kMaxImageSide, kMaxDownloadImageBytes}).
+// The same with other limits (downloads: {kMaxDownloadImageSide, kMaxDownloadImageBytes}).
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits, std::string* error);
 // Reads and decodes an image file; nothing and an error line naming the path on failure.
 std::optional<Image> LoadImageFile(const std::string& path);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <tuple>
+#include <nlohmann/json.hpp>
 
 // tinygltf without its own picture decoding and writing: pictures go through the engine's image codec.
 #define TINYGLTF_IMPLEMENTATION
@@ -13,6 +15,7 @@
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #include <tiny_gltf.h>
 
+#include "engine/base/json_limits.h"
 #include "engine/base/log.h"
 #include "engine/gfx/image_io.h"
 #include "engine/gfx/texture2d.h"
@@ -24,6 +27,82 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uintmax_t kMaxModelFileBytes = 64u << 20;
+// The most vertices and indices one model may make (the largest shipped model has a few thousand).
+constexpr size_t kMaxModelVertices = 1u << 20;
+constexpr size_t kMaxModelIndices = 3u << 20;
+
+// A view of `length` bytes at `offset` fits inside `size` bytes (no wrap-around).
+bool FitsInside(size_t offset, size_t length, size_t size) { return offset <= size && length <= size - offset; }
+
+// Checks the document's buffers, buffer views and picture views against each other before the library reads
+// any of them: every view lies inside its buffer (whose loaded length the library makes equal to its
+// byteLength) and every picture names a view that exists.
+bool CheckViews(const nlohmann::json& doc, std::string* error) {
+    auto whole = [](const nlohmann::json& o, const char* key, size_t def, size_t& out) {
+        auto it = o.find(key);
+        if (it == o.end()) return out = def, true;
+        if (!it->is_number_unsigned()) return false;
+        out = it->get<size_t>();
+        return true;
+    };
+    auto list = [&](const char* key) -> const nlohmann::json* {
+        auto it = doc.find(key);
+        return it != doc.end() && it->is_array() ? &*it : nullptr;
+    };
+    if (!doc.is_object()) return *error = "not a glTF 2.0 file", false;
+    std::vector<size_t> buffers, views;
+    if (const auto* b = list("buffers")) {
+        for (size_t i = 0; i < b->size(); ++i) {
+            size_t len = 0;
+            if (!(*b)[i].is_object() || !whole((*b)[i], "byteLength", 0, len) || len == 0)
+                return *error = "buffer " + std::to_string(i) + ": byteLength must be a whole number above 0", false;
+            buffers.push_back(len);
+        }
+    }
+    if (const auto* v = list("bufferViews")) {
+        for (size_t i = 0; i < v->size(); ++i) {
+            const std::string name = "buffer view " + std::to_string(i);
+            const auto& o = (*v)[i];
+            size_t buffer = 0, offset = 0, len = 0;
+            if (!o.is_object() || !whole(o, "buffer", SIZE_MAX, buffer) || buffer >= buffers.size())
+                return *error = name + ": no such buffer", false;
+            if (!whole(o, "byteOffset", 0, offset) || !whole(o, "byteLength", 0, len) || len == 0)
+                return *error = name + ": byteOffset and byteLength must be whole numbers", false;
+            if (!FitsInside(offset, len, buffers[buffer]))
+                return *error = name + ": runs past its buffer (" + std::to_string(buffers[buffer]) + " bytes)", false;
+            views.push_back(len);
+        }
+    }
+    if (const auto* im = list("images")) {
+        for (size_t i = 0; i < im->size(); ++i) {
+            const auto& o = (*im)[i];
+            if (!o.is_object() || !o.contains("bufferView")) continue;
+            size_t view = 0;
+            if (!whole(o, "bufferView", 0, view) || view >= views.size())
+                return *error = "image " + std::to_string(i) + ": no such buffer view", false;
+        }
+    }
+    return true;
+}
+
+// The JSON text of a .gltf file, or the JSON chunk of a .glb file; empty and *error when the container is bad.
+bool JsonPart(const std::vector<unsigned char>& bytes, bool binary, std::string_view& out, std::string* error) {
+    if (!binary) {
+        out = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return true;
+    }
+    auto u32 = [&](size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    if (bytes.size() < 20 || u32(16) != 0x4E4F534Au)  // "JSON"
+        return *error = "a .glb file must start with its JSON chunk", false;
+    const size_t length = u32(12);
+    if (!FitsInside(20, length, bytes.size())) return *error = "the JSON chunk runs past the file", false;
+    out = std::string_view(reinterpret_cast<const char*>(bytes.data()) + 20, length);
+    return true;
+}
 
 // ---- file access confined to the model's folder ----
 struct Folder {
@@ -96,14 +175,17 @@ bool DecodePicture(tinygltf::Image* image, const int index, std::string* err, st
 struct Reader {
     const tinygltf::Model& m;
     std::string* error;
+    // Decoded float accessors, shared by every primitive and channel that names them.
+    std::map<std::pair<int, int>, std::shared_ptr<const std::vector<float>>> floats;
 
     bool Fail(const std::string& what) {
         *error = what;
         return false;
     }
 
-    // Float data of an accessor with `comps` components per element.
-    bool Floats(int index, int comps, std::vector<float>& out, const char* what) {
+    // Float data of an accessor with `comps` components per element (decoded once, then shared).
+    bool Floats(int index, int comps, std::shared_ptr<const std::vector<float>>& out, const char* what) {
+        if (auto it = floats.find({index, comps}); it != floats.end()) return out = it->second, true;
         const std::string name = std::string(what) + " (accessor " + std::to_string(index) + ")";
         if (index < 0 || index >= static_cast<int>(m.accessors.size())) return Fail(name + ": no such accessor");
         const tinygltf::Accessor& a = m.accessors[static_cast<size_t>(index)];
@@ -113,9 +195,19 @@ struct Reader {
         const unsigned char* base = nullptr;
         size_t stride = 0;
         if (!Span(a, static_cast<size_t>(comps) * 4, name, base, stride)) return false;
-        out.resize(a.count * static_cast<size_t>(comps));
+        if (a.count > kMaxModelVertices * 3) return Fail(name + ": " + std::to_string(a.count) + " elements, too many");
+        auto data = std::make_shared<std::vector<float>>(a.count * static_cast<size_t>(comps));
         for (size_t i = 0; i < a.count; ++i)
-            std::memcpy(&out[i * static_cast<size_t>(comps)], base + i * stride, static_cast<size_t>(comps) * 4);
+            std::memcpy(&(*data)[i * static_cast<size_t>(comps)], base + i * stride, static_cast<size_t>(comps) * 4);
+        floats[{index, comps}] = data;
+        out = std::move(data);
+        return true;
+    }
+
+    bool Floats(int index, int comps, std::vector<float>& out, const char* what) {
+        std::shared_ptr<const std::vector<float>> shared;
+        if (!Floats(index, comps, shared, what)) return false;
+        out = *shared;
         return true;
     }
 
@@ -134,6 +226,7 @@ struct Reader {
         const unsigned char* base = nullptr;
         size_t stride = 0;
         if (!Span(a, size, name, base, stride)) return false;
+        if (a.count > kMaxModelIndices) return Fail(name + ": " + std::to_string(a.count) + " indices, too many");
         out.resize(a.count);
         for (size_t i = 0; i < a.count; ++i) {
             const unsigned char* p = base + i * stride;
@@ -147,6 +240,8 @@ struct Reader {
         return true;
     }
 
+    // The first byte and the stride of an accessor's elements, all of which lie inside its buffer view, which
+    // lies inside its buffer (checked without wrap-around).
     bool Span(const tinygltf::Accessor& a, size_t elem, const std::string& name, const unsigned char*& base,
               size_t& stride) {
         if (a.sparse.isSparse) return Fail(name + ": sparse accessors are not supported");
@@ -155,14 +250,15 @@ struct Reader {
         const tinygltf::BufferView& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
         if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) return Fail(name + ": no buffer");
         const auto& data = m.buffers[static_cast<size_t>(v.buffer)].data;
+        if (!FitsInside(v.byteOffset, v.byteLength, data.size()))
+            return Fail(name + ": its buffer view runs past its buffer");
         stride = v.byteStride != 0 ? v.byteStride : elem;
         if (stride < elem) return Fail(name + ": stride smaller than an element");
-        const size_t need = a.count == 0 ? 0 : stride * (a.count - 1) + elem;
-        const size_t start = v.byteOffset + a.byteOffset;
-        if (start > data.size() || need > v.byteLength || a.byteOffset > v.byteLength ||
-            need > v.byteLength - a.byteOffset || start + need > data.size())
-            return Fail(name + ": runs past its buffer");
-        base = data.data() + start;
+        if (a.byteOffset > v.byteLength) return Fail(name + ": runs past its buffer view");
+        const size_t room = v.byteLength - a.byteOffset;  // bytes from the first element to the view's end
+        if (a.count > 0 && (room < elem || (a.count - 1) > (room - elem) / stride))
+            return Fail(name + ": " + std::to_string(a.count) + " elements run past its buffer view");
+        base = data.data() + v.byteOffset + a.byteOffset;
         return true;
     }
 };
@@ -178,7 +274,7 @@ Color ToColor(const std::vector<double>& c) {
 }
 
 bool Build(const tinygltf::Model& gm, Model& out, std::string* error) {
-    Reader rd{gm, error};
+    Reader rd{gm, error, {}};
     // Textures (decoded pictures), made once each.
     std::map<int, std::shared_ptr<gfx::Texture2D>> textures;
     auto texture = [&](int index) -> std::shared_ptr<gfx::Texture2D> {
@@ -210,6 +306,7 @@ bool Build(const tinygltf::Model& gm, Model& out, std::string* error) {
     auto fallback = std::make_shared<gfx::Material>(gfx::ShaderKind::Lit);
     fallback->name = "Default";
 
+    size_t totalVertices = 0, totalIndices = 0;
     for (size_t mi = 0; mi < gm.meshes.size(); ++mi) {
         const tinygltf::Mesh& gmesh = gm.meshes[mi];
         const std::string where = "mesh \"" + gmesh.name + "\": ";
@@ -217,6 +314,8 @@ bool Build(const tinygltf::Model& gm, Model& out, std::string* error) {
         std::vector<Vector2> uv;
         bool hasNormals = true, hasUv = true;
         std::vector<std::vector<std::uint32_t>> subs;
+        // Primitives naming the same vertex accessors share one copy of the vertices.
+        std::map<std::tuple<int, int, int>, std::uint32_t> firstVertex;
         ModelMesh mm;
         mm.name = gmesh.name.empty() ? "mesh" + std::to_string(mi) : gmesh.name;
         for (const tinygltf::Primitive& prim : gmesh.primitives) {
@@ -228,29 +327,47 @@ bool Build(const tinygltf::Model& gm, Model& out, std::string* error) {
                 auto it = prim.attributes.find(n);
                 return it == prim.attributes.end() ? -1 : it->second;
             };
-            std::vector<float> p, n, t;
+            std::shared_ptr<const std::vector<float>> p, n, t;
             if (!rd.Floats(attr("POSITION"), 3, p, "POSITION")) {
                 *error = where + *error;
                 return false;
             }
-            const size_t count = p.size() / 3;
+            const size_t count = p->size() / 3;
             if (attr("NORMAL") >= 0) {
                 if (!rd.Floats(attr("NORMAL"), 3, n, "NORMAL")) return *error = where + *error, false;
-                if (n.size() != p.size()) return *error = where + "NORMAL count differs from POSITION", false;
+                if (n->size() != p->size()) return *error = where + "NORMAL count differs from POSITION", false;
             } else {
                 hasNormals = false;
             }
             if (attr("TEXCOORD_0") >= 0) {
                 if (!rd.Floats(attr("TEXCOORD_0"), 2, t, "TEXCOORD_0")) return *error = where + *error, false;
-                if (t.size() / 2 != count) return *error = where + "TEXCOORD_0 count differs from POSITION", false;
+                if (t->size() / 2 != count) return *error = where + "TEXCOORD_0 count differs from POSITION", false;
             } else {
                 hasUv = false;
             }
-            const auto first = static_cast<std::uint32_t>(pos.size());
-            for (size_t i = 0; i < count; ++i) {
-                pos.push_back(Mirror(Vector3(p[i * 3], p[i * 3 + 1], p[i * 3 + 2])));
-                nrm.push_back(n.empty() ? Vector3(0, 1, 0) : Mirror(Vector3(n[i * 3], n[i * 3 + 1], n[i * 3 + 2])));
-                uv.push_back(t.empty() ? Vector2(0, 0) : Vector2(t[i * 2], 1.0f - t[i * 2 + 1]));
+            const auto key = std::make_tuple(attr("POSITION"), attr("NORMAL"), attr("TEXCOORD_0"));
+            std::uint32_t first = 0;
+            if (auto it = firstVertex.find(key); it != firstVertex.end()) {
+                first = it->second;
+            } else {
+                totalVertices += count;
+                if (totalVertices > kMaxModelVertices)
+                    return *error = where + "more than " + std::to_string(kMaxModelVertices) +
+                                    " vertices in the model",
+                           false;
+                first = static_cast<std::uint32_t>(pos.size());
+                firstVertex.emplace(key, first);
+                for (size_t i = 0; i < count; ++i) {
+                    const float* pp = &(*p)[i * 3];
+                    pos.push_back(Mirror(Vector3(pp[0], pp[1], pp[2])));
+                    if (n) {
+                        const float* np = &(*n)[i * 3];
+                        nrm.push_back(Mirror(Vector3(np[0], np[1], np[2])));
+                    } else {
+                        nrm.push_back(Vector3(0, 1, 0));
+                    }
+                    uv.push_back(t ? Vector2((*t)[i * 2], 1.0f - (*t)[i * 2 + 1]) : Vector2(0, 0));
+                }
             }
             std::vector<std::uint32_t> idx;
             if (prim.indices >= 0) {
@@ -259,6 +376,10 @@ bool Build(const tinygltf::Model& gm, Model& out, std::string* error) {
                 idx.resize(count);
                 for (size_t i = 0; i < count; ++i) idx[i] = static_cast<std::uint32_t>(i);
             }
+            totalIndices += idx.size();
+            if (totalIndices > kMaxModelIndices)
+                return *error = where + "more than " + std::to_string(kMaxModelIndices) + " indices in the model",
+                       false;
             if (idx.size() % 3 != 0) return *error = where + "index count is not a multiple of 3", false;
             for (size_t i = 0; i < idx.size(); i += 3) {
                 const std::uint32_t a = idx[i], b = idx[i + 1], c = idx[i + 2];
@@ -394,17 +515,32 @@ std::shared_ptr<Model> Model::LoadFile(const fs::path& file, std::string_view pa
         *error = err.empty() ? "cannot read the file" : err;
         return nullptr;
     }
+    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    // The library parses recursively and trusts the views: the bounded scan and the view checks come first.
+    std::string_view json;
+    if (!JsonPart(bytes, binary, json, error)) return nullptr;
+    if (!CheckJsonText(json, error)) return nullptr;
+    {
+        const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+        if (doc.is_discarded()) return *error = "not valid JSON", nullptr;
+        if (!CheckViews(doc, error)) return nullptr;
+    }
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&DecodePicture, nullptr);
     tinygltf::FsCallbacks cb{&FsExists, &FsExpand, &FsRead, &FsWrite, &folder};
     loader.SetFsCallbacks(cb);
     tinygltf::Model gm;
     const std::string base = folder.dir.string();
-    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
-    const bool ok = binary ? loader.LoadBinaryFromMemory(&gm, &err, &warn, bytes.data(),
+    bool ok = false;
+    try {
+        ok = binary ? loader.LoadBinaryFromMemory(&gm, &err, &warn, bytes.data(),
                                                          static_cast<unsigned int>(bytes.size()), base)
                            : loader.LoadASCIIFromString(&gm, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
                                                         static_cast<unsigned int>(bytes.size()), base);
+    } catch (const std::exception& ex) {
+        err = ex.what();
+        ok = false;
+    }
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == '\r')) err.pop_back();
         *error = err.empty() ? "not a glTF 2.0 file" : err;

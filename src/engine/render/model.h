@@ -8,7 +8,10 @@
 // Materials take the base colour factor, the KHR_materials_unlit switch (Unlit shader) and the base colour
 // texture. Every picture (a separate .png/.jpg beside the model, or embedded) is decoded by the engine's one
 // image codec (gfx::DecodeImage); external files are read only from inside the model's own folder (no
-// absolute paths, no ".."). Any fault gives nullptr and one error line naming the file.
+// absolute paths, no ".."). Before tinygltf sees a file its JSON is scanned for depth and every buffer view is
+// checked against its buffer; accessor ranges are checked without wrap-around, primitives naming the same
+// accessors share one decoded copy, and a model holds at most 2^20 vertices and 3 x 2^20 indices. Any fault
+// gives nullptr and one error line naming the file.
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -22,6 +22,8 @@ Garage icons, under assets/resources/Icon/ (--icons):
   Gift                          a wrapped gift box (96 x 96)
 Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
 Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
+Photo mode: Photo/Logo (the parking sign at 96 x 96, 85 % opaque: the stamp on every photo), Photo/Camera (a white
+camera, 56 x 44: the photo button).
 """
 import argparse
 import math
@@ -419,10 +421,13 @@ def game_logo(size=320):
         cy = min(max(y, y0 + rad), y1 - rad)
         return math.hypot(x - cx, y - cy) <= rad
 
+    k = 320.0 / size  # drawn in the coordinates of the 320-pixel logo
+
     def shade(x, y):
-        if not rounded(x, y, 2, 2, size - 2, size - 2, r):
+        x, y = x * k, y * k
+        if not rounded(x, y, 2, 2, 318, 318, r):
             return None
-        if not rounded(x, y, 14, 14, size - 14, size - 14, r - 10):
+        if not rounded(x, y, 14, 14, 306, 306, r - 10):
             return (*white, 1.0)
         # the letter P: a stem and a bowl
         stem = 104 <= x <= 150 and 66 <= y <= 256
@@ -434,6 +439,34 @@ def game_logo(size=320):
         return (*blue, 1.0)
 
     return render(size, size, shade)
+
+
+def photo_logo(size=96, alpha=0.85):
+    """The stamp on every photo: the game logo, a little see-through."""
+    return [[(r, g, b, a * alpha) for r, g, b, a in row] for row in game_logo(size)]
+
+
+def camera_icon(w=56, h=44):
+    """A white camera: a rounded body with a lens ring and a bump on top, on transparent."""
+    white = (1.0, 1.0, 1.0)
+
+    def rounded(x, y, x0, y0, x1, y1, rad):
+        cx = min(max(x, x0 + rad), x1 - rad)
+        cy = min(max(y, y0 + rad), y1 - rad)
+        return math.hypot(x - cx, y - cy) <= rad
+
+    def shade(x, y):
+        cx, cy = w / 2, h * 0.58
+        d = math.hypot(x - cx, y - cy)
+        if d <= h * 0.16:
+            return (*white, 1.0)
+        if d <= h * 0.26:
+            return None
+        if rounded(x, y, 2, h * 0.2, w - 2, h - 2, 6) or rounded(x, y, w * 0.3, 2, w * 0.62, h * 0.3, 3):
+            return (*white, 1.0)
+        return None
+
+    return render(w, h, shade)
 
 
 def main():
@@ -455,6 +488,8 @@ def main():
     write_png(os.path.join(out, "RateStarOff.png"), 64, 64, rating_star(False))
     write_png(os.path.join(out, "Splash", "StudioLogo.png"), 320, 320, studio_logo())
     write_png(os.path.join(out, "Splash", "GameLogo.png"), 320, 320, game_logo())
+    write_png(os.path.join(out, "Photo", "Logo.png"), 96, 96, photo_logo())
+    write_png(os.path.join(out, "Photo", "Camera.png"), 56, 44, camera_icon())
 
 
 if __name__ == "__main__":
