@@ -77,7 +77,7 @@ const char* const kTruckMode = "truck mode: its delivery loop and levels are not
 const char* const kCraneMode = "crane mode: its pipe levels are not built yet (the mode stays locked)";
 const char* const kFreeRide = "free ride: its mode card and city content are not built yet";
 const char* const kGuidance = "route guidance and the minimap are not built yet";
-const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor or authoring-host helper, or a list no garage screen fills";
+const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
 const char* const kNotPlacedYet = "built but no screen of the game places it yet";
 const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
@@ -113,6 +113,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"MiniMap", kGuidance},
     {"MissionArrowTrigger", kGuidance},
     {"MissionCtrl", kTruckMode},
+    {"MobileScreenshotDemo", kAuthoring},
     {"ModeSelect_Career", kFreeRide},
     {"ModeSelect_FreeRide", kFreeRide},
     {"ModeSelectUISetter", kNotPlacedYet},
@@ -146,6 +147,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"SplineSectionAssetMaker", kNotPlacedYet},
     {"SplineSegmentManager", kAuthoring},
     {"SplineSelector", kAuthoring},
+    {"TextureUtility", kAuthoring},
     {"ThrottleCtrl1", kNotPlacedYet},
     {"TimeFreezer", kNotPlacedYet},
     {"TLJHear", kNotPlacedYet},
