@@ -1,10 +1,13 @@
 #pragma once
 // The identity of a vehicle the player can control, and the one switch through which the level gives or takes
-// player control. A static registry finds the loaded vehicles by identity (vehicleTypeId, compared by reference).
+// player control. A static registry finds the loaded vehicles by identity: vehicleTypeId is a stable string set
+// by the vehicle's template, so every copy of one template shares it and it outlives any one vehicle.
 // A vehicle without player control is held in place every frame (it may fall, never roll or turn).
 // The kind follows from the parts: car controller alone = road vehicle, with a crane = crane truck, crane alone =
 // stationary crane.
 #include <vector>
+
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -22,13 +25,18 @@ class VehicleType : public engine::Component {
 
     engine::Ref<engine::CarController> targetVehicle;  // the car controller on this object, or none
     engine::Ref<CraneControl> targetCrane;              // the crane on this object, or none
-    engine::Ref<VehicleType> vehicleTypeId;             // the identity missions and the level name it by
+    std::string vehicleTypeId;  // the identity missions and the level name it by (the object's name when unset)
 
     // The registry: filled lazily from the loaded scenes by GetVehicle.
     static std::vector<engine::Ref<VehicleType>>& vehicleTypeList();
 
-    // The registered vehicle whose vehicleTypeId is id (dead entries dropped; initList rebuilds the registry).
-    static VehicleType* GetVehicle(VehicleType* id, bool initList);
+    // The registered vehicle whose vehicleTypeId is id (dead entries dropped; initList rebuilds the registry);
+    // none for an empty id.
+    static VehicleType* GetVehicle(const std::string& id, bool initList);
+    // The registered vehicle with the identity of `like` (which may be a copy or gone from the registry).
+    static VehicleType* GetVehicle(const VehicleType* like, bool initList) {
+        return GetVehicle(like ? like->vehicleTypeId : std::string(), initList);
+    }
     // Gives or takes player control. A crane vehicle hands over through its crane: driving control goes off at
     // once when crane work begins and comes back only once the crane has folded.
     void ToggleVehicleType(bool controlFlag, bool isCraneControl);
@@ -43,7 +51,7 @@ class VehicleType : public engine::Component {
     // The transform the chase camera follows: the crane's camera anchor in crane work, else the car controller's.
     engine::Transform* CameraTarget(bool isCraneControl) const;
 
-    // Fills targetVehicle and targetCrane from the own object when unset.
+    // Fills targetVehicle and targetCrane from the own object and the identity from its name when unset.
     void Awake() override;
     // Holds a vehicle without control in place.
     void Update() override;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include "engine/tween/object_tweens.h"
 #include "vehicles/car_lights_ctrl.h"
-#include "vehicles/crane_control.h"
 #include "vehicles/vehicle_type.h"
 
 ENGINE_RECORD(VehicleTypeCameraData)
@@ -58,17 +57,14 @@ void VehicleTypeCameraList::Describe(engine::TypeBuilder<VehicleTypeCameraList>&
 }
 
 bool VehicleTypeCameraData::operator==(const VehicleTypeCameraData& o) const {
-    return isCurrentVehicle == o.isCurrentVehicle && vehicleTypeId == o.vehicleTypeId &&
+    return isCurrentVehicle == o.isCurrentVehicle && vehicleTypeId == o.vehicleTypeId && craneRole == o.craneRole &&
            targetCameraCullDistance == o.targetCameraCullDistance && cameraName == o.cameraName &&
-           ctrlChooseRoot == o.ctrlChooseRoot && currentViewIndex == o.currentViewIndex && craneRole == o.craneRole;
+           ctrlChooseRoot == o.ctrlChooseRoot && currentViewIndex == o.currentViewIndex;
 }
 
 bool VehicleTypeCameraData::CheckIsCurrentVehicle(VehicleType* target, bool isCraneControl) const {
-    const VehicleType* own = vehicleTypeId.Get();
-    if (!target || !own || target->vehicleTypeId.Get() != own->vehicleTypeId.Get()) return false;
-    // A crane set serves only crane work, and only of a vehicle that has a crane.
-    if (craneRole) return isCraneControl && own->targetCrane;
-    return !isCraneControl;
+    if (!target || vehicleTypeId.empty() || target->vehicleTypeId != vehicleTypeId) return false;
+    return isCraneControl == craneRole;
 }
 
 std::string VehicleTypeCameraData::GetCameraNameWithIndex(int index) {

@@ -30,7 +30,7 @@ protected:
         go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
         go->AddComponent<engine::CarController>();
         auto* type = go->AddComponent<VehicleType>();
-        type->vehicleTypeId = type;
+        type->vehicleTypeId = "Truck";
         return type;
     }
     Cargocontrol* Cargo(int type, float height) {
