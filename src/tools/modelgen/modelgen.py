@@ -52,6 +52,9 @@ VEHICLES = [
          cargo_len=4.9, cargo_h=1.6, paint="#2A7BD6", wheel_look="standard"),
 ]
 
+# Deceleration (m/s^2) of the engine braking a released car, shared by the driven (rear) wheels.
+ENGINE_BRAKE = 1.6
+
 WHEEL_LOOKS = {
     # name: (rim colour, spoke/hole colour, spokes, hub colour)
     "standard": ((200, 204, 210), (60, 62, 66), 5, (150, 152, 158)),
@@ -456,7 +459,8 @@ def bus_template(v, model, body_mat, wheel_mat):
     components = [
         {"type": "Rigidbody", "mass": v["mass"], "centerOfMass": [0, r(y0 + 0.1), 0], "angularDrag": 0.05},
         {"type": "CarController", "frontWheels": front, "rearWheels": rear, "motorTorque": v["motor"],
-         "brakeTorque": r(v["mass"] * 2.6), "handbrakeTorque": r(v["mass"] * 5), "topSpeed": v["top"],
+         "brakeTorque": r(v["mass"] * 2.6), "handbrakeTorque": r(v["mass"] * 5),
+         "engineBrakeTorque": r(ENGINE_BRAKE * v["mass"] * wr / len(rear)), "topSpeed": v["top"],
          "maxSteerAngle": v["steer"]},
         {"type": "VehicleType", "targetVehicle": {"$ref": ".", "$component": "CarController"},
          "vehicleTypeId": name},
