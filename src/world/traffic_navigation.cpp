@@ -676,3 +676,16 @@ int MakeTurnLinks(const std::vector<TrafficCross*>& crosses) {
     }
     return links;
 }
+
+int PrepareTrafficCity(TrafficNavigation& nav) {
+    nav.GetRoadsAndCross();
+    nav.InitTraffic();
+    const auto crosses = nav.Crosses();
+    for (TrafficCross* c : crosses)
+        if (c) c->SortLanesIndex();
+    const int links = MakeTurnLinks(crosses);
+    std::vector<Spline*> lanes;
+    for (const auto& r : nav.trafficRoads) lanes.push_back(r.Get());
+    nav.crossPathList = BuildCrossPathTable(crosses, lanes);
+    return links;
+}

@@ -214,3 +214,7 @@ int MakeTurnLinks(const std::vector<TrafficCross*>& crosses);
 
 ENGINE_ENUM_NAMES(NavigationOption, "None", "Map", "World", "Both");
 ENGINE_ENUM_NAMES(TrafficCrossSearchOption, "AllCross", "NearCross");
+
+// The whole preparation of a city: the lists under the four parents, InitTraffic, SortLanesIndex at every crossing,
+// the turn links and the path table. Returns the number of turn links made.
+int PrepareTrafficCity(TrafficNavigation& nav);
