@@ -4,11 +4,14 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_controller.h"
+#include "world/mini_map.h"
 
 ENGINE_COMPONENT(VehicleType, engine::Component)
 void VehicleType::Describe(engine::TypeBuilder<VehicleType>& t) {
     t.Field("targetVehicle", &VehicleType::targetVehicle);
     t.Field("vehicleTypeId", &VehicleType::vehicleTypeId);
+    t.Field("mapPoint", &VehicleType::mapPoint);
+    t.Field("craneMapPoint", &VehicleType::craneMapPoint);
 }
 
 std::vector<engine::Ref<VehicleType>>& VehicleType::vehicleTypeList() {
@@ -28,7 +31,11 @@ VehicleType* VehicleType::GetVehicle(VehicleType* id, bool initList) {
     return nullptr;
 }
 
-void VehicleType::ToggleVehicleType(bool controlFlag, bool) { ToggleVehicleControl(controlFlag); }
+void VehicleType::ToggleVehicleType(bool controlFlag, bool isCraneControl) {
+    ToggleVehicleControl(controlFlag);
+    if (MiniMapPoint* p = mapPoint.Get()) p->SetEnabled(controlFlag);
+    if (MiniMapPoint* p = craneMapPoint.Get()) p->SetEnabled(isCraneControl);
+}
 
 void VehicleType::ToggleVehicleControl(bool controlFlag) {
     if (engine::CarController* car = targetVehicle.Get()) car->SetPlayerInput(controlFlag);

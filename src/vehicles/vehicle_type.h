@@ -13,18 +13,23 @@ class Rigidbody;
 class Transform;
 }  // namespace engine
 
+class MiniMapPoint;
+
 class VehicleType : public engine::Component {
     ENGINE_TYPE(VehicleType)
 
     engine::Ref<engine::CarController> targetVehicle;  // the car controller on this object, or none
     engine::Ref<VehicleType> vehicleTypeId;             // the identity missions and the level name it by
+    engine::Ref<MiniMapPoint> mapPoint;                 // minimap marker while driven, or none
+    engine::Ref<MiniMapPoint> craneMapPoint;            // minimap marker during crane work, or none
 
     // The registry: filled lazily from the loaded scenes by GetVehicle.
     static std::vector<engine::Ref<VehicleType>>& vehicleTypeList();
 
     // The registered vehicle whose vehicleTypeId is id (dead entries dropped; initList rebuilds the registry).
     static VehicleType* GetVehicle(VehicleType* id, bool initList);
-    // Gives or takes player control (no crane yet: the car part only).
+    // Gives or takes player control (no crane yet: the car part only); the driving marker shows exactly while
+    // controlFlag holds, the crane marker exactly while isCraneControl does.
     void ToggleVehicleType(bool controlFlag, bool isCraneControl);
     // Sets the car controller's player-input switch, when there is one.
     void ToggleVehicleControl(bool controlFlag);

@@ -460,7 +460,7 @@ void MiniMap::ChangeMap(std::shared_ptr<engine::ui::Sprite> picture, Vector2 off
 // ---- markers and blocks ----
 
 void MiniMapPoint::Describe(engine::TypeBuilder<MiniMapPoint>& t) {
-    t.Field("type", &MiniMapPoint::type);
+    t.Field("pointType", &MiniMapPoint::type);  // "type" names the component in content
     t.Field("pointRotationType", &MiniMapPoint::pointRotationType);
     t.Field("pointSptite", &MiniMapPoint::pointSptite);
     t.Field("uiColor", &MiniMapPoint::uiColor);
