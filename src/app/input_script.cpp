@@ -67,6 +67,11 @@ bool InputScript::Load(const std::string& path, std::string* error) {
             const auto d = engine::text::ParseDouble(v);
             ok = d.has_value() && ((s.a == "axis" && PadAxis(s.b) >= 0) || (s.a == "button" && PadButton(s.b) >= 0));
             if (ok) s.value = std::clamp(static_cast<float>(*d), -1.0f, 1.0f);
+        } else if (ok && s.kind == "mouse") {
+            const auto x = engine::text::ParseDouble(s.b);
+            const auto y = engine::text::ParseDouble(v);
+            ok = (s.a == "down" || s.a == "up") && x.has_value() && y.has_value();
+            if (ok) s.value = static_cast<float>(*y), s.b = std::to_string(static_cast<int>(*x));
         } else if (ok && s.kind == "log") ok = s.a == "player";
         else if (ok && s.kind == "quit") ok = true;
         else ok = false;
@@ -121,6 +126,15 @@ void InputScript::Frame(double seconds) {
             } else {
                 SDL_JoystickSetVirtualButton(joy, PadButton(s.b), s.value > 0.5f ? SDL_PRESSED : SDL_RELEASED);
             }
+        } else if (s.kind == "mouse") {
+            SDL_Event ev{};
+            ev.type = s.a == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            ev.button.button = SDL_BUTTON_LEFT;
+            ev.button.state = s.a == "down" ? SDL_PRESSED : SDL_RELEASED;
+            ev.button.clicks = 1;
+            ev.button.x = std::atoi(s.b.c_str());
+            ev.button.y = static_cast<int>(s.value);
+            SDL_PushEvent(&ev);
         } else if (s.kind == "quit") {
             SDL_Event ev{};
             ev.type = SDL_QUIT;

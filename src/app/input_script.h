@@ -6,6 +6,7 @@
 //   SECONDS key down|up up|down|left|right|space|escape|a..z
 //   SECONDS pad axis leftx|lefty|rightx|righty|lefttrigger|righttrigger VALUE   (-1..1; triggers 0..1)
 //   SECONDS pad button a|b|x|y|start|back 0|1
+//   SECONDS mouse down|up X Y            (the left button at window pixel X, Y; origin top-left)
 //   SECONDS log player                   (prints "parksim: Player at X Y Z" for the object tagged "Player")
 //   SECONDS quit                         (SDL's quit event, as closing the window)
 // The first "pad" line attaches a virtual SDL joystick with a game controller mapping of its own; its axes and

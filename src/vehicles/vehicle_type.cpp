@@ -5,12 +5,15 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_controller.h"
 #include "vehicles/crane_control.h"
+#include "world/mini_map.h"
 
 ENGINE_COMPONENT(VehicleType, engine::Component)
 void VehicleType::Describe(engine::TypeBuilder<VehicleType>& t) {
     t.Field("targetVehicle", &VehicleType::targetVehicle);
     t.Field("targetCrane", &VehicleType::targetCrane);
     t.Field("vehicleTypeId", &VehicleType::vehicleTypeId);
+    t.Field("mapPoint", &VehicleType::mapPoint);
+    t.Field("craneMapPoint", &VehicleType::craneMapPoint);
 }
 
 std::vector<engine::Ref<VehicleType>>& VehicleType::vehicleTypeList() {
@@ -31,6 +34,10 @@ VehicleType* VehicleType::GetVehicle(const std::string& id, bool initList) {
 }
 
 void VehicleType::ToggleVehicleType(bool controlFlag, bool isCraneControl) {
+    // The markers follow the hand-over as asked: the driving marker while controlFlag holds, the crane marker
+    // while isCraneControl does.
+    if (MiniMapPoint* p = mapPoint.Get()) p->SetEnabled(controlFlag);
+    if (MiniMapPoint* p = craneMapPoint.Get()) p->SetEnabled(isCraneControl);
     CraneControl* crane = targetCrane.Get();
     if (!crane || isCraneControl) ToggleVehicleControl(controlFlag);
     else if (!controlFlag) ToggleVehicleControl(false);

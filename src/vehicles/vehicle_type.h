@@ -19,6 +19,7 @@ class Transform;
 }  // namespace engine
 
 class CraneControl;
+class MiniMapPoint;
 
 class VehicleType : public engine::Component {
     ENGINE_TYPE(VehicleType)
@@ -26,6 +27,8 @@ class VehicleType : public engine::Component {
     engine::Ref<engine::CarController> targetVehicle;  // the car controller on this object, or none
     engine::Ref<CraneControl> targetCrane;              // the crane on this object, or none
     std::string vehicleTypeId;  // the identity missions and the level name it by (the object's name when unset)
+    engine::Ref<MiniMapPoint> mapPoint;       // minimap marker while driven, or none
+    engine::Ref<MiniMapPoint> craneMapPoint;  // minimap marker during crane work, or none
 
     // The registry: filled lazily from the loaded scenes by GetVehicle.
     static std::vector<engine::Ref<VehicleType>>& vehicleTypeList();
@@ -38,7 +41,8 @@ class VehicleType : public engine::Component {
         return GetVehicle(like ? like->vehicleTypeId : std::string(), initList);
     }
     // Gives or takes player control. A crane vehicle hands over through its crane: driving control goes off at
-    // once when crane work begins and comes back only once the crane has folded.
+    // once when crane work begins and comes back only once the crane has folded. The driving marker shows exactly
+    // while controlFlag holds, the crane marker exactly while isCraneControl does.
     void ToggleVehicleType(bool controlFlag, bool isCraneControl);
     // Sets the car controller's player-input switch, when there is one (the crane is never touched here).
     void ToggleVehicleControl(bool controlFlag);

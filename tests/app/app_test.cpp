@@ -285,6 +285,34 @@ TEST_F(AppWindowed, OpensAWindowRendersAndExitsAfterItsFrames) {
     EXPECT_LT(centre.g, 70) << Text(centre);
 }
 
+TEST_F(AppWindowed, TappingTheMinimapOpensTheBigMapOfTheCity) {
+    // A click on the small map opens the big map (900 x 600 at 190, 60); a click on its + zooms in.
+    const fs::path script = tmp.path() / "open.txt";
+    std::ofstream(script) << "3.0 mouse down 110 350\n3.05 mouse up 110 350\n4.0 mouse down 1054 160\n"
+                             "4.05 mouse up 1054 160\n";
+    const fs::path shot = tmp.path() / "big.png";
+    const ProcessResult r = RunApp({"--scene", "ingame", "--frames", "330", "--width", "1280", "--height", "720",
+                                    "--screenshot", shot.string(), "--data-dir", (tmp.path() / "data").string(),
+                                    "--input-script", script.string()},
+                                   tmp.path(), Env());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto img = engine::gfx::LoadImageFile(shot.string());
+    ASSERT_TRUE(img.has_value());
+    int green = 0, dark = 0, all = 0;
+    for (int y = 80; y < 640; y += 4)
+        for (int x = 340; x < 930; x += 4) {
+            const Px p = At(*img, x, y);
+            ++all;
+            if (p.g > p.r + 30 && p.g > p.b + 30) ++green;
+            if (p.r < 70 && p.g < 70 && p.b < 70 && p.r > 30) ++dark;
+        }
+    EXPECT_GT(green, all * 4 / 10) << "the city's grass fills the big map";
+    EXPECT_GT(dark, all / 20) << "its streets cross it";
+    const Px marker = At(*img, 640, 360);
+    EXPECT_GT(marker.r, 200) << Text(marker);
+    EXPECT_LT(marker.b, 80) << Text(marker) << " the player's marker in the middle";
+}
+
 TEST_F(AppWindowed, QuitEventEndsTheRun) {
     // SDL turns SIGTERM into its quit event, as closing the window would.
     apptest::Process p(apptest::AppBinary(),

@@ -64,6 +64,11 @@ TEST(LevelScreenshot, CameraShowsTheCarInTheCityAndTheHudShowsTheClock) {
         // The clock: white digits on a dark panel (200 x 64, 16 px below the top edge, centred).
         {"clock digits", 560, 24, 160, 48, white, 0.05},
         {"clock panel", 540, 16, 200, 64, panel, 0.4},
+        // The minimap below the mission panel (190 x 190 at 16, 256): the city picture's grass and the player's
+        // yellow marker in its middle, on the avenue.
+        {"minimap grass", 24, 264, 174, 174, green, 0.35},
+        {"minimap streets", 24, 264, 174, 174, asphalt, 0.05},
+        {"minimap player", 104, 344, 12, 12, [](int r, int g, int b) { return r > 200 && g > 160 && b < 80; }, 0.8},
     };
     for (const Area& a : areas) EXPECT_GE(Share(*img, a), a.minShare) << a.what;
 }

@@ -76,7 +76,7 @@ std::set<std::string> PlacedNames() {
 const char* const kTruckMode = "truck mode: its delivery loop and levels are not built yet (the mode stays locked)";
 const char* const kCraneMode = "crane mode: its pipe levels are not built yet (the mode stays locked)";
 const char* const kFreeRide = "free ride: its mode card and city content are not built yet";
-const char* const kGuidance = "route guidance and the minimap are not built yet";
+const char* const kGuidance = "scene1 has no special areas or minimap blocks (the generated test city of the world tests has them)";
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
 const char* const kNotPlacedYet = "built but no screen of the game places it yet";
 const std::map<std::string, std::string> kNotPlaced = {
@@ -131,7 +131,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"LevelAndScenePanelControl", kNotPlacedYet},
     {"LineMathf", kAuthoring},
     {"MapViewInfo", kNotPlacedYet},
-    {"MiniMap", kGuidance},
+    {"MiniMapKuai", kGuidance},
     {"MissionArrowTrigger", kGuidance},
     {"MissionCtrl", kTruckMode},
     {"MobileScreenshotDemo", kAuthoring},
@@ -157,6 +157,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ScaleLocalItem", kNotPlacedYet},
     {"ScrollRectAdjust", kNotPlacedYet},
     {"SDKBannerAdComponent", kNotPlacedYet},
+    {"SimpleMoveDemo", kAuthoring},
     {"SetIKPosition", kNotPlacedYet},
     {"showad", kNotPlacedYet},
     {"ShowCarCameraInfo", kAuthoring},
@@ -172,7 +173,10 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ThrottleCtrl1", kNotPlacedYet},
     {"TimeFreezer", kNotPlacedYet},
     {"TLJHear", kNotPlacedYet},
-    {"TrafficNavigation", kGuidance},
+    {"TrafficCrossGroup", kGuidance},
+    {"TrafficNavigationSpecialArea", kGuidance},
+    {"TrafficNavigationSpecialAreaRange", kGuidance},
+    {"TrafficNavigationSpecialRoads", kGuidance},
     {"Trailer", kTruckMode},
     {"TruckMissionManager", kTruckMode},
     {"TruckMissionPoint", kTruckMode},

@@ -148,9 +148,9 @@ TEST_F(LevelToolsTest, GuidanceRunsFromThePlayersCarAndPhotosUseTheLevelsCameras
     rules->AddNavigation(Obj("Old")->transform());
     rules->AddNavigation(bay->transform());
     ASSERT_EQ(nav->targetNavigationList.size(), 1u) << "a new guided step replaces the route";
-    EXPECT_EQ(nav->targetNavigationList[0].source.Get(), car->transform());
-    EXPECT_EQ(nav->targetNavigationList[0].target.Get(), bay->transform());
-    EXPECT_EQ(nav->targetNavigationList[0].navigationOption, NavigationOption::Both);
+    EXPECT_EQ(nav->targetNavigationList[0]->sourcePoint.point.Get(), car->transform());
+    EXPECT_EQ(nav->targetNavigationList[0]->targetPoint.point.Get(), bay->transform());
+    EXPECT_EQ(nav->targetNavigationList[0]->navigationOption, NavigationOption::Both);
     EXPECT_EQ(nav->mapNavigationPathConfigure.map.Get(), rules->miniMap.Get());
     rules->ClearNavigations();
     EXPECT_TRUE(nav->targetNavigationList.empty());

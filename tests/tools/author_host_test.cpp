@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,8 @@
 #include "engine/testing/world.h"
 #include "tools/author/author_document.h"
 #include "tools/author/operation_registry.h"
+#include "world/traffic_cross.h"
+#include "world/traffic_navigation.h"
 
 namespace {
 
@@ -92,3 +95,55 @@ TEST_F(AuthorHostTest, FillWritesTheNewPointsInOrder) {
 }
 
 }  // namespace
+
+// The prepared road graph of scene1: the saved lists load with the scene, meet the graph's rules, and the saved
+// path table is what a fresh build over the loaded lanes gives.
+TEST(CityPreparation, Scene1TableMatchesAFreshBuild) {
+    engine::testing::World world;
+    std::string error;
+    auto doc = author::Document::Open(std::filesystem::path(PARKSIM_SOURCE_DIR) / "assets/scenes/scene1.scene.json",
+                                      &error);
+    ASSERT_TRUE(doc) << error;
+    engine::GameObject* go = doc->Find("scene1/Traffic");
+    ASSERT_NE(go, nullptr);
+    auto* nav = go->GetComponent<TrafficNavigation>();
+    ASSERT_NE(nav, nullptr);
+    const size_t n = nav->crossList.size();
+    ASSERT_GT(n, 2u);
+    ASSERT_EQ(nav->crossPathList.size(), n * n);
+    std::vector<engine::Spline*> lanes;
+    for (const auto& r : nav->trafficRoads) lanes.push_back(r.Get());
+    const auto fresh = BuildCrossPathTable(nav->Crosses(), lanes);
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(fresh[i].crosses, nav->crossPathList[i].crosses) << i;
+        EXPECT_NEAR(fresh[i].length, nav->crossPathList[i].length, 1e-3f) << i;
+        EXPECT_FALSE(fresh[i].crosses.empty()) << "every crossing of scene1 reaches every other";
+    }
+    std::map<const TrafficCrossPointInfo*, int> listed;
+    for (size_t k = 0; k < n; ++k) {
+        TrafficCross* x = nav->crossList[k].Get();
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->crossIndex, static_cast<int>(k));
+        EXPECT_TRUE(x->inited);
+        for (const RoadDirection& d : x->directions)
+            for (const auto& e : d.allPoints) {
+                ASSERT_TRUE(e);
+                ++listed[e.Get()];
+                EXPECT_EQ(e->targetTrafficCross.Get(), x);
+                ASSERT_NE(e->inversePoint(), nullptr);
+                EXPECT_EQ(e->inversePoint()->inversePoint(), e.Get());
+                EXPECT_EQ(e->inversePoint()->road(), e->road());
+                if (e->IsRoadOutPoint()) {
+                    EXPECT_FALSE(e->nextPoints.empty()) << "every lane leads on";
+                }
+            }
+    }
+    EXPECT_EQ(listed.size(), 2 * lanes.size()) << "both ends of every lane are listed";
+    for (const auto& [info, count] : listed) EXPECT_EQ(count, 1);
+}
+
+TEST_F(AuthorHostTest, PrepareRefusesAnObjectWithoutRouteGuidance) {
+    std::string err;
+    EXPECT_EQ(Run({file.string(), "traffic.prepare", "--object", "Lanes"}, nullptr, &err), 1);
+    EXPECT_NE(err.find("has no TrafficNavigation"), std::string::npos) << err;
+}

@@ -468,7 +468,8 @@ def bus_template(v, model, body_mat, wheel_mat):
          "engineBrakeTorque": r(ENGINE_BRAKE * v["mass"] * wr / len(rear)), "topSpeed": v["top"],
          "maxSteerAngle": v["steer"]},
         {"type": "VehicleType", "targetVehicle": {"$ref": ".", "$component": "CarController"},
-         "vehicleTypeId": name},
+         "vehicleTypeId": name,
+         "mapPoint": {"$ref": "MapPoint", "$component": "MiniMapPoint"}},
         {"type": "CarLightsCtrl", "breakSoundClip": {"$asset": "Sounds/brake"}, "breakLight": [lamp("BrakeLamps")], "rightLight": [lamp("IndicatorR")],
          "leftLight": [lamp("IndicatorL")], "outsideView": {"$ref": "Body"}},
     ]
@@ -488,6 +489,8 @@ def bus_template(v, model, body_mat, wheel_mat):
                          "size": [r(v["width"] - 0.1), 0.4, r(v["length"] - 0.2)]}]},
         {"name": "CarMainTrigger", "layer": "Ignore Raycast", "transform": {"position": [0, 1, 0]},
          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [40, 6, 40]}]},
+        # The vehicle's marker on the minimap while it is driven (VehicleType switches it).
+        {"name": "MapPoint", "components": [{"type": "MiniMapPoint", "pointType": "Player", "width": 22, "height": 22, "uiColor": [1, 0.82, 0.1, 1]}]},
     ]
     if not is_car:
         # Where a trailer or body couples (ConnectBodyToTruck): just behind the rear end, at drawbar height.
