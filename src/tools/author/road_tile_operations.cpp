@@ -60,8 +60,8 @@ RoadMapCreator* CreatorOf(Context& c, engine::GameObject* obj) {
 }
 
 bool SeedFrom(Context& c) {
-    if (!c.args.Has("--seed")) return true;
-    const std::string text = c.args.Get("--seed");
+    if (!c.args.Has("seed")) return true;
+    const std::string text = c.args.Get("seed");
     const std::optional<int> seed = engine::text::ParseInt(text);
     if (!seed || *seed < 0) {
         c.err << "--seed: not a non-negative integer: " << text << "\n";
