@@ -283,8 +283,8 @@ void CarParkUICtrl::FreashGoodData(std::string text) { SetText(goodText, text); 
 void CarParkUICtrl::FreashCtrl() {
     UnlockTypePanel::ToggleOjectActive(ctrls, false);
     if (ctrls.empty()) return;
-    int index = engine::Prefs::GetInt("CtrlType", 0);
-    if (index < 0 || index >= static_cast<int>(ctrls.size())) index = 0;
+    // A stored type beyond the layouts shows the last one, a negative one the first.
+    const int index = std::clamp(engine::Prefs::GetInt("CtrlType", 0), 0, static_cast<int>(ctrls.size()) - 1);
     UnlockTypePanel::ToggleOjectActive(ctrls[static_cast<size_t>(index)], true);
 }
 

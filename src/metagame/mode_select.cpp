@@ -7,7 +7,9 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/data/prefs.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
+#include "engine/scene/template.h"
 #include "engine/ui/text.h"
 #include "metagame/unlock_type_panel.h"
 #include "services/analytics_event.h"
@@ -68,7 +70,9 @@ void ModeSelectBaseButton::FreshModeInfo() {
     const bool u = isUnlock();
     UnlockTypePanel::ToggleOjectActive(lockStateItems, !u);
     UnlockTypePanel::ToggleOjectActive(hasUnLockStateItems, u);
-    if (!u) {
+    const bool content = HasContent();
+    if (UnlockTypePanel* panel = unLockType.Get(); panel && !content) panel->gameObject()->SetActive(false);
+    if (!u && content) {
         if (UnlockTypePanel* panel = unLockType.Get()) {
             // The unlock widget calls back on success, then enters the mode when the button asks for it.
             engine::Ref<ModeSelectBaseButton> self(this);
@@ -85,7 +89,8 @@ void ModeSelectBaseButton::FreshModeInfo() {
         }
     }
     if (engine::ui::Text* text = unlockStateDescribleText.Get())
-        text->SetText(engine::text::Substitute(u ? hasUnLockDescribleFormat : lockDescribleFormat, {modeName}));
+        text->SetText(content ? engine::text::Substitute(u ? hasUnLockDescribleFormat : lockDescribleFormat, {modeName})
+                              : modeName + ": coming soon");
 }
 
 void ModeSelectBaseButton::FreshSelectState(bool flag) {
@@ -95,6 +100,7 @@ void ModeSelectBaseButton::FreshSelectState(bool flag) {
 }
 
 void ModeSelectBaseButton::UnlockSuccess() {
+    if (!HasContent()) return;  // nothing to unlock yet
     SetIsUnlock(true);
     FreshModeInfo();
 }
@@ -122,8 +128,12 @@ void ModeSelect_Level::PlayMode() {
     ModeSelectBaseButton::PlayMode();
 }
 
-ENGINE_COMPONENT_NO_FIELDS(ModeSelect_Crane, ModeSelectStoredButton)
-bool ModeSelect_Crane::isUnlock() const { return ModeInfo::GetSington()->CranesIsUnlock(); }
+ENGINE_COMPONENT(ModeSelect_Crane, ModeSelectStoredButton)
+void ModeSelect_Crane::Describe(engine::TypeBuilder<ModeSelect_Crane>& t) {
+    t.Field("levelTemplate", &ModeSelect_Crane::levelTemplate);
+}
+bool ModeSelect_Crane::HasContent() const { return engine::Resources::Exists<engine::Template>(levelTemplate); }
+bool ModeSelect_Crane::isUnlock() const { return HasContent() && ModeInfo::GetSington()->CranesIsUnlock(); }
 void ModeSelect_Crane::SetIsUnlock(bool on) { ModeInfo::GetSington()->SetCranesIsUnlock(on); }
 void ModeSelect_Crane::PlayMode() {
     SaveChangeMode();
@@ -137,8 +147,12 @@ void ModeSelect_Crane::PlayMode() {
     ModeSelectBaseButton::PlayMode();
 }
 
-ENGINE_COMPONENT_NO_FIELDS(ModeSelect_Truck, ModeSelectStoredButton)
-bool ModeSelect_Truck::isUnlock() const { return ModeInfo::GetSington()->TruckIsUnlock(); }
+ENGINE_COMPONENT(ModeSelect_Truck, ModeSelectStoredButton)
+void ModeSelect_Truck::Describe(engine::TypeBuilder<ModeSelect_Truck>& t) {
+    t.Field("levelTemplate", &ModeSelect_Truck::levelTemplate);
+}
+bool ModeSelect_Truck::HasContent() const { return engine::Resources::Exists<engine::Template>(levelTemplate); }
+bool ModeSelect_Truck::isUnlock() const { return HasContent() && ModeInfo::GetSington()->TruckIsUnlock(); }
 void ModeSelect_Truck::SetIsUnlock(bool on) { ModeInfo::GetSington()->SetTruckIsUnlock(on); }
 void ModeSelect_Truck::PlayMode() {
     SaveChangeMode();

@@ -331,7 +331,8 @@ TEST_F(AppWindowed, LevelOneDrivenByKeysEndsOnTheWinPanel) {
     EXPECT_LT(panel.r, 60) << Text(panel);
 }
 
-TEST_F(AppWindowed, TheMenusLeadFromTheTitleThroughTheModeAndLevelListToAWonLevelAndBackToTheGarage) {
+// Played with mouse clicks at the buttons' places on the screen, through the window's event queue.
+TEST_F(AppWindowed, MouseClicksLeadFromTheTitleThroughTheModeAndLevelListToAWonLevelAndItsNext) {
     const fs::path shots = tmp.path() / "shots";
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_MENUS_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
@@ -339,7 +340,7 @@ TEST_F(AppWindowed, TheMenusLeadFromTheTitleThroughTheModeAndLevelListToAWonLeve
     const ProcessResult r = p.Wait(180s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("menus host: played, current level 2"), std::string::npos);
-    for (const char* name : {"title.png", "garage.png", "modes.png", "levels.png", "win.png", "garage_after.png"})
+    for (const char* name : {"title.png", "garage.png", "modes.png", "levels.png", "win.png", "next.png"})
         EXPECT_TRUE(fs::exists(shots / name)) << name;
     // The mode screen: the green PLAY button under the cards; the level list: level 1's open blue tile.
     auto modes = engine::gfx::LoadImageFile((shots / "modes.png").string());

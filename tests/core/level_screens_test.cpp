@@ -148,6 +148,21 @@ TEST_F(LevelScreensTest, WonLevelRewardRowsAndTheVideoChoice) {
     }
 }
 
+// The stored control type picks the layout shown; one beyond the layouts shows the last, a negative one the first.
+TEST_F(LevelScreensTest, TheStoredControlTypeShowsItsLayoutClampedToTheLayouts) {
+    for (int i = 0; i < 3; ++i) ui->ctrls.push_back(GameObject::Create("Layout" + std::to_string(i)));
+    const struct {
+        int stored;
+        int shown;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {9, 2}, {-1, 0}};
+    for (const auto& c : cases) {
+        Prefs::SetInt("CtrlType", c.stored);
+        ui->FreashCtrl();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ui->ctrls[static_cast<size_t>(i)]->activeSelf(), i == c.shown) << "stored " << c.stored;
+    }
+}
+
 TEST_F(LevelScreensTest, ClockTextIsTruncatedMinutesAndSeconds) {
     const struct {
         float t;

@@ -3,7 +3,10 @@
 // customise guard, the double tap and the entry screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/car_park_game_rule.h"
 #include "core/car_record.h"
@@ -99,6 +102,11 @@ protected:
         auto* bus = g->carShows[static_cast<std::size_t>(g->nowCar)]->GetComponent<PartyBus>();
         return bus && bus->body ? bus->body->color : engine::Color(0, 0, 0, 0);
     }
+    static engine::Rect RectOf(const char* path) {
+        GameObject* go = GameObject::Find(path);
+        auto* rt = go ? dynamic_cast<engine::ui::RectTransform*>(go->transform()) : nullptr;
+        return rt ? rt->ScreenRect() : engine::Rect{};
+    }
     engine::testing::World world;
     GaragePostProbe* probe = nullptr;
 };
@@ -123,10 +131,26 @@ TEST_F(GarageTest, PagingWrapsAndShowsOnlyTheShownModel) {
         EXPECT_EQ(g->carNameShowText[0]->text(), s.name);
         for (std::size_t i = 0; i < shows.size(); ++i)
             EXPECT_EQ(shows[i]->activeSelf(), static_cast<int>(i) == s.expected) << i;
-        // The vehicle list shows the same car in its centre.
-        auto* centre = dynamic_cast<BuyCarItemView*>(g->buyCarScroller()->ActiveCells()[2].Get());
-        ASSERT_NE(centre, nullptr);
-        EXPECT_EQ(centre->number, s.expected);
+        // The vehicle list shows every car once, the counter counts as many, and the shown car sits in the
+        // list's centre frame.
+        const engine::Rect viewport = RectOf("Canvas/OverviewPanel/CarList/Viewport");
+        const engine::Rect frame = RectOf("Canvas/OverviewPanel/CarList/CenterFrame");
+        std::vector<int> seen;
+        int centre = -1;
+        for (auto& ref : g->buyCarScroller()->ActiveCells()) {
+            auto* cell = dynamic_cast<BuyCarItemView*>(ref.Get());
+            if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+            const engine::Rect r = static_cast<engine::ui::RectTransform*>(cell->transform())->ScreenRect();
+            const engine::Vector2 c{r.x + r.width / 2, r.y + r.height / 2};
+            if (!viewport.Contains(c)) continue;
+            seen.push_back(cell->number);
+            if (frame.Contains(c)) centre = cell->number;
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, (std::vector<int>{0, 1, 2})) << "one thumbnail per car";
+        EXPECT_EQ(centre, s.expected);
+        EXPECT_EQ(GameObject::Find("Canvas/CarIndex")->GetComponent<engine::ui::Text>()->text(),
+                  std::to_string(s.expected + 1) + " / " + std::to_string(g->cars.size()));
     }
     EXPECT_EQ(g->carShows, shows);  // paging never makes or destroys models
 }

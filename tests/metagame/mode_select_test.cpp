@@ -12,6 +12,7 @@
 #include "engine/data/prefs.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
+#include "engine/scene/template.h"
 #include "engine/testing/world.h"
 #include "metagame/mode_info.h"
 #include "metagame/mode_select.h"
@@ -60,6 +61,8 @@ protected:
         crane = Button<ModeSelect_Crane>("Crane", 200);
         unlock = GameObject::Create("Unlock");
         truck->unLockType = unlock->AddComponent<UnlockTypePanel>();
+        // Modes with something to play (the shipped truck and crane templates are not made yet).
+        truck->levelTemplate = crane->levelTemplate = "Level/Level1";
         ModeSelect* select = screen->AddComponent<ModeSelect>();
         select->initWithLockMode = lockMode;
         select->onlyFirstShowInitWithLockMode = onlyFirst;
@@ -151,6 +154,34 @@ TEST_F(ModeSelectTest, CraneLoadsTheLevelSceneTheFirstTimeAndOpensThePipeListLat
     level->PlayMode();
     EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Mission);
     EXPECT_EQ(WidgetManager::Instance()->GetTopWidget()->Id(), WidgetName::LevelSelectPanel);
+}
+
+// The shipped truck and crane modes have no level content yet: stored as unlocked or not, they stay locked, offer
+// no unlock and cannot be played.
+TEST_F(ModeSelectTest, AModeWithoutItsLevelContentStaysLockedAndOffersNoUnlock) {
+    ModeSelect* select = Screen(false, false, false);
+    const ModeSelect_Truck shippedTruck;
+    const ModeSelect_Crane shippedCrane;
+    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(shippedTruck.levelTemplate));
+    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(shippedCrane.levelTemplate));
+    truck->levelTemplate = shippedTruck.levelTemplate;
+    crane->levelTemplate = shippedCrane.levelTemplate;
+    ModeInfo::GetSington()->SetTruckIsUnlock(true);
+    ModeInfo::GetSington()->SetCranesIsUnlock(true);
+    for (ModeSelectBaseButton* b : std::vector<ModeSelectBaseButton*>{truck, crane}) {
+        SCOPED_TRACE(b->modeName);
+        EXPECT_FALSE(b->HasContent());
+        EXPECT_FALSE(b->isUnlock());
+        select->OnModeSelect(b, true);
+        EXPECT_TRUE(b->lockStateItems[0]->activeSelf());
+        EXPECT_FALSE(b->hasUnLockStateItems[0]->activeSelf());
+        select->OnPlayCurrentSeelctMode();
+        EXPECT_EQ(Loading::loadName, "");
+    }
+    EXPECT_FALSE(unlock->activeSelf()) << "no unlock offered for a mode with nothing to play";
+    truck->UnlockSuccess();
+    EXPECT_FALSE(truck->isUnlock());
+    EXPECT_TRUE(level->isUnlock());
 }
 
 TEST_F(ModeSelectTest, DecorationsFollowTheCurrentModeAndTheUnlockStates) {

@@ -319,7 +319,9 @@ TEST_F(ServicesTest, StoreAndPublisherLinks) {
 
     auto* pub = app->gameObject()->AddComponent<PublisherInfos>();
     pub->AndroidPublisherName = "Some Studio";
-    EXPECT_EQ(pub->GetPublisherPageUrl(), "market://search?q=pub:Some Studio");
+    EXPECT_EQ(pub->GetPublisherPageUrl(), "https://store.example/store/apps/developer?id=Some Studio");
+    pub->GoToPublisherPage();
+    EXPECT_EQ(platform::device::OpenedLinks().back(), "https://store.example/store/apps/developer?id=Some Studio");
     pub->AndroidPublisherID = "123";
     EXPECT_EQ(pub->GetPublisherPageUrl(), "https://store.example/store/apps/dev?id=123");
     pub->publisherMarkDetailUrl = "https://example.com/studio";
