@@ -83,6 +83,10 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
     {"AutomaticStop", kNotPlacedYet},
+    {"LotteryAxisMoveControl", kNotPlacedYet},  // the prize screen turns a wheel; the reel and frame forms wait for a screen
+    {"LotteryAxisMoveElement", kNotPlacedYet},
+    {"LotteryFrameMoveControl", kNotPlacedYet},
+    {"LotteryFrameMoveElement", kNotPlacedYet},
     {"BannerToggler", kNotPlacedYet},
     {"ButtonScaleTween", kNotPlacedYet},
     {"CameraCullByDistanceWithLayer", kNotPlacedYet},
@@ -134,7 +138,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"RewardResponses", kNotPlacedYet},
     {"RotateFollow", kNotPlacedYet},
     {"ScaleLocalItem", kNotPlacedYet},
-    {"ScrollRectAdjust", kNotPlacedYet},
     {"SDKBannerAdComponent", kNotPlacedYet},
     {"SetIKPosition", kNotPlacedYet},
     {"showad", kNotPlacedYet},
