@@ -23,6 +23,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "metagame/mode_info.h"
 #include "ui/sound_setting.h"
+#include "vehicles/cargo_handling.h"
 #include "vehicles/vehicle_type.h"
 
 namespace {
@@ -137,9 +138,12 @@ void SetCarPositionNode::SetCarPosition() {
         } else if (VehicleType* tv = targetVehicle.Get()) {
             vehicle = engine::Instantiate(tv->gameObject(), self->position(), self->rotation());
             takeControl(vehicle);
-            // Ships carry their loads in cargo slots, which this build does not have yet.
-            if (vehicle && nowCarType == CarType::Ship)
-                engine::LogError("CargoZoneInVehicleRandom missing on the ship " + vehicle->name(), this);
+            if (vehicle && nowCarType == CarType::Ship) {
+                if (auto* slots = vehicle->transform()->GetComponentInChildren<CargoZoneInVehicleRandom>(true))
+                    slots->CreateRandomCargo(ruinCarCount, cargoCount);
+                else
+                    engine::LogError("CargoZoneInVehicleRandom missing on the ship " + vehicle->name(), this);
+            }
         }
         break;
     }
