@@ -2,7 +2,7 @@
 // The road-tile level builder on a level template's root, beside its MissionHandle. When the level starts it
 // lays the recorded road tiles (130 m squares) at their recorded poses, rebuilds the mission steps from their
 // saved records and links and starts the mission. The recorded layout comes from an authoring chain of tiles
-// made with the same fields (the chain itself is made by hand on the template, not in a running level).
+// made with the same fields (CrearWorld, run by the authoring host on the template, not in a running level).
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,4 +53,17 @@ class RoadMapCreator : public engine::Component {
     void LoadLevel();
     // SaveNodes of the MissionHandle on this object (authoring).
     void SaveLevel();
+    // Authoring: a new random chain of tiles from the start tile to the end tile, each turned so its entry
+    // meets the previous tile's exit, limited by the difficulty counts and 1000 tries; records the layout and
+    // BestTime (13 s a chain tile).
+    void CrearWorld();
+    // Authoring: removes the chain's tiles (at once) and the mission steps, and empties the recorded layout.
+    void Clear();
+    // Authoring: tries to add one random tile to the chain (nothing when a difficulty count is used up).
+    void CreatOne();
+
+    static constexpr float kTileSize = 130;  // metres on a side
+    // The end tile's yaw for the last tile's exit direction (x = 1: 270, x = -1: 90, y = 1: 180, y = -1: 0;
+    // tested in that order, the last match winning; 0 for any other).
+    static float EndYaw(engine::Vector2 exit);
 };

@@ -155,7 +155,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"RewardResponses", kNotPlacedYet},
     {"RotateFollow", kNotPlacedYet},
     {"ScaleLocalItem", kNotPlacedYet},
-    {"ScrollRectAdjust", kNotPlacedYet},
     {"SDKBannerAdComponent", kNotPlacedYet},
     {"SimpleMoveDemo", kAuthoring},
     {"SetIKPosition", kNotPlacedYet},

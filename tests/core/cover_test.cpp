@@ -21,6 +21,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_data.h"
@@ -157,11 +158,28 @@ TEST_F(CoverTest, HelpAndBackGoThroughTheChanger) {
     ASSERT_NE(help, nullptr);
     // The help describes this game: its keys, parking in the bay (which alone wins a level), the stars by time, the
     // city's edge.
-    const std::string body = GameObject::Find("Canvas/Panel/Body")->GetComponent<engine::ui::Text>()->text();
+    std::string body;  // every tip, those shown and those a pull past the end shows
+    engine::Transform* tips = GameObject::Find("Canvas/Panel/Tips/Content")->transform();
+    for (int i = 0; i < tips->childCount(); ++i)
+        body += tips->GetChild(i)->gameObject()->GetComponent<engine::ui::Text>()->text() + "\n";
     for (const char* says : {"arrows", "Space", "green arrow", "bay", "stars", "edge"})
         EXPECT_NE(body.find(says), std::string::npos) << says;
     for (const char* never : {"wheel", "pedal", "runs out", "walls", "press A"})
         EXPECT_EQ(body.find(never), std::string::npos) << never;
+    // The list holds the tips shown; a pull past its end shows two more and the list grows to hold them.
+    auto shown = [&] {
+        int n = 0;
+        for (int i = 0; i < tips->childCount(); ++i) n += tips->GetChild(i)->gameObject()->activeSelf() ? 1 : 0;
+        return n;
+    };
+    auto* content = static_cast<engine::ui::RectTransform*>(tips);
+    const int before = shown();
+    const float height = content->rect().height;
+    EXPECT_LT(before, tips->childCount());
+    EXPECT_FLOAT_EQ(height, 20 + 40.0f * before + 4.0f * (before - 1));
+    help->ShowMoreTips();
+    EXPECT_EQ(shown(), before + 2);
+    EXPECT_FLOAT_EQ(content->rect().height, height + 2 * 44);
     help->OnBack();
     EXPECT_TRUE(world.RunUntil([&] { return ActiveName() == "Cover"; }, 2));
 }

@@ -414,4 +414,98 @@ TEST_F(MissionTest, MalformedRecordsAreReportedNotApplied) {
     EXPECT_TRUE(world.log().ContainsAt(LogLevel::Error, "unknown field \"tpye\""));
 }
 
+
+// ---- the authoring chain ----
+
+const char* kChainLevel = R"({
+  "name": "Level",
+  "components": [
+    {"type": "MissionHandle", "loadPath": "Mission/", "nodesSave": [{"name": "SuccessNode"}]},
+    {"type": "RoadMapCreator", "autoCreat": false, "createChunks": true,
+     "maps": [{"$asset": "Tiles/StraightRoad"}, {"$asset": "Tiles/CornerRoad"}],
+     "startMap": {"$asset": "Tiles/StraightRoad"}, "endMap": {"$asset": "Tiles/StraightRoad"},
+     "easyCount": 3, "mediumCount": 2, "hardCount": 0}]
+})";
+
+TEST_F(MissionTest, ChainJoinsEachTileToThePreviousExitAndItsRecordRebuildsTheSamePoses) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        engine::Random::Seed(seed);
+        GameObject* level = Build(kChainLevel);
+        auto* rmc = level->GetComponent<RoadMapCreator>();
+        rmc->CrearWorld();
+        const size_t n = rmc->mapsName.size();
+        ASSERT_EQ(rmc->mapsPosition.size(), n);
+        ASSERT_EQ(rmc->mapsAnlge.size(), n);
+        ASSERT_EQ(rmc->mapIndex.size(), n);
+        ASSERT_EQ(rmc->loadmap.size(), n + 2);  // start, chain, end
+        EXPECT_EQ(rmc->nowIndex, static_cast<int>(n));
+        EXPECT_EQ(rmc->BestTime, 13.0f * static_cast<float>(n));
+        int straight = 0, corner = 0;
+        engine::Vector2 grid(0, 0), exit(0, 1);  // the start tile leaves northwards
+        for (size_t i = 0; i < n; ++i) {
+            (rmc->mapsName[i] == "StraightRoad" ? straight : corner)++;
+            grid += exit;
+            EXPECT_EQ(rmc->mapIndex[i], grid) << i;
+            EXPECT_NEAR(rmc->mapsPosition[i].x, 130 * grid.x, 1e-3) << i;
+            EXPECT_NEAR(rmc->mapsPosition[i].z, 130 * grid.y, 1e-3) << i;
+            exit = rmc->loadmap[i + 1]->outMapVec;
+        }
+        EXPECT_LE(straight, 3);
+        EXPECT_LE(corner, 2);
+        grid += exit;
+        EXPECT_NEAR(rmc->endMapPosition.x, 130 * grid.x, 1e-3);
+        EXPECT_NEAR(rmc->endMapPosition.z, 130 * grid.y, 1e-3);
+        EXPECT_NEAR(engine::DeltaAngle(rmc->endMapAngle.y, RoadMapCreator::EndYaw(exit)), 0, 1e-3);
+
+        // A level made from the record lays the same tiles at the same poses.
+        GameObject* copy = engine::Instantiate(level);
+        for (engine::Transform* c : std::vector<engine::Transform*>(copy->transform()->children()))
+            if (c->gameObject()->GetComponent<Map>()) engine::DestroyImmediate(c->gameObject());
+        copy->GetComponent<RoadMapCreator>()->CreatLevel();
+        std::vector<engine::Transform*> laid;
+        for (engine::Transform* c : copy->transform()->children())
+            if (c->gameObject()->GetComponent<Map>()) laid.push_back(c);
+        ASSERT_EQ(laid.size(), n + 2);
+        for (size_t i = 0; i < n; ++i) {
+            Map* made = rmc->loadmap[i + 1].Get();
+            EXPECT_EQ(laid[i]->gameObject()->name(), made->gameObject()->name());
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(laid[i]->position()[k], made->transform()->position()[k], 1e-3);
+            EXPECT_NEAR(engine::DeltaAngle(laid[i]->eulerAngles().y, made->transform()->eulerAngles().y), 0, 1e-3);
+        }
+        engine::DestroyImmediate(copy);
+
+        // Clear removes the chain's tiles at once.
+        rmc->Clear();
+        EXPECT_TRUE(rmc->mapsName.empty());
+        EXPECT_TRUE(rmc->loadmap.empty());
+        EXPECT_EQ(rmc->nowVec, engine::Vector2(0, 0));
+        EXPECT_EQ(ChildNames(level), std::vector<std::string>{});
+        engine::DestroyImmediate(level);
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(MissionTest, ChainWithNoCountsLeftIsJustStartAndEnd) {
+    GameObject* level = Build(kChainLevel);
+    auto* rmc = level->GetComponent<RoadMapCreator>();
+    rmc->easyCount = rmc->mediumCount = 0;
+    rmc->CrearWorld();
+    EXPECT_TRUE(rmc->mapsName.empty());
+    EXPECT_EQ(rmc->BestTime, 0);
+    EXPECT_NEAR(rmc->endMapPosition.z, 130, 1e-3);  // one step along the start tile's exit
+    EXPECT_NEAR(rmc->endMapPosition.x, 0, 1e-3);
+    EXPECT_NEAR(engine::DeltaAngle(rmc->endMapAngle.y, 180), 0, 1e-3);
+    // A level that lays no tiles makes no chain.
+    rmc->createChunks = false;
+    rmc->CrearWorld();
+    EXPECT_TRUE(rmc->loadmap.empty());
+}
+
+TEST_F(MissionTest, EndTileYawFollowsTheLastExit) {
+    const std::vector<std::pair<engine::Vector2, float>> cases = {
+        {{1, 0}, 270}, {{-1, 0}, 90}, {{0, 1}, 180}, {{0, -1}, 0}, {{0, 0}, 0}, {{1, 1}, 180}};
+    for (const auto& [exit, yaw] : cases) EXPECT_EQ(RoadMapCreator::EndYaw(exit), yaw) << exit.x << "," << exit.y;
+}
+
 }  // namespace

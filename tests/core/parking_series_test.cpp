@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using parksim::testing::ScriptedDriver;
-constexpr int kLevels = 14;
+constexpr int kLevels = 15;
 
 class ParkingSeriesTest : public ::testing::TestWithParam<int> {
 protected:

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/resources.h"
 #include "engine/testing/world.h"
 #include "tools/author/author_document.h"
 #include "tools/author/operation_registry.h"
@@ -147,3 +148,65 @@ TEST_F(AuthorHostTest, PrepareRefusesAnObjectWithoutRouteGuidance) {
     EXPECT_EQ(Run({file.string(), "traffic.prepare", "--object", "Lanes"}, nullptr, &err), 1);
     EXPECT_NE(err.find("has no TrafficNavigation"), std::string::npos) << err;
 }
+
+namespace {
+
+// A level template laid from road tiles: the host records a chain, rebuilds it with its mission steps, and saves
+// the steps back; the game's own tiles and exit tables are used.
+class RoadLevelAuthorTest : public AuthorHostTest {
+protected:
+    std::filesystem::path level = world.dataDir() / "Road.template.json";
+    void SetUp() override {
+        engine::Resources::SetRoot(std::filesystem::path(PARKSIM_SOURCE_DIR) / "assets" / "resources");
+        std::ofstream(level) << R"({
+  "name": "Road",
+  "components": [
+    {"type": "RoadMapCreator", "createChunks": true,
+     "maps": [{"$asset": "Tiles/StraightRoad"}, {"$asset": "Tiles/CornerRoad"}],
+     "startMap": {"$asset": "Tiles/StraightRoad"}, "endMap": {"$asset": "Tiles/StraightRoad"},
+     "easyCount": 2, "mediumCount": 1, "hardCount": 0},
+    {"type": "MissionHandle", "loadPath": "Mission/", "nodesSave": [{"name": "SuccessNode", "position": [3, 0, 85]}]}
+  ]
+})";
+    }
+    nlohmann::json Level() {
+        std::ifstream in(level);
+        return nlohmann::json::parse(in);
+    }
+};
+
+TEST_F(RoadLevelAuthorTest, BuildRecordsTheChainThatLoadLaysAgain) {
+    std::string out, err;
+    ASSERT_EQ(Run({level.string(), "road.build", "--object", "Road", "--seed", "3"}, &out, &err), 0) << err;
+    const nlohmann::json rmc = Level()["components"][0];
+    const size_t n = rmc["mapsName"].size();
+    ASSERT_GE(n, 1u);
+    EXPECT_LE(n, 3u);
+    ASSERT_EQ(rmc["mapsPosition"].size(), n);
+    ASSERT_EQ(rmc["mapsAnlge"].size(), n);
+    EXPECT_EQ(rmc["mapsPosition"][0], nlohmann::json::array({0.0, 0.0, 130.0}));  // the first step is north
+    EXPECT_EQ(rmc["BestTime"].get<double>(), 13.0 * static_cast<double>(n));
+    EXPECT_EQ(rmc["easyCount"], 2);  // the settings stay
+
+    // Loading lays every recorded tile at its recorded pose, then the start and end tiles, and the steps.
+    ASSERT_EQ(Run({level.string(), "road.load", "--object", "Road"}, &out, &err), 0) << err;
+    std::ostringstream want;
+    for (size_t i = 0; i < n; ++i) {
+        const auto& p = rmc["mapsPosition"][i];
+        want << "tile " << rmc["mapsName"][i].get<std::string>() << " at (" << p[0].get<double>() << ", "
+             << p[2].get<double>() << ") yaw " << rmc["mapsAnlge"][i][1].get<double>() << "\n";
+    }
+    EXPECT_EQ(out.substr(0, want.str().size()), want.str()) << out;
+    EXPECT_NE(out.find(std::to_string(n + 2) + " tiles, 1 mission steps"), std::string::npos) << out;
+
+    // The same seed gives the same chain; clearing drops the record but keeps the saved steps.
+    ASSERT_EQ(Run({level.string(), "road.build", "--object", "Road", "--seed", "3"}, &out, &err), 0) << err;
+    EXPECT_EQ(Level()["components"][0], rmc);
+    ASSERT_EQ(Run({level.string(), "road.clear", "--object", "Road"}, &out, &err), 0) << err;
+    EXPECT_TRUE(Level()["components"][0]["mapsName"].empty());
+    EXPECT_EQ(Level()["components"][1]["nodesSave"].size(), 1u);
+    EXPECT_EQ(Run({level.string(), "road.build", "--object", "Road", "--seed", "x"}, &out, &err), 1);
+    EXPECT_NE(err.find("--seed"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -185,6 +185,45 @@ def trailer_level(n):
     }
 
 
+ROAD_LAYOUT_FIELDS = ["easyCount", "mediumCount", "hardCount", "mapsName", "mapsPosition", "mapsAnlge",
+                      "startMapPosition", "startMapAngle", "endMapPosition", "endMapAngle", "BestTime"]
+
+
+def road_level(n):
+    """The road-tile level: the avenue is laid with 130 m road tiles (a start tile at the origin, a chain of
+    straight tiles north, an end tile), then a straight run past a gate into a bay on the chain's first tile.
+    The tile layout is recorded by the authoring host and kept when this file is rewritten:
+        parksim-author assets/resources/Level/Level15.template.json road.build --object Level15 --seed 1
+    """
+    start, points, bay = (3, -40, 0), [(3, 20, 0)], (3, 85, 0)
+    nodes = [node("SetCarPositionNode", start[0], start[1], start[2], 0.6),
+             node("ChangeVehicleNode", start[0], start[1], start[2])]
+    nodes += [node("GuidePointNode", x, z, yaw) for x, z, yaw in points]
+    nodes += [node("ParkCarNode", bay[0], bay[1], bay[2]), node("SuccessNode", bay[0], bay[1], bay[2])]
+    creator = {"type": "RoadMapCreator", "autoCreat": True, "createChunks": True,
+               "maps": [{"$asset": "Tiles/StraightRoad"}, {"$asset": "Tiles/CornerRoad"}],
+               "startMap": {"$asset": "Tiles/StraightRoad"}, "endMap": {"$asset": "Tiles/StraightRoad"},
+               "easyCount": 1, "mediumCount": 0, "hardCount": 0}
+    path = os.path.join(ROOT, f"Level{n}.template.json")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = json.load(f)
+        for c in old.get("components", []):
+            if c.get("type") == "RoadMapCreator":
+                creator.update({k: c[k] for k in ROAD_LAYOUT_FIELDS if k in c})
+    props = cones([(0.8, 77), (5.2, 77), (0.8, 93), (5.2, 93), (0.6, 20), (5.4, 20)])
+    children = [{"template": tpl, "name": f"{tpl.split('/')[-1]}{i}",
+                 "transform": {"position": [round(x, 2), 0, round(z, 2)], "euler": [0, yaw, 0]}}
+                for i, (tpl, (x, z), yaw) in enumerate(props)]
+    return {
+        "$comment": f"Level {n} of the city scene1. Road tiles: up the tiled avenue through the gate into the bay. "
+                    "Written by src/tools/level_gen/gen_levels.py; the tile layout by parksim-author road.build.",
+        "name": f"Level{n}",
+        "components": [creator, {"type": "MissionHandle", "loadPath": "Mission/", "nodesSave": nodes}],
+        "children": [{"name": "Obstacles", "children": children}],
+    }
+
+
 def write(n, tree):
     with open(os.path.join(ROOT, f"Level{n}.template.json"), "w", encoding="utf-8") as f:
         json.dump(tree, f, indent=1, ensure_ascii=False)
@@ -196,6 +235,7 @@ def main():
         write(n, level(n, entry))
     write(len(LEVELS) + 1, bus_level(len(LEVELS) + 1))
     write(len(LEVELS) + 2, trailer_level(len(LEVELS) + 2))
+    write(len(LEVELS) + 3, road_level(len(LEVELS) + 3))
 
 
 if __name__ == "__main__":
