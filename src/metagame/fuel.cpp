@@ -371,7 +371,14 @@ void OiShowlPanel::Update() {
     if (engine::ui::Image* i = pesentImage.Get()) i->fillAmount = std::clamp(percent / 100.0f, 0.0f, 1.0f);
     if (engine::AudioSource* s = warmingAudioSource.Get()) {
         const bool low = shown < 5;
-        if (s->enabled() != low) s->SetEnabled(low);
+        if (low && !warning_) {
+            s->SetEnabled(true);
+            s->Play();
+        } else if (!low && warning_) {
+            s->Stop();
+            s->SetEnabled(false);
+        }
+        warning_ = low;
         if (engine::GameObject* tip = warmingTip.Get(); tip && tip->activeSelf() != low) tip->SetActive(low);
     }
 }

@@ -137,6 +137,10 @@ class OiShowlPanel : public engine::Component {
     void OnDestroy() override;
     void SetButtonState() {}
     void OnBuyOil();
+    bool warningOn() const { return warning_; }
+
+private:
+    bool warning_ = false;
 };
 
 // Ties the throttle to the drain. It switches itself off at start, so throttle input never drains the tank.
