@@ -106,10 +106,83 @@ void BM_LevelFrameRendered1280x720(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrameRendered1280x720)->Unit(benchmark::kMillisecond);
 
-// the fleet, then with rendering at 1280x720 offscreen), a rendered garage frame, the scripted test driver winning
-// the whole parking series headless (simulated frames per second of wall time) and a bus post reaching ten observers.
-// Peak memory of a 60 s level run: scripts/bench-memory (runs the game under /usr/bin/time -v). Start-up to the title
-// screen's first frame through the splash, logos left out.
+// The garage showroom at 1280x720 offscreen: the room, the turntable's show model, the overview panel and the top
+// bar, every frame drawn.
+void BM_GarageFrameRendered1280x720(benchmark::State& state) {
+    engine::testing::World world;
+    if (!engine::RenderHost::EnableHeadless(1280, 720)) {
+        state.SkipWithError("no offscreen OpenGL context");
+        return;
+    }
+    const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+    engine::Resources::SetRoot(assets / "resources");
+    engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+    if (!engine::Scenes::LoadNow("Garage") || !Garage::garage.Get()) {
+        state.SkipWithError("the garage did not load");
+        engine::RenderHost::Disable();
+        return;
+    }
+    world.RunFor(1.0);  // the entry tweens and the jump to the chosen car are done
+    for (auto _ : state) world.Step();
+    engine::RenderHost::Disable();
+}
+BENCHMARK(BM_GarageFrameRendered1280x720)->Unit(benchmark::kMillisecond);
+
+// The scripted test driver plays the whole parking series of the first city headless, one level after another,
+// as the series test does; "frames/s" is simulated frames per second of wall time (higher is better).
+void BM_ScriptedParkingSeries(benchmark::State& state) {
+    const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+    for (auto _ : state) {
+        long frames = 0;
+        int won = 0;
+        const int levels = 14;
+        for (int n = 1; n <= levels; ++n) {
+            // Each level in a fresh game, as the series test plays it.
+            engine::testing::World world;
+            engine::Resources::SetRoot(assets / "resources");
+            engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+            engine::Resources::ClearCache();
+            engine::DataTables::ResetForTests();
+            GameDataExtensions::ResetForTests();
+            ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
+            Main::Sington()->SetNowlevel(n);
+            const std::string name = "Level" + engine::text::FormatInt(n);
+            if (!engine::Scenes::Load("ingame")) break;
+            const bool in = world.RunUntil(
+                [&] {
+                    ++frames;
+                    CarParkGameRule* r = CarParkGameRule::Instance();
+                    return r && r->time < 50 && engine::GameObject::Find(name) != nullptr;
+                },
+                5);
+            CarParkGameRule* rule = CarParkGameRule::Instance();
+            if (!in || !rule) break;
+            const float slowest = Main::Sington()->GetNowLevelData(n)->g1st.Get();
+            parksim::testing::ScriptedDriver driver;
+            world.RunUntil(
+                [&] {
+                    ++frames;
+                    driver.Tick();
+                    return rule->iswin || rule->isFail || rule->time > slowest;
+                },
+                slowest + 10);
+            driver.Release();
+            if (rule->iswin) ++won;
+            engine::Input::ClearAxis("Vertical");
+            engine::Input::ClearAxis("Horizontal");
+            engine::Resources::ClearCache();
+            engine::DataTables::ResetForTests();
+            GameDataExtensions::ResetForTests();
+        }
+        state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+        state.counters["won"] = won;
+        if (won != levels) {
+            state.SkipWithError("the driver did not win every level");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ScriptedParkingSeries)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_BusPostToTenObservers(benchmark::State& state) {
     engine::testing::World world;

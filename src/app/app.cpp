@@ -176,14 +176,14 @@ int Run(const AppOptions& options) {
     const bool writeRunPicture = !windowed && !options.frames.has_value();
     bool pictureOk = true;
     auto last = std::chrono::steady_clock::now();
-    const auto start = last;
+    double played = 0;  // seconds of frame time run so far: the input script's clock, whatever the machine's load
     for (long i = 0; frames < 0 || i < frames; ++i) {
         bool keepRunning = true;
         double dt = kOffscreenFrameSeconds;
         FrameControl control;
         if (Hook()) Hook()(i, control);
         if (windowed) {
-            if (script) script->Frame(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (script) script->Frame(played);
             keepRunning = PumpSdlEvents(*eng);
             const auto now = std::chrono::steady_clock::now();
             dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrameSeconds);
@@ -194,6 +194,7 @@ int Run(const AppOptions& options) {
             break;
         }
         eng->Frame(dt);
+        played += dt;
         const bool lastFrame = eng->quitRequested() || control.quit || (frames >= 0 && i + 1 == frames);
         if (!control.savePicture.empty()) pictureOk = SaveScreen(control.savePicture) && pictureOk;
         // Pictures are read before presenting: after a swap the back buffer is undefined.

@@ -1,6 +1,7 @@
 #pragma once
-// Scripted input for windowed test runs: SDL events pushed into SDL's own queue at given times (seconds since
-// the first frame), so they take the same path as a real keyboard and gamepad. One event per line ('#' starts a
+// Scripted input for windowed test runs: SDL events pushed into SDL's own queue at given times (seconds of frame
+// time since the first frame: the sum of the frames' steps, so a slow machine plays the same script in more wall
+// time, never less game), so they take the same path as a real keyboard and gamepad. One event per line ('#' starts a
 // comment):
 //   SECONDS key down|up up|down|left|right|space|escape|a..z
 //   SECONDS pad axis leftx|lefty|rightx|righty|lefttrigger|righttrigger VALUE   (-1..1; triggers 0..1)
@@ -18,7 +19,7 @@ class InputScript {
 public:
     // Reads the file; false and *error (with the line number) on a bad line.
     bool Load(const std::string& path, std::string* error);
-    // Pushes the events due by `seconds` (call before pumping SDL's events).
+    // Pushes the events due by `seconds` of frame time (call before pumping SDL's events).
     void Frame(double seconds);
 
 private:

@@ -482,17 +482,11 @@ void CarParkGameRule::ShowRateOver() {
 void CarParkGameRule::SetNextButton() {
     CarParkUICtrl* ui = uiCtrl.Get();
     if (!ui) return;
-    const ModeTypes mode = NowMode();
-    if (mode == ModeTypes::Mission) {
-        auto data = Main::Sington()->GetNowLevelData(level());
-        if (data && data->levelRewardItems.size() > 0 && !data->hadRewarded.Get()) {
-            if (ui->nextlevelButton) ui->nextlevelButton->SetActive(false);
-            if (ui->garageButton) ui->garageButton->SetActive(false);
-            if (ui->levelSelectButton) ui->levelSelectButton->SetActive(true);
-        }
-    } else if (mode == ModeTypes::Crane) {
-        if (ui->nextlevelButton) ui->nextlevelButton->SetActive(true);
-    }
+    // Every level's win panel offers the same ways on, rewards to collect or not: NEXT, REPLAY and GARAGE (the
+    // rewards wait in the level list).
+    if (ui->nextlevelButton) ui->nextlevelButton->SetActive(true);
+    if (ui->garageButton) ui->garageButton->SetActive(true);
+    if (ui->levelSelectButton) ui->levelSelectButton->SetActive(false);
 }
 
 void CarParkGameRule::ExitMission() {
@@ -689,7 +683,7 @@ void CarParkGameRule::ChangeFreeModeVehicle(bool craneFlag) {
             engine::LogError("ChangeFreeModeVehicle: the player's car has no VehicleType", this);
             return;
         }
-        ChangeVehicle(car->vehicleTypeId.Get(), false, 0);
+        ChangeVehicle(car, false, 0);
     } else {
         ChangeVehicle(craneTruckVehicleType.Get(), false, 0);
     }

@@ -154,7 +154,7 @@ class CarParkGameRule : public engine::Component {
     void ShowComplete();
     // Reports the level to the rate-me flow, then SetNextButton.
     void ShowRateOver();
-    // Which leave buttons the win panel shows.
+    // Shows the win panel's NEXT and GARAGE (and hides a LEVELS button): the same buttons on every level.
     void SetNextButton();
     // The result of a truck or free ride (absent managers count 0).
     void ExitMission();

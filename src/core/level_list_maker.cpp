@@ -1,5 +1,6 @@
 #include "core/level_list_maker.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/log.h"
@@ -96,8 +97,9 @@ void LevelListMaker::FreashPosition() {
         if (!go) continue;
         const int i = static_cast<int>(n);
         const int a = i % per;
-        const int row = a % tileY;
-        const int column = a / tileY;
+        // Reading order: a page fills row by row, so the numbers run left to right, then down.
+        const int row = a / std::max(1, tileX);
+        const int column = a % std::max(1, tileX);
         const int page = i / per;
         SetAnchored(go, {positionOffset.x + tileXDistance * static_cast<float>(column) +
                              pageDistance * static_cast<float>(page),

@@ -1,8 +1,8 @@
 #pragma once
 // Clones a button template into a paged grid under the template's parent: `tileX` columns by `tileY` rows per
 // page, pages `pageDistance` apart (side by side, or stacked with useYDir), each page that holds a button
-// backed by a clone of the page template drawn behind the buttons. Buttons fill each page column by column and
-// are named after the template with "_<index>"; both templates are destroyed once the list is built.
+// backed by a clone of the page template drawn behind the buttons. Buttons fill each page row by row (reading
+// order) and are named after the template with "_<index>"; both templates are destroyed once the list is built.
 #include <vector>
 
 #include "engine/base/math.h"

@@ -40,8 +40,9 @@ void MissionArrowTrigger::Describe(engine::TypeBuilder<MissionArrowTrigger>& t) 
 
 void MissionArrow::SetMissionHandle(MissionHandle* handle) {
     const std::string name = handle ? handle->gameObject()->name() : std::string(" null ");
-    engine::LogError("SetMissionHandle " + name + " -> " + engine::text::FormatFloat(engine::Time::realtimeSinceStartup),
-                     this);
+    // An ordinary step of every level start: an info line, so normal play logs no error.
+    engine::Log("SetMissionHandle " + name + " -> " + engine::text::FormatFloat(engine::Time::realtimeSinceStartup),
+                this);
     if (handle) mission = handle;
 }
 

@@ -165,7 +165,6 @@ void Garage::Describe(engine::TypeBuilder<Garage>& t) {
     t.Field("giftRoot", &Garage::giftRoot);
     t.Field("unlockAllDatas", &Garage::unlockAllDatas);
     t.Field("mainCamera", &Garage::mainCamera);
-    t.Field("playPanelTween", &Garage::playPanelTween);
     t.Field("upgradeUnlockItemKey", &Garage::upgradeUnlockItemKey);
     t.Method("OnLeft", &Garage::OnLeft);
     t.Method("OnRight", &Garage::OnRight);
@@ -432,8 +431,7 @@ void Garage::PlayWithoutUnlockCheck() {
     }
     user->nowLoader.Set(GetNowCar()->Key);
     CheckCarSurface();
-    if (!playPanelTween.empty()) UITween::ShowTween(playPanelTween, false);
-    else PushWidget(WidgetName::ModesSelectPanel);
+    PushWidget(WidgetName::ModesSelectPanel);
 }
 
 void Garage::PushWidget(WidgetName id) {

@@ -105,9 +105,6 @@ class Garage : public SDKComponent {
     engine::Ref<ToggleItem> UiRoot;
     engine::Ref<engine::GameObject> giftRoot, mainCamera;
     engine::Ref<UnlockAllItems_Cars> unlockAllDatas;  // the "unlock all vehicles" offer; may be absent
-    // While the mode selection panel is not made: the UI tween shown in its place when leaving to play (empty:
-    // push ModesSelectPanel).
-    std::string playPanelTween;
     // The unlock item the upgrade panel sells (a key of "UnLockItem"), given to it at start when not empty.
     std::string upgradeUnlockItemKey;
 

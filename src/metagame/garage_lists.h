@@ -99,11 +99,14 @@ public:
         if (reload && scroller) scroller->ReloadData(0);
         if (scroller) scroller->RefreshActiveCellViews();
     }
-    // Shows item i of the second copy two cells before the snap point (at once).
+    // Shows item i of the second copy centerNumber cells before the snap point (at once).
     virtual void JumpTo(int i) {
         const int n = ItemCount();
         if (!hasData || !scroller || n <= 0) return;
-        const int index = ((i + n - 2) % static_cast<int>(_data.size()) + static_cast<int>(_data.size())) %
+        // Item i of the second copy, as many cells back as the snapped cell lies before the centre one (two in a
+        // list of five shown cells, one in a list of three).
+        const int index = ((i + n - scroller->centerNumber) % static_cast<int>(_data.size()) +
+                           static_cast<int>(_data.size())) %
                           static_cast<int>(_data.size());
         scroller->JumpToDataIndex(index, 0, 0, true, engine::ui::LoopTweenType::immediate, 0);
     }

@@ -1,5 +1,10 @@
 #include "metagame/mode_select.h"
 
+#include <functional>
+#include <memory>
+
+#include "core/game_data_extensions.h"
+
 #include <algorithm>
 
 #include "core/loading.h"
@@ -7,7 +12,9 @@
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/data/prefs.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
+#include "engine/scene/template.h"
 #include "engine/ui/text.h"
 #include "metagame/unlock_type_panel.h"
 #include "services/analytics_event.h"
@@ -68,24 +75,36 @@ void ModeSelectBaseButton::FreshModeInfo() {
     const bool u = isUnlock();
     UnlockTypePanel::ToggleOjectActive(lockStateItems, !u);
     UnlockTypePanel::ToggleOjectActive(hasUnLockStateItems, u);
-    if (!u) {
-        if (UnlockTypePanel* panel = unLockType.Get()) {
-            // The unlock widget calls back on success, then enters the mode when the button asks for it.
-            engine::Ref<ModeSelectBaseButton> self(this);
-            panel->successCallback = [self] {
-                if (self.Get()) self->UnlockSuccess();
-            };
-            panel->checkAfterSuccessCallback = autoEnterModeAfterUnlock;
-            panel->afterSuccessCallback = nullptr;
-            if (autoEnterModeAfterUnlock)
-                panel->afterSuccessCallback = [self] {
-                    if (self.Get()) self->PlayMode();
-                };
-            panel->analyticsKeyWord = modeName;
-        }
-    }
+    const bool content = HasContent();
+    if (UnlockTypePanel* panel = unLockType.Get(); panel && !content) panel->gameObject()->SetActive(false);
+    if (!u && content) OfferUnlock();
     if (engine::ui::Text* text = unlockStateDescribleText.Get())
-        text->SetText(engine::text::Substitute(u ? hasUnLockDescribleFormat : lockDescribleFormat, {modeName}));
+        text->SetText(content ? engine::text::Substitute(u ? hasUnLockDescribleFormat : lockDescribleFormat, {modeName})
+                              : modeName + ": coming soon");
+}
+
+void ModeSelectBaseButton::OfferUnlock() {
+    UnlockTypePanel* panel = unLockType.Get();
+    if (!panel) return;
+    // The unlock widget offers the mode's row (its price and routes), calls back on success, then
+    // enters the mode when the button asks for it.
+    std::shared_ptr<UnLockItemRecord> price;
+    if (!unLockItemPrice.empty()) {
+        price = GameDataExtensions::TryGetCustom<UnLockItemRecord>(unLockItemPrice);
+        if (!price)
+            engine::LogError("ModeSelect: mode " + modeName + " names no unlock item \"" + unLockItemPrice +
+                             "\"", this);
+    }
+    engine::Ref<ModeSelectBaseButton> self(this);
+    std::function<void()> after;
+    if (autoEnterModeAfterUnlock)
+        after = [self] {
+            if (self.Get()) self->PlayMode();
+        };
+    panel->SetUnlockType(price, [self] {
+        if (self.Get()) self->UnlockSuccess();
+    }, true, std::move(after));
+    panel->SetUnlockAnalyticsAction(modeName);
 }
 
 void ModeSelectBaseButton::FreshSelectState(bool flag) {
@@ -95,6 +114,7 @@ void ModeSelectBaseButton::FreshSelectState(bool flag) {
 }
 
 void ModeSelectBaseButton::UnlockSuccess() {
+    if (!HasContent()) return;  // nothing to unlock yet
     SetIsUnlock(true);
     FreshModeInfo();
 }
@@ -122,8 +142,12 @@ void ModeSelect_Level::PlayMode() {
     ModeSelectBaseButton::PlayMode();
 }
 
-ENGINE_COMPONENT_NO_FIELDS(ModeSelect_Crane, ModeSelectStoredButton)
-bool ModeSelect_Crane::isUnlock() const { return ModeInfo::GetSington()->CranesIsUnlock(); }
+ENGINE_COMPONENT(ModeSelect_Crane, ModeSelectStoredButton)
+void ModeSelect_Crane::Describe(engine::TypeBuilder<ModeSelect_Crane>& t) {
+    t.Field("levelTemplate", &ModeSelect_Crane::levelTemplate);
+}
+bool ModeSelect_Crane::HasContent() const { return engine::Resources::Exists<engine::Template>(levelTemplate); }
+bool ModeSelect_Crane::isUnlock() const { return HasContent() && ModeInfo::GetSington()->CranesIsUnlock(); }
 void ModeSelect_Crane::SetIsUnlock(bool on) { ModeInfo::GetSington()->SetCranesIsUnlock(on); }
 void ModeSelect_Crane::PlayMode() {
     SaveChangeMode();
@@ -137,8 +161,12 @@ void ModeSelect_Crane::PlayMode() {
     ModeSelectBaseButton::PlayMode();
 }
 
-ENGINE_COMPONENT_NO_FIELDS(ModeSelect_Truck, ModeSelectStoredButton)
-bool ModeSelect_Truck::isUnlock() const { return ModeInfo::GetSington()->TruckIsUnlock(); }
+ENGINE_COMPONENT(ModeSelect_Truck, ModeSelectStoredButton)
+void ModeSelect_Truck::Describe(engine::TypeBuilder<ModeSelect_Truck>& t) {
+    t.Field("levelTemplate", &ModeSelect_Truck::levelTemplate);
+}
+bool ModeSelect_Truck::HasContent() const { return engine::Resources::Exists<engine::Template>(levelTemplate); }
+bool ModeSelect_Truck::isUnlock() const { return HasContent() && ModeInfo::GetSington()->TruckIsUnlock(); }
 void ModeSelect_Truck::SetIsUnlock(bool on) { ModeInfo::GetSington()->SetTruckIsUnlock(on); }
 void ModeSelect_Truck::PlayMode() {
     SaveChangeMode();

@@ -36,17 +36,26 @@ class ModeSelectBaseButton : public engine::Component {
 
     virtual bool isUnlock() const { return false; }
     virtual void SetIsUnlock(bool) {}
+    // Whether the mode has something to play; a mode without stays locked and offers no unlock.
+    virtual bool HasContent() const { return true; }
     virtual bool IsCurrentMode() const { return false; }
     // Ends with the usage event modeName + " Enter".
     virtual void PlayMode();
     // Posts "SetModeUI" with this button as sender.
     virtual void SaveChangeMode();
 
-    void Start() override { FreshModeNameText(); }
+    // A locked mode's unlock widget offers the mode's price from the start, selected or not.
+    void Start() override {
+        FreshModeNameText();
+        if (!isUnlock() && HasContent()) OfferUnlock();
+    }
     void FreshModeNameText();
     void FreshModeInfo();
     void FreshSelectState(bool flag);
     void UnlockSuccess();
+    // Gives the unlock widget the "UnLockItem" row unLockItemPrice (price and routes) and this button's
+    // success operation (then PlayMode with autoEnterModeAfterUnlock).
+    void OfferUnlock();
     static void LoadGameScene(const std::string& sceneName);
 };
 
@@ -69,7 +78,10 @@ class ModeSelect_Level : public ModeSelectStoredButton {
 class ModeSelect_Crane : public ModeSelectStoredButton {
     ENGINE_TYPE(ModeSelect_Crane)
     ModeSelect_Crane() { modeType = ModeTypes::Crane; }
+    std::string levelTemplate = "Level/PipeMissionLevel";  // what the level scene plays in this mode
+    // Unlocked when stored so and levelTemplate exists.
     bool isUnlock() const override;
+    bool HasContent() const override;
     void SetIsUnlock(bool on) override;
     // First time ("HasEnter " + modeName is 0): stores 1 there and loads "ingame"; later the pipe level list.
     void PlayMode() override;
@@ -78,7 +90,10 @@ class ModeSelect_Crane : public ModeSelectStoredButton {
 class ModeSelect_Truck : public ModeSelectStoredButton {
     ENGINE_TYPE(ModeSelect_Truck)
     ModeSelect_Truck() { modeType = ModeTypes::Truck; }
+    std::string levelTemplate = "Level/TruckMissionManager";  // what the level scene plays in this mode
+    // Unlocked when stored so and levelTemplate exists.
     bool isUnlock() const override;
+    bool HasContent() const override;
     void SetIsUnlock(bool on) override;
     // Saves the mode, closes the mode screen and loads "ingame".
     void PlayMode() override;

@@ -93,7 +93,8 @@ std::string PromotCache::SelfCacheDir() {
 }
 
 void PromotCache::SetSelfCacheDir(std::string dir) {
-    PromotDebug::LogWarning("PromotCache.SelfCacheDir. change from(" + selfCacheDir_ + ") \n to (" + dir + ")");
+    // Chosen once on every start: info lines, so normal play logs no warning.
+    PromotDebug::PrintMessage("PromotCache.SelfCacheDir. change from(" + selfCacheDir_ + ") \n to (" + dir + ")");
     selfCacheDir_ = std::move(dir);
 }
 
@@ -105,7 +106,7 @@ std::string PromotCache::CachesDir() {
     const std::string preferred = selfCacheDir_ + kFolderName;
     const std::string folder = CheckCacheDirAvaille({preferred, selfCacheDir_ + kFolderName, selfCacheDir_});
     cachesDir_ = folder;
-    PromotDebug::LogWarning("PromotCache.CachesDir:" + folder);
+    PromotDebug::PrintMessage("PromotCache.CachesDir:" + folder);
     return cachesDir_;
 }
 

@@ -313,8 +313,9 @@ bool PromotResponseBodyPromotFlag::CheckAllowInterstitialAd(InterstitialAdPositi
         if (i) list += ",";
         list += std::to_string(enable_interstitial_posList[i]);
     }
-    PromotDebug::LogToDoTestInfo(
-        std::string("CheckAllowInterstitialAd. result:(") + engine::text::BoolText(result) + ") AdPosition:(" +
+    // Written on every interstitial check of normal play: an info line, not a warning.
+    PromotDebug::PrintMessage(
+        std::string(" <- todo test log -> CheckAllowInterstitialAd. result:(") + engine::text::BoolText(result) + ") AdPosition:(" +
         EnumName(position) + ":" + std::to_string(number) + ")" + "   ExplainedValueFlag:(" +
         engine::text::BoolText(ExplainedValueFlag) + "), enable_interstitial_pos:(" + enable_interstitial_pos + ")" +
         "\n    enable_interstitial_posList. Count:(" + std::to_string(enable_interstitial_posList.size()) + "):(" +

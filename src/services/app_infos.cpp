@@ -10,6 +10,8 @@
 #include "engine/data/prefs.h"
 #include "engine/scene/scenes.h"
 #include "platform/device/device.h"
+#include "promotion/promot_platform.h"
+#include "promotion/server_connector.h"
 
 ENGINE_COMPONENT(AppInfos, engine::Component)
 ENGINE_COMPONENT(PublisherInfos, engine::Component)
@@ -28,7 +30,8 @@ std::string DeviceInfo::GetLocationZoneName() {
 }
 
 std::string DeviceInfo::GetLanguage() { return platform::device::LanguageName(); }
-std::string DeviceInfo::GetUniqueIdentifier() { return {}; }
+// Nothing of the device itself is read: the id is the random one the game keeps in its store (made on first use).
+std::string DeviceInfo::GetUniqueIdentifier() { return Quillet::ServerConnector::DeviceUniqueIdentifier(); }
 
 // ---- AppInfos ----
 
@@ -98,7 +101,11 @@ void PublisherInfos::Awake() {
 
 std::string PublisherInfos::GetPublisherPageUrl() const {
     if (!publisherMarkDetailUrl.empty()) return publisherMarkDetailUrl;
-    if (AndroidPublisherID.empty()) return "market://search?q=pub:" + AndroidPublisherName;
+    // By name: the store-link builder turns the store's search link into its web form, "developer?id=NAME", on a
+    // device that opens web links (the desktop), and keeps the store link elsewhere.
+    if (AndroidPublisherID.empty())
+        return Quillet::PromotPlatform::CheckTargetUrl("market://search?q=pub:" + AndroidPublisherName,
+                                                       Quillet::PromotPlatformType::Android);
     // The store's web developer page: "<store web address>dev?id=<id>", the address ending in "/store/apps/".
     std::string web = engine::Settings::GetString("device.storeWebAddress");
     if (web.empty()) return {};

@@ -120,7 +120,7 @@ void RatemeLevelHandler::ShowRatemeDialog() {
     }
     if (hasTwoLevel) {
         MessageBox::ShowYesNoDialog(
-            "Are you enjoying " + product + " ?", "Yes", [product] { MessageBox::ShowRatepanel(product); }, "No",
+            "Are you enjoying " + product + "?", "Yes", [product] { MessageBox::ShowRatepanel(product); }, "No",
             [close] {
                 close();
                 MessageBox::CloseLive();

@@ -83,12 +83,8 @@ void ItemsTipW::PlayItemAnimFinish() {
 void ItemsTipW::CloseTip() {
     WidgetManager* stack = WidgetManager::Instance();
     if (!stack) return;
-    stack->ClearNullItems();
-    if (stack->GetTopWidget() == this) {
-        stack->Pop(true);
-    } else if (stack->GetWidget(Id()) == this) {
-        stack->Pop(Id(), true);
-    }
+    // This very tip, not the first of its id: another tip of the same id may lie above it.
+    stack->Pop(this, true);
 }
 
 void ItemsTipW::SetIcons(bool setnatise, const std::vector<std::shared_ptr<engine::ui::Sprite>>& targetIcons) {

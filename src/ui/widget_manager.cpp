@@ -213,6 +213,21 @@ void WidgetManager::Pop(WidgetName id, bool isPlayShowTween) {
     EraseFirst(m_stack, named.Get());
 }
 
+bool WidgetManager::Pop(Widget* instance, bool isPlayShowTween) {
+    ClearNullItems();
+    if (!instance || std::find(m_stack.begin(), m_stack.end(), engine::Ref<Widget>(instance)) == m_stack.end())
+        return false;
+    if (m_stack.front().Get() == instance) {
+        Pop(isPlayShowTween);
+        return true;
+    }
+    const engine::Ref<Widget> keep(instance);
+    instance->Hide(true);
+    if (keep && !keep->m_isPool) DestroyAfterHide(keep.Get());
+    EraseFirst(m_stack, keep.Get());
+    return true;
+}
+
 void WidgetManager::SetPopOver(WidgetName id) {
     ClearNullItems();
     if (m_stack.empty()) {

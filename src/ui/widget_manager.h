@@ -64,6 +64,9 @@ class WidgetManager : public wSingleton<WidgetManager> {
     void Pop(bool isPlayShowTween);
     // Closes the panel with that id; when it is found, entry 1 is revealed first (no dialog test).
     void Pop(WidgetName id, bool isPlayShowTween);
+    // Closes that very panel wherever it is on the stack (the top: as Pop; lower down: hidden and dropped, nothing
+    // revealed). Returns false when it is not on the stack.
+    bool Pop(Widget* instance, bool isPlayShowTween);
     // Hides that panel without tween and drops it from the stack; nothing is revealed or destroyed.
     void SetPopOver(WidgetName id);
     // Destroys every instance the manager made and empties the stack and the pool list.

@@ -37,16 +37,7 @@ TEST(AppBuildList, EverySceneStartsHeadlessWithoutErrors) {
                             tmp.path());
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.err.find("Scene loaded: " + scene), std::string::npos) << r.err;
-        // The level's mission arrow reports its handle at error level by design; nothing else may.
-        std::string errors;
-        size_t at = 0;
-        while ((at = r.err.find("[error]", at)) != std::string::npos) {
-            const size_t end = r.err.find('\n', at);
-            const std::string line = r.err.substr(at, end - at);
-            if (line.find("SetMissionHandle") == std::string::npos) errors += line + "\n";
-            at = end == std::string::npos ? r.err.size() : end;
-        }
-        EXPECT_TRUE(errors.empty()) << errors;
+        EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
     }
 }
 

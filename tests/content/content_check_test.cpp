@@ -22,7 +22,18 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/testing/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "core/car_park_ui_ctrl.h"
+#include "core/game_data_extensions.h"
+#include "core/level_select.h"
+#include "engine/data/data_tables.h"
+#include "metagame/final_position.h"
+#include "metagame/garage.h"
+#include "metagame/mode_info.h"
+#include "metagame/mode_select.h"
+#include "metagame/unlock_type_panel.h"
+#include "ui/widget_manager.h"
 #include "ui/ui_tween.h"
 #include "ui/widget.h"
 #include "ui/widget_data.h"
@@ -376,6 +387,63 @@ TEST(ContentCheck, ThePanelTableHasARowForEveryPanelTheGameOpens) {
         }
         engine::Destroy(go);
     }
+}
+
+// A scene where a dialog can open (a panel stack, the garage, an unlock widget, the level screen) has the window
+// layer, and the layer's canvas sorts over every other canvas of the scene, panels and top bar included.
+TEST(ContentCheck, EverySceneThatOpensDialogsHasAWindowLayerOverItsPanels) {
+    UseRealContent();
+    for (const std::string& name : engine::Scenes::BuildList()) {
+        SCOPED_TRACE(name);
+        engine::testing::World world;
+        UseRealContent();
+        ASSERT_TRUE(engine::Scenes::LoadNow(name));
+        world.Step();
+        const bool opensDialogs = !engine::FindObjectsOfType<Varnel::Widget::WidgetManager>(true).empty() ||
+                                  !engine::FindObjectsOfType<Garage>(true).empty() ||
+                                  !engine::FindObjectsOfType<UnlockTypePanel>(true).empty() ||
+                                  !engine::FindObjectsOfType<CarParkUICtrl>(true).empty();
+        if (!opensDialogs) continue;
+        engine::Transform* layer = FinalPosition::GetFWindow();
+        ASSERT_NE(layer, nullptr) << name << ".scene.json opens dialogs but has no FWindow layer";
+        auto* own = layer->gameObject()->GetComponent<engine::ui::Canvas>();
+        ASSERT_TRUE(own && own->overrideSorting) << "the FWindow layer of " << name << " sorts with its parent";
+        for (auto* c : engine::FindObjectsOfType<engine::ui::Canvas>(true)) {
+            if (c == own || !(c->overrideSorting || c->isRootCanvas())) continue;
+            if (c->sortingOrder >= 900) continue;  // the message boxes stay over every dialog
+            EXPECT_GT(own->sortingOrder, c->sortingOrder) << c->gameObject()->name() << " draws over the dialogs";
+        }
+    }
+}
+
+// Every level a level row offers plays a template that exists, and a mode whose level template is missing cannot be
+// played, stored as unlocked or not.
+TEST(ContentCheck, EveryTemplateALevelRowOrModeNamesExistsOrItsModeStaysLocked) {
+    engine::testing::World world;
+    UseRealContent();
+    engine::DataTables::ResetForTests();
+    GameDataExtensions::ResetForTests();
+    ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
+    const int levels = LevelSelect::GetNowModeLevelCount();
+    EXPECT_GT(levels, 0);
+    for (int n = 1; n <= levels; ++n)
+        EXPECT_TRUE(engine::Resources::Exists<engine::Template>("Level/Level" + std::to_string(n)))
+            << "level row " << n << " plays Level/Level" << n << ".template.json, which does not exist";
+    ModeInfo::GetSington()->SetTruckIsUnlock(true);
+    ModeInfo::GetSington()->SetCranesIsUnlock(true);
+    auto panel = engine::Resources::Load<engine::Template>("UI/Panels/ModesSelectPanel");
+    ASSERT_TRUE(panel);
+    engine::GameObject* go = engine::Instantiate(panel);
+    ASSERT_TRUE(go);
+    for (auto* truck : go->GetComponentsInChildren<ModeSelect_Truck>(true))
+        EXPECT_EQ(truck->isUnlock(), engine::Resources::Exists<engine::Template>(truck->levelTemplate))
+            << truck->levelTemplate;
+    for (auto* crane : go->GetComponentsInChildren<ModeSelect_Crane>(true))
+        EXPECT_EQ(crane->isUnlock(), engine::Resources::Exists<engine::Template>(crane->levelTemplate))
+            << crane->levelTemplate;
+    engine::Destroy(go);
+    engine::DataTables::ResetForTests();
+    GameDataExtensions::ResetForTests();
 }
 
 }  // namespace

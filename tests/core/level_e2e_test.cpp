@@ -12,6 +12,7 @@
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
 #include "core/game_data_extensions.h"
+#include "core/level_select.h"
 #include "core/main.h"
 #include "core/park_area.h"
 #include "core/smooth_follow.h"
@@ -163,10 +164,7 @@ TEST_F(LevelE2ETest, DrivingIntoTheBayParksTheCarAndWinsTheLevel) {
     EXPECT_TRUE(data->isCompleted.Get());
     EXPECT_TRUE(main->GetNowLevelData(2)->isunlock.Get());
     EXPECT_EQ(main->GetUserData()->money.Get(), moneyBefore + 3 * starMoney);
-    for (const auto& l : world.log().lines())
-        if (l.level == engine::LogLevel::Error) {
-            EXPECT_NE(l.text.find("SetMissionHandle"), std::string::npos) << l.text;
-        }
+    for (const auto& l : world.log().lines()) EXPECT_LT(l.level, engine::LogLevel::Warning) << l.text;
 }
 
 // The sound device as the app opens it (SDL's dummy driver here), with the names of what starts kept aside.
@@ -219,6 +217,36 @@ TEST_F(LevelE2ETest, TheLevelPlaysItsMusicAndTheWinSoundOnTheSoundDevice) {
     EXPECT_GT(out->submitted, 0u);  // the mix reached the device
 }
 
+// Whether its level has rewards to collect or not, every win panel offers the same three ways on: NEXT plays the
+// next level, REPLAY plays this one again, GARAGE leaves for the garage.
+TEST_F(LevelE2ETest, EveryLevelsWinPanelOffersNextReplayAndGarage) {
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        Main::Sington()->GetNowLevelData(n)->isunlock = true;
+        Main::Sington()->SetNowlevel(n);
+        ASSERT_TRUE(Scenes::Load("ingame"));
+        ASSERT_TRUE(world.RunUntil([&] { return Rule() && Rule()->time < 50 && GameObject::Find("Level" + std::to_string(n)); }, 5));
+        if (n == 2) {
+            ASSERT_FALSE(Main::Sington()->GetNowLevelData(2)->levelRewardItems.Get().empty()) << "a level with rewards";
+        }
+        Rule()->SetNextButton();
+        const struct {
+            const char* button;
+            const char* method;
+        } wanted[] = {{"NextButton", "OnNextLevelPlay"}, {"ReplayButton", "OnReset"}, {"GarageButton", "OnBackGarage"}};
+        for (const auto& w : wanted) {
+            engine::Transform* t = Rule()->uiCtrl->win->transform()->Find(std::string("Card/Buttons/") + w.button);
+            ASSERT_NE(t, nullptr) << w.button;
+            GameObject* go = t->gameObject();
+            EXPECT_TRUE(go->activeSelf()) << w.button;
+            const auto binding = go->GetComponent<engine::ui::Button>()->onClickBinding();
+            ASSERT_EQ(binding.calls.size(), 1u) << w.button;
+            EXPECT_EQ(binding.calls[0].method, w.method) << w.button;
+        }
+        EXPECT_EQ(Rule()->uiCtrl->win->transform()->Find("Card/Buttons")->childCount(), 3);
+    }
+}
+
 TEST_F(LevelE2ETest, ReachingTheCityEdgeCrashesTheCarAndFailsTheLevel) {
     LoadLevelScene();
     CarParkGameRule* rule = Rule();
@@ -235,7 +263,7 @@ TEST_F(LevelE2ETest, ReachingTheCityEdgeCrashesTheCarAndFailsTheLevel) {
     EXPECT_FALSE(rule->iswin);
 }
 
-TEST_F(LevelE2ETest, GaragePlaysTheCurrentLevelOffersTheUnlockedOnesAndAReplayKeepsOneCity) {
+TEST_F(LevelE2ETest, GarageLeadsThroughTheModeScreenToTheOpenLevelsAndAReplayKeepsOneCity) {
     // Level 2 is open and current, level 3 still locked; another mode was chosen before.
     ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
     Main::Sington()->GetNowLevelData(2)->isunlock = true;
@@ -244,22 +272,24 @@ TEST_F(LevelE2ETest, GaragePlaysTheCurrentLevelOffersTheUnlockedOnesAndAReplayKe
     ASSERT_TRUE(Scenes::Load("Garage"));
     world.Step();
     world.Step();
-    // The garage's play button (the shown car is owned) opens the level chooser.
-    GameObject* garagePlay = GameObject::Find("Canvas/OverviewPanel/PlayButton");
-    ASSERT_NE(garagePlay, nullptr);
-    garagePlay->GetComponent<engine::ui::Button>()->Press();
+    // The garage's play button (the shown car is owned) opens the mode screen; its PLAY with the parking mode
+    // chosen opens the level list, where level 2 is open and level 3 locked.
+    auto press = [](const std::string& path) {
+        GameObject* go = GameObject::Find(path);
+        if (!go || !go->activeInHierarchy()) return false;
+        go->GetComponent<engine::ui::Button>()->Press();
+        return true;
+    };
+    ASSERT_TRUE(press("Canvas/OverviewPanel/PlayButton"));
     world.RunFor(0.5);
-    GameObject* play = GameObject::Find("Canvas/PlayPanel/PlayButton");
-    ASSERT_NE(play, nullptr);
-    EXPECT_EQ(GameObject::Find("Canvas/PlayPanel/PlayButton/Label")->GetComponent<engine::ui::Text>()->text(), "PLAY LEVEL 2");
-    GameObject* row = GameObject::Find("Canvas/PlayPanel/LevelRow");
-    ASSERT_NE(row, nullptr);
-    for (int n : {1, 2, 3}) {
-        engine::Transform* button = row->transform()->Find("Level" + std::to_string(n) + "Button");
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->gameObject()->activeSelf(), n < 3) << n;  // the locked level is not offered
-    }
-    play->GetComponent<engine::ui::Button>()->Press();
+    ASSERT_TRUE(press("Canvas/ModesSelectPanel/Modes/PARKING"));
+    ASSERT_TRUE(press("Canvas/ModesSelectPanel/PlayButton"));
+    world.RunFor(0.5);
+    auto* list = engine::FindObjectOfType<LevelSelect>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->levelList.size(), 3u);
+    for (int n : {1, 2, 3}) EXPECT_EQ(list->levelList[n - 1]->GetComponent<LevelIcon>()->islock, n == 3) << n;
+    list->levelList[1]->GetComponent<engine::ui::Button>()->Press();
     ASSERT_TRUE(world.RunUntil([&] { return ActiveName() == "ingame" && Rule() && Rule()->time < 50; }, 10));
     EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Mission);
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);

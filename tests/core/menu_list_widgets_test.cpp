@@ -112,7 +112,7 @@ TEST_F(MenuListWidgetsTest, MakeListBuildsNamedButtonsAndOneBackgroundPerFilledP
     EXPECT_EQ(Maker()->GetPageCountPer(), 10);
 }
 
-TEST_F(MenuListWidgetsTest, ButtonsFillEachPageColumnByColumn) {
+TEST_F(MenuListWidgetsTest, ButtonsFillEachPageRowByRowInReadingOrder) {
     LevelListMaker* maker = Maker(false);
     maker->useHor = true;
     maker->tileXDistance = 200;
@@ -121,8 +121,8 @@ TEST_F(MenuListWidgetsTest, ButtonsFillEachPageColumnByColumn) {
     const auto list = maker->MakeList(23);
     struct Case { int index; Vector2 position; };
     const Case cases[] = {
-        {0, {-400, 75}}, {1, {-400, -75}}, {2, {-200, 75}}, {9, {400, -75}},
-        {10, {880, 75}}, {13, {1080, -75}}, {22, {2360, 75}},
+        {0, {-400, 75}}, {1, {-200, 75}}, {4, {400, 75}}, {5, {-400, -75}}, {9, {400, -75}},
+        {10, {880, 75}}, {13, {1480, 75}}, {15, {880, -75}}, {22, {2560, 75}},
     };
     for (const Case& c : cases) EXPECT_EQ(Anchored(list[static_cast<size_t>(c.index)].Get()), c.position) << c.index;
     // Vertical pages stack the page offset on x the same way; backgrounds move on y instead.
@@ -147,7 +147,7 @@ TEST_F(MenuListWidgetsTest, AutoMakerBuildsWhenCreatedAndRefreshKeepsLayingOut) 
     GameObject* third = maker->list[2].Get();
     static_cast<RectTransform*>(third->transform())->SetAnchoredPosition({5, 5});
     world.Step();
-    EXPECT_EQ(Anchored(third), Vector2(10, 0));  // column 1, row 0 with 10-unit spacing
+    EXPECT_EQ(Anchored(third), Vector2(20, 0));  // column 2, row 0 with 10-unit spacing
 }
 
 class SwiperTest : public MenuListWidgetsTest {

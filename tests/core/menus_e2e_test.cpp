@@ -1,6 +1,6 @@
 // The menus played end to end on the shipped content with clicks on the screens' buttons: the title screen, the
-// garage, the mode screen, the parking level list, level 1 won by the scripted driver, the next level, and back to the
-// garage; the progress is in the store afterwards.
+// garage, the mode screen, the parking level list, level 1 won by the scripted driver, NEXT into level 2, its pause
+// panel back to the garage; the progress is in the store afterwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,14 +124,21 @@ TEST_F(MenusE2ETest, TitleGarageModeLevelListWinNextAndBackToTheGarage) {
     driver.Release();
     ASSERT_TRUE(won && Rule()->iswin) << "clock " << Rule()->time << " s";
     world.RunFor(1.5);
+    // Normal play from the title to the won level says nothing at warning or error level.
+    for (const auto& line : world.log().lines())
+        EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 
-    // Next level: the garage with level 2 as the current level.
+    // NEXT plays level 2; its pause panel leads back to the garage.
     GameObject* next = Rule()->uiCtrl->nextlevelButton.Get();
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(world.RunUntil([&] { return next->activeInHierarchy(); }, 8));
     next->GetComponent<engine::ui::Button>()->Press();
-    ASSERT_TRUE(InScene("Garage"));
+    ASSERT_TRUE(LevelReady(2));
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);
+    ASSERT_TRUE(world.RunUntil([&] { return Click("Canvas/PauseButton") && Rule()->isPause; }, 8));
+    world.Step();
+    ASSERT_TRUE(Click("Canvas/PausePanel/Card/GarageButton"));
+    ASSERT_TRUE(InScene("Garage"));
 
     // The list shows the progress: level 1 with three stars, level 2 open; the mode screen is the other way in
     // (after the last level of a city), and its back button returns to the garage.

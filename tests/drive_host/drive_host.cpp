@@ -1,12 +1,11 @@
 // The game's own window and frame loop with the scripted test driver at the wheel: each frame the driver reads
 // the level and the car and presses or releases the arrow keys by pushing key events into the window's event
 // queue, so the game sees them as a player's. It saves three pictures (the car placed at the start, the car
-// near the bay, the win panel) and ends once the win panel has shown for a moment.
+// near the bay, the win panel) and ends once the win panel has shown for 120 frames.
 //
 //   parksim_drive_host OUT_DIR DATA_DIR     exit 0 when the level was won, 3 when not within its slowest limit
 #include <SDL.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "core/main.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
+#include "platform/ads/ad_sdk.h"
 
 namespace {
 
@@ -48,11 +48,6 @@ void Track(const char* axis, float want, Key& negative, Key& positive) {
     positive.Set(pos);
 }
 
-double Seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,9 +68,13 @@ int main(int argc, char** argv) {
         Track("Horizontal", steer, left, right);
     };
     bool before = false, during = false, won = false, gaveUp = false;
-    double winShownAt = -1;
+    long frames = 0, winShownAt = -1;  // frames, never the wall clock: a loaded machine only plays slower
     float clock = 0;
     app::SetFrameHook([&](long, app::FrameControl& c) {
+        // A full-screen ad (the start-of-level or win interstitial) is closed as a player closes it.
+        if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation(); ad && ad->closable)
+            platform::ads::AdSdk::Instance().Close();
+        ++frames;
         CarParkGameRule* rule = CarParkGameRule::Instance();
         engine::CarController* car = parksim::testing::ScriptedDriver::Car();
         if (!rule || rule->time > 50 || !car) return;  // the level is still loading
@@ -95,9 +94,9 @@ int main(int argc, char** argv) {
         CarParkUICtrl* ui = rule->uiCtrl.Get();
         if (rule->iswin && ui && ui->win && ui->win->activeInHierarchy()) {
             if (winShownAt < 0) {
-                winShownAt = Seconds();
+                winShownAt = frames;
                 clock = rule->time;
-            } else if (Seconds() - winShownAt > 2.0) {
+            } else if (frames - winShownAt > 120) {
                 won = true;
                 c.savePicture = (out / "after.png").string();
                 c.quit = true;

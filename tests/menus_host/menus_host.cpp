@@ -1,12 +1,13 @@
-// The game's own window and frame loop played through the menus: the title screen's PLAY, the garage's PLAY, the
-// mode screen's PLAY (the parking mode), level 1's icon in the level list, the level won by the scripted driver
-// pressing the arrow keys through the window's event queue, and NEXT back to the garage. Buttons are pressed as a
-// tap releases them. It saves one picture per screen (title, garage, modes, levels, win, garage_after).
+// The game's own window and frame loop played through the menus with the mouse: the title screen's PLAY, the
+// garage's PLAY, the mode screen's PLAY (the parking mode), level 1's icon in the level list, the level won by the
+// scripted driver pressing the arrow keys, and the win panel's NEXT into level 2. Every click and key goes through
+// the window's event queue at the button's place on the screen, so a button something covers is never reached and
+// the run stops there. It times everything by frames. It saves one picture per screen (title, garage, modes,
+// levels, win, next).
 //
 //   parksim_menus_host OUT_DIR DATA_DIR     exit 0 when the whole path was played, 3 when it stopped on the way
 #include <SDL.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,7 +22,11 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/button.h"
+#include "platform/ads/ad_sdk.h"
 
 namespace {
 
@@ -50,20 +55,54 @@ void Track(const char* axis, float want, Key& negative, Key& positive) {
     positive.Set(pos);
 }
 
-double Seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 std::string Active() { return engine::Scenes::ActiveScene() ? engine::Scenes::ActiveScene()->name() : ""; }
 
-bool Press(engine::GameObject* go) {
-    auto* b = go && go->activeInHierarchy() ? go->GetComponent<engine::ui::Button>() : nullptr;
-    if (!b) return false;
-    b->Press();
+// The centre of a shown object's rectangle in window pixels (y down), or false when it is not on screen.
+bool WindowCentre(engine::GameObject* go, int& x, int& y) {
+    if (!go || !go->activeInHierarchy()) return false;
+    auto* rt = dynamic_cast<engine::ui::RectTransform*>(go->transform());
+    if (!rt) return false;
+    const engine::Rect r = rt->ScreenRect();
+    x = static_cast<int>(std::lround(r.x + r.width * 0.5f));
+    y = engine::ui::Screen::height() - 1 - static_cast<int>(std::lround(r.y + r.height * 0.5f));
     return true;
 }
-bool Press(const std::string& path) { return Press(engine::GameObject::Find(path)); }
+
+// A left click through the window's event queue: the pointer moves there and presses in one frame and releases in
+// the next, as a player's mouse does.
+struct Mouse {
+    int x = 0, y = 0;
+    bool pressed = false;
+    void Push(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    // Starts a click at the object's centre; false when it is not on screen.
+    bool Click(engine::GameObject* go) {
+        if (pressed || !WindowCentre(go, x, y)) return false;
+        Push(SDL_MOUSEMOTION);
+        Push(SDL_MOUSEBUTTONDOWN);
+        pressed = true;
+        return true;
+    }
+    // Each frame: releases a press made in the frame before.
+    void Frame() {
+        if (!pressed) return;
+        Push(SDL_MOUSEBUTTONUP);
+        pressed = false;
+    }
+};
 
 }  // namespace
 
@@ -83,64 +122,82 @@ int main(int argc, char** argv) {
         Track("Vertical", throttle, down, up);
         Track("Horizontal", steer, left, right);
     };
-    // Each screen: wait for it, let it settle, save its picture, press on.
+    Mouse mouse;
+    // Everything counts frames, never the wall clock: a loaded machine plays the same path, only slower.
+    constexpr long kSettleFrames = 90;     // a screen's tweens are done
+    constexpr long kRetryFrames = 240;     // a click that changed nothing is made again
+    constexpr long kFrameLimit = 40000;    // the whole path
     int stage = 0;
-    double since = Seconds();
-    const double startedAt = since;
+    long frame = 0, readySince = -1, clickedAt = -1;
     std::string stoppedAt;
-    int levelAfter = 0;  // the current level once back in the garage
-    bool shot = false;  // this screen's picture is taken: press on in the next frame
+    int levelAfter = 0;  // the current level once NEXT was clicked
+    bool shot = false;   // this screen's picture is taken: click in the next frame
     auto next = [&] {
         ++stage;
-        since = Seconds();
+        readySince = clickedAt = -1;
         shot = false;
     };
-    // The picture in one frame, the press in the next, so the picture shows the screen before it changes.
-    auto shoot = [&](app::FrameControl& c, const char* name) {
-        if (shot) return true;
-        c.savePicture = (out / name).string();
-        shot = true;
-        return false;
+    // One screen: once `ready` held for the settle frames, save its picture, then click `target` until `left`.
+    auto screen = [&](app::FrameControl& c, bool ready, const char* picture, engine::GameObject* target, bool left) {
+        if (left && clickedAt >= 0) {
+            next();
+            return;
+        }
+        if (!ready) {
+            readySince = -1;
+            return;
+        }
+        if (readySince < 0) readySince = frame;
+        if (frame - readySince < kSettleFrames) return;
+        if (!shot) {
+            c.savePicture = (out / picture).string();
+            shot = true;
+            return;
+        }
+        if (clickedAt < 0 || frame - clickedAt > kRetryFrames) {
+            if (mouse.Click(target)) clickedAt = frame;
+        }
     };
+    auto find = [](const char* path) { return engine::GameObject::Find(path); };
     app::SetFrameHook([&](long, app::FrameControl& c) {
-        const double settled = Seconds() - since;
-        if (Seconds() - startedAt > 150) {
+        // A full-screen ad (the start-of-level or win interstitial) is closed as a player closes it.
+        if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation(); ad && ad->closable)
+            platform::ads::AdSdk::Instance().Close();
+        ++frame;
+        mouse.Frame();
+        if (frame > kFrameLimit) {
             stoppedAt = "stage " + std::to_string(stage);
             c.quit = true;
             return;
         }
         switch (stage) {
-            case 0:  // the title screen
-                if (Active() == "Cover" && settled > 2.5) {
-                    if (shoot(c, "title.png") && Press("Canvas/Menu/PlayButton")) next();
-                }
+            case 0:  // the title screen's PLAY
+                screen(c, Active() == "Cover", "title.png", find("Canvas/Menu/PlayButton"), Active() != "Cover");
                 break;
-            case 1:  // the garage: its PLAY opens the mode screen over it
-                if (Active() != "Garage") since = Seconds();
-                else if (settled > 1.5) {
-                    if (shoot(c, "garage.png") && Press("Canvas/OverviewPanel/PlayButton")) next();
-                }
+            case 1: {  // the garage: its PLAY opens the mode screen over it
+                engine::GameObject* modes = find("Canvas/ModesSelectPanel/PlayButton");
+                screen(c, Active() == "Garage" && !modes, "garage.png", find("Canvas/OverviewPanel/PlayButton"),
+                       modes != nullptr);
                 break;
-            case 2:  // the mode screen, the parking mode chosen
-                if (!engine::GameObject::Find("Canvas/ModesSelectPanel/PlayButton")) since = Seconds();
-                else if (settled > 1.5) {
-                    if (shoot(c, "modes.png") && Press("Canvas/ModesSelectPanel/PlayButton")) next();
-                }
+            }
+            case 2: {  // the mode screen, the parking mode chosen: its PLAY opens the level list
+                auto* list = engine::FindObjectOfType<LevelSelect>();
+                screen(c, find("Canvas/ModesSelectPanel/PlayButton") != nullptr, "modes.png",
+                       find("Canvas/ModesSelectPanel/PlayButton"), list && list->gameObject()->activeInHierarchy());
                 break;
-            case 3:  // the level list
-                if (auto* list = engine::FindObjectOfType<LevelSelect>(); list && settled > 1.5 && !list->levelList.empty()) {
-                    if (shoot(c, "levels.png") && Press(list->levelList[0].Get())) next();
-                }
+            }
+            case 3: {  // the level list: level 1's icon
+                auto* list = engine::FindObjectOfType<LevelSelect>();
+                const bool ready = list && !list->levelList.empty() && Active() == "Garage";
+                screen(c, ready, "levels.png", ready ? list->levelList[0].Get() : nullptr, Active() != "Garage");
                 break;
+            }
             case 4: {  // level 1, driven to the win panel
                 CarParkGameRule* rule = CarParkGameRule::Instance();
-                if (Active() != "ingame" || !rule || rule->time > 50 || !parksim::testing::ScriptedDriver::Car()) {
-                    since = Seconds();
+                if (Active() != "ingame" || !rule || rule->time > 50 || !parksim::testing::ScriptedDriver::Car())
                     break;
-                }
                 if (!rule->iswin) {
                     driver.Tick();
-                    since = Seconds();
                     if (rule->isFail) {
                         stoppedAt = "level 1 failed";
                         c.quit = true;
@@ -148,27 +205,41 @@ int main(int argc, char** argv) {
                     break;
                 }
                 driver.Release();
-                CarParkUICtrl* ui = rule->uiCtrl.Get();
-                if (ui && settled > 2.5 && ui->nextlevelButton.Get() && ui->nextlevelButton->activeInHierarchy()) {
-                    if (shoot(c, "win.png") && Press(ui->nextlevelButton.Get())) next();
-                }
+                next();
                 break;
             }
-            case 5:  // NEXT leads back to the garage with level 2 current
-                if (Active() != "Garage") since = Seconds();
-                else if (settled > 1.5) {
-                    c.savePicture = (out / "garage_after.png").string();
+            case 5: {  // the win panel's NEXT plays level 2
+                CarParkGameRule* rule = CarParkGameRule::Instance();
+                CarParkUICtrl* ui = rule ? rule->uiCtrl.Get() : nullptr;
+                engine::GameObject* nextButton = ui ? ui->nextlevelButton.Get() : nullptr;
+                const bool shown = rule && rule->iswin && nextButton && nextButton->activeInHierarchy() &&
+                                   engine::ui::CanvasGroup::Combined(nextButton).alpha > 0.99f;
+                if (shown) levelAfter = Main::Sington()->nowlevel();
+                screen(c, shown, "win.png", nextButton, !rule || !rule->iswin);
+                break;
+            }
+            case 6: {  // level 2 is on screen
+                CarParkGameRule* rule = CarParkGameRule::Instance();
+                const bool ready = Active() == "ingame" && rule && rule->time < 50 && find("Level2") != nullptr;
+                if (!ready) {
+                    readySince = -1;
+                    break;
+                }
+                if (readySince < 0) readySince = frame;
+                if (frame - readySince >= kSettleFrames) {
+                    c.savePicture = (out / "next.png").string();
                     levelAfter = Main::Sington()->nowlevel();
                     c.quit = true;
                     next();
                 }
                 break;
+            }
             default:
                 break;
         }
     });
     const int code = app::Run(*options);
-    const bool done = stage >= 6;
+    const bool done = stage >= 7;
     std::fprintf(stderr, "menus host: %s, current level %d\n", done ? "played" : ("stopped at " + stoppedAt).c_str(),
                  levelAfter);
     if (code != 0) return code;

@@ -3,7 +3,10 @@
 // customise guard, the double tap and the entry screens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/car_park_game_rule.h"
 #include "core/car_record.h"
@@ -29,6 +32,7 @@
 #include "metagame/garage.h"
 #include "metagame/garage_unlock_check.h"
 #include "metagame/unlock_all_items.h"
+#include "metagame/watch_ad_unlock.h"
 #include "metagame/garage_lists.h"
 #include "metagame/mode_info.h"
 #include "metagame/unlock_type_panel.h"
@@ -99,6 +103,11 @@ protected:
         auto* bus = g->carShows[static_cast<std::size_t>(g->nowCar)]->GetComponent<PartyBus>();
         return bus && bus->body ? bus->body->color : engine::Color(0, 0, 0, 0);
     }
+    static engine::Rect RectOf(const char* path) {
+        GameObject* go = GameObject::Find(path);
+        auto* rt = go ? dynamic_cast<engine::ui::RectTransform*>(go->transform()) : nullptr;
+        return rt ? rt->ScreenRect() : engine::Rect{};
+    }
     engine::testing::World world;
     GaragePostProbe* probe = nullptr;
 };
@@ -123,10 +132,26 @@ TEST_F(GarageTest, PagingWrapsAndShowsOnlyTheShownModel) {
         EXPECT_EQ(g->carNameShowText[0]->text(), s.name);
         for (std::size_t i = 0; i < shows.size(); ++i)
             EXPECT_EQ(shows[i]->activeSelf(), static_cast<int>(i) == s.expected) << i;
-        // The vehicle list shows the same car in its centre.
-        auto* centre = dynamic_cast<BuyCarItemView*>(g->buyCarScroller()->ActiveCells()[2].Get());
-        ASSERT_NE(centre, nullptr);
-        EXPECT_EQ(centre->number, s.expected);
+        // The vehicle list shows every car once, the counter counts as many, and the shown car sits in the
+        // list's centre frame.
+        const engine::Rect viewport = RectOf("Canvas/OverviewPanel/CarList/Viewport");
+        const engine::Rect frame = RectOf("Canvas/OverviewPanel/CarList/CenterFrame");
+        std::vector<int> seen;
+        int centre = -1;
+        for (auto& ref : g->buyCarScroller()->ActiveCells()) {
+            auto* cell = dynamic_cast<BuyCarItemView*>(ref.Get());
+            if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+            const engine::Rect r = static_cast<engine::ui::RectTransform*>(cell->transform())->ScreenRect();
+            const engine::Vector2 c{r.x + r.width / 2, r.y + r.height / 2};
+            if (!viewport.Contains(c)) continue;
+            seen.push_back(cell->number);
+            if (frame.Contains(c)) centre = cell->number;
+        }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, (std::vector<int>{0, 1, 2})) << "one thumbnail per car";
+        EXPECT_EQ(centre, s.expected);
+        EXPECT_EQ(GameObject::Find("Canvas/CarIndex")->GetComponent<engine::ui::Text>()->text(),
+                  std::to_string(s.expected + 1) + " / " + std::to_string(g->cars.size()));
     }
     EXPECT_EQ(g->carShows, shows);  // paging never makes or destroys models
 }
@@ -214,6 +239,49 @@ TEST_F(GarageTest, LockedPaintPreviewsAndIsRevertedOnPlayWhileAnOwnedOneIsApplie
     EXPECT_EQ(car->nowpaint.Get()->Key, "car1_paint_blue");
     EXPECT_EQ(BodyColor(g), blue->paintcolor.Get());
     EXPECT_EQ(engine::Prefs::GetString("car1_nowpaint"), "car1_paint_blue");
+}
+
+// Choosing a locked paint or wheel opens the garage's small unlock window with the item's price; too little money
+// buys nothing, the price buys it and the car wears it.
+TEST_F(GarageTest, ALockedPaintOrWheelCanBeBoughtForItsPrice) {
+    const struct {
+        bool paint;
+        const char* key;
+        int price;
+    } cases[] = {{true, "car1_paint_blue", 200}, {false, "car1_wheel_sport", 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        engine::Prefs::OpenInMemory();
+        engine::DataTables::ResetForTests();
+        GameDataExtensions::ResetForTests();
+        Garage* g = Open();
+        ASSERT_NE(g, nullptr);
+        c.paint ? g->PaintClick() : g->WheelClick();
+        world.RunFor(0.5);
+        auto car = g->GetNowCar();
+        ASSERT_EQ((c.paint ? car->temppaint.Get() : car->tempwheel.Get())->Key, c.key) << "the locked item is chosen";
+        WatchAdToUnlockItem* window = WatchAdToUnlockItem::sington.Get();
+        ASSERT_NE(window, nullptr) << "no unlock window opened";
+        UnlockTypePanel* panel = window->unlockTypePanel.Get();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->gameObject()->activeInHierarchy());
+        EXPECT_EQ(panel->coinPriceText->text(), std::to_string(c.price));
+
+        auto user = Main::Sington()->GetUserData();
+        user->money = c.price - 1;
+        panel->UnLockByCashBuy();
+        EXPECT_FALSE(Item(c.key)->isunlock.Get());
+        EXPECT_EQ(user->money.Get(), c.price - 1);
+        InfoWindowsCtrl::ClearInfo();
+
+        user->money = c.price + 5;
+        panel->UnLockByCashBuy();
+        EXPECT_TRUE(Item(c.key)->isunlock.Get());
+        EXPECT_EQ(user->money.Get(), 5);
+        EXPECT_EQ((c.paint ? car->nowpaint.Get() : car->nowwheel.Get())->Key, c.key) << "the bought item is worn";
+        world.RunFor(0.5);
+        EXPECT_FALSE(panel->gameObject()->activeInHierarchy()) << "the window closes after the purchase";
+    }
 }
 
 TEST_F(GarageTest, LeavingThePaintStateRevertsALockedPreviewWithoutADialogWhenNoVideoIsReady) {

@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "core/game_data_extensions.h"
+#include "core/info_windows_ctrl.h"
 #include "core/loading.h"
+#include "core/main.h"
+#include "core/unlock_item_record.h"
 #include "core/notification_center.h"
 #include "engine/core/game_object.h"
 #include "engine/data/prefs.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
+#include "engine/scene/template.h"
 #include "engine/testing/world.h"
+#include "engine/ui/text.h"
 #include "metagame/mode_info.h"
 #include "metagame/mode_select.h"
 #include "metagame/unlock_type_panel.h"
@@ -60,6 +66,8 @@ protected:
         crane = Button<ModeSelect_Crane>("Crane", 200);
         unlock = GameObject::Create("Unlock");
         truck->unLockType = unlock->AddComponent<UnlockTypePanel>();
+        // Modes with something to play (the shipped truck and crane templates are not made yet).
+        truck->levelTemplate = crane->levelTemplate = "Level/Level1";
         ModeSelect* select = screen->AddComponent<ModeSelect>();
         select->initWithLockMode = lockMode;
         select->onlyFirstShowInitWithLockMode = onlyFirst;
@@ -134,6 +142,39 @@ TEST_F(ModeSelectTest, UnlockingTheTruckWithAutoEnterStoresItAndLoadsTheLevelSce
     EXPECT_EQ(Loading::loadName, "ingame");
 }
 
+// A locked mode costs its row's price through its unlock widget from the start (selected or not), which shows
+// that price and the row's routes: too little money unlocks nothing and takes nothing, enough pays the price.
+TEST_F(ModeSelectTest, AModeCostsItsPriceAndOffersItsRoutes) {
+    GameObject* screenObject = GameObject::Create("ModesScreen");
+    screen = screenObject;
+    truck = Button<ModeSelect_Truck>("Truck", 100);
+    truck->unLockItemPrice = "mode_truck";
+    truck->levelTemplate = "Level/Level1";  // a mode whose content exists
+    GameObject* widget = GameObject::Create("Unlock");
+    UnlockTypePanel* panel = widget->AddComponent<UnlockTypePanel>();
+    panel->coinUnlockRoot = GameObject::Create("Cash");
+    panel->watchUnlockRoot = GameObject::Create("Video");
+    panel->coinPriceText = GameObject::Create("Price")->AddComponent<engine::ui::Text>();
+    truck->unLockType = panel;
+    world.Step();  // the buttons start; nothing is selected
+    const int price = GameDataExtensions::TryGetCustom<UnLockItemRecord>("mode_truck")->coin.Get();
+    ASSERT_GT(price, 0);
+    EXPECT_EQ(panel->coinPriceText->text(), std::to_string(price));
+    EXPECT_TRUE(panel->coinUnlockRoot->activeSelf());
+    EXPECT_TRUE(panel->watchUnlockRoot->activeSelf());
+
+    Main::Sington()->GetUserData()->money = price - 1;
+    panel->UnLockByCashBuy();
+    EXPECT_FALSE(truck->isUnlock());
+    EXPECT_EQ(Main::Sington()->GetUserData()->money.Get(), price - 1);
+    InfoWindowsCtrl::ClearInfo();
+
+    Main::Sington()->GetUserData()->money = price + 10;
+    panel->UnLockByCashBuy();
+    EXPECT_TRUE(truck->isUnlock());
+    EXPECT_EQ(Main::Sington()->GetUserData()->money.Get(), 10);
+}
+
 TEST_F(ModeSelectTest, CraneLoadsTheLevelSceneTheFirstTimeAndOpensThePipeListLater) {
     GameObject* stackObject = GameObject::Create("Widgets");
     stackObject->AddComponent<WidgetManager>();
@@ -151,6 +192,34 @@ TEST_F(ModeSelectTest, CraneLoadsTheLevelSceneTheFirstTimeAndOpensThePipeListLat
     level->PlayMode();
     EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Mission);
     EXPECT_EQ(WidgetManager::Instance()->GetTopWidget()->Id(), WidgetName::LevelSelectPanel);
+}
+
+// The shipped truck and crane modes have no level content yet: stored as unlocked or not, they stay locked, offer
+// no unlock and cannot be played.
+TEST_F(ModeSelectTest, AModeWithoutItsLevelContentStaysLockedAndOffersNoUnlock) {
+    ModeSelect* select = Screen(false, false, false);
+    const ModeSelect_Truck shippedTruck;
+    const ModeSelect_Crane shippedCrane;
+    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(shippedTruck.levelTemplate));
+    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(shippedCrane.levelTemplate));
+    truck->levelTemplate = shippedTruck.levelTemplate;
+    crane->levelTemplate = shippedCrane.levelTemplate;
+    ModeInfo::GetSington()->SetTruckIsUnlock(true);
+    ModeInfo::GetSington()->SetCranesIsUnlock(true);
+    for (ModeSelectBaseButton* b : std::vector<ModeSelectBaseButton*>{truck, crane}) {
+        SCOPED_TRACE(b->modeName);
+        EXPECT_FALSE(b->HasContent());
+        EXPECT_FALSE(b->isUnlock());
+        select->OnModeSelect(b, true);
+        EXPECT_TRUE(b->lockStateItems[0]->activeSelf());
+        EXPECT_FALSE(b->hasUnLockStateItems[0]->activeSelf());
+        select->OnPlayCurrentSeelctMode();
+        EXPECT_EQ(Loading::loadName, "");
+    }
+    EXPECT_FALSE(unlock->activeSelf()) << "no unlock offered for a mode with nothing to play";
+    truck->UnlockSuccess();
+    EXPECT_FALSE(truck->isUnlock());
+    EXPECT_TRUE(level->isUnlock());
 }
 
 TEST_F(ModeSelectTest, DecorationsFollowTheCurrentModeAndTheUnlockStates) {

@@ -33,7 +33,7 @@ TEST(PromotCacheTest, FolderIsCachePromotInsideTheGamesCacheFolder) {
     EXPECT_EQ(PromotCache::CachesDir(), self + "cachePromot/");
     EXPECT_EQ(PromotCache::SelfCacheDir(), self);
     EXPECT_TRUE(fs::is_directory(PromotCache::CachesDir()));
-    EXPECT_TRUE(world.log().ContainsAt(engine::LogLevel::Warning, "PromotCache.CachesDir:" + self + "cachePromot/"));
+    EXPECT_TRUE(world.log().ContainsAt(engine::LogLevel::Info, "PromotCache.CachesDir:" + self + "cachePromot/"));
 }
 
 TEST(PromotCacheTest, UnusableFolderFallsBackToTheGamesCacheFolder) {

@@ -35,7 +35,7 @@ TEST(PromotProtocolAnswers, FlagReadsLenientSwitchesAndPositions) {
     EXPECT_TRUE(flag.CheckAllowInterstitialAd(InterstitialAdPosition::GamePlay));
     EXPECT_TRUE(flag.CheckAllowInterstitialAd(InterstitialAdPosition::GameComplete));
     EXPECT_FALSE(flag.CheckAllowInterstitialAd(InterstitialAdPosition::GamePause));
-    EXPECT_TRUE(log.ContainsAt(engine::LogLevel::Warning,
+    EXPECT_TRUE(log.ContainsAt(engine::LogLevel::Info,
                                "CheckAllowInterstitialAd. result:(False) AdPosition:(GamePause:3)   "
                                "ExplainedValueFlag:(True), enable_interstitial_pos:(2,4)\n    "
                                "enable_interstitial_posList. Count:(2):(2,4)"));

@@ -93,7 +93,7 @@ TEST_F(MessageBoxTest, ShowLaysOutItsButtonsAndRunsOnlyThePressedOnesAction) {
 TEST_F(MessageBoxTest, ScreenshotAt1280x720) {
     if (!engine::RenderHost::EnableHeadless(1280, 720)) GTEST_SKIP() << "no offscreen OpenGL context";
     ASSERT_TRUE(engine::Scenes::LoadNow("Cover"));
-    MessageBox::ShowYesNoDialog("Are you enjoying ParkSim ?", "Yes", [] {}, "No", [] {});
+    MessageBox::ShowYesNoDialog("Are you enjoying ParkSim?", "Yes", [] {}, "No", [] {});
     world.Steps(3);
     const std::vector<std::uint8_t> px = engine::RenderHost::ReadScreenPixels();
     ASSERT_EQ(px.size(), 1280u * 720u * 4u);
@@ -237,7 +237,7 @@ TEST_F(RatemeDialogTest, ThirdNewLevelAsksAndEachAnswerRunsTheContinuationOnce) 
         MessageBox* box = MessageBox::_instance.Get();
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(continued, 3);  // waits for the answer
-        EXPECT_EQ(box->messageText->text(), "Are you enjoying ParkSim ?");
+        EXPECT_EQ(box->messageText->text(), "Are you enjoying ParkSim?");
         if (answer == Answer::No) {
             box->OnButtonClick(box->noButton.Get());
         } else {

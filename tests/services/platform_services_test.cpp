@@ -319,7 +319,9 @@ TEST_F(ServicesTest, StoreAndPublisherLinks) {
 
     auto* pub = app->gameObject()->AddComponent<PublisherInfos>();
     pub->AndroidPublisherName = "Some Studio";
-    EXPECT_EQ(pub->GetPublisherPageUrl(), "market://search?q=pub:Some Studio");
+    EXPECT_EQ(pub->GetPublisherPageUrl(), "https://store.example/store/apps/developer?id=Some Studio");
+    pub->GoToPublisherPage();
+    EXPECT_EQ(platform::device::OpenedLinks().back(), "https://store.example/store/apps/developer?id=Some Studio");
     pub->AndroidPublisherID = "123";
     EXPECT_EQ(pub->GetPublisherPageUrl(), "https://store.example/store/apps/dev?id=123");
     pub->publisherMarkDetailUrl = "https://example.com/studio";
@@ -415,6 +417,20 @@ TEST_F(ServicesTest, TheScreenNeverSleepsInTheForegroundAndFollowsTheSystemOther
     first->disableScreenSleepWhenFocuson = false;
     first->OnApplicationFocus(true);
     EXPECT_FALSE(platform::device::IsScreenNeverSleep()) << "switched off by its flag";
+}
+
+// The device id is the game's own random id kept under "Quillet.DeviceId": made once, then the same on every
+// call and after a restart; a damaged stored value is replaced.
+TEST_F(ServicesTest, TheDeviceIdIsTheStoredRandomId) {
+    const std::string id = DeviceInfo::GetUniqueIdentifier();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    EXPECT_EQ(engine::Prefs::GetString("Quillet.DeviceId"), id);
+    EXPECT_EQ(DeviceInfo::GetUniqueIdentifier(), id);
+    engine::Prefs::SetString("Quillet.DeviceId", "not an id");
+    const std::string fresh = DeviceInfo::GetUniqueIdentifier();
+    EXPECT_NE(fresh, "not an id");
+    EXPECT_EQ(fresh.size(), 32u);
 }
 
 }  // namespace

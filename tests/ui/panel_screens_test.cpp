@@ -230,6 +230,25 @@ TEST_F(PanelScreensTest, ATipClosesItselfAndLeavesAPanelPushedOverIt) {
     EXPECT_TRUE(world.log().Contains("OutletsTipPanel hase Null Amis At 0"));
 }
 
+// A tip, a panel over it and a second tip of the same id on top: the lower tip closes itself when its time is up
+// (not the first of its id from the top), so it never stays behind on the stack without its timers.
+TEST_F(PanelScreensTest, ATipUnderAnotherTipOfTheSameIdClosesItself) {
+    engine::Ref<Widget> lower(manager->Push(WidgetName::OutletsTipPanel, true, true, false, false, true));
+    ASSERT_NE(dynamic_cast<ItemsTipW*>(lower.Get()), nullptr);
+    world.RunFor(1);
+    manager->Push(WidgetName::SettingPanel, true, true, false, false, true);
+    engine::Ref<Widget> upper(manager->Push(WidgetName::OutletsTipPanel, true, true, false, false, true));
+    ASSERT_NE(upper.Get(), lower.Get());
+    ASSERT_EQ(StackIds().size(), 3u);
+    world.RunFor(6);  // the lower tip's timers are done, the upper one's not yet
+    EXPECT_EQ(StackIds(), (std::vector{WidgetName::OutletsTipPanel, WidgetName::SettingPanel}));
+    EXPECT_EQ(manager->GetTopWidget(), upper.Get());
+    world.RunFor(2);
+    EXPECT_EQ(StackIds(), (std::vector{WidgetName::SettingPanel}));
+    EXPECT_FALSE(lower);
+    EXPECT_FALSE(upper);
+}
+
 TEST_F(PanelScreensTest, MissionIntroWritesItsTextsFliesToItsTargetsAndCloses) {
     const struct {
         int reward;

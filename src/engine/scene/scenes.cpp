@@ -321,6 +321,11 @@ void Scenes::SetBuildListPath(std::filesystem::path file) {
     BL().read = false;
 }
 
+void Scenes::ResetBuildListPath() {
+    BL().explicitPath.reset();
+    BL().read = false;
+}
+
 std::filesystem::path Scenes::BuildListPath() {
     if (BL().explicitPath) return *BL().explicitPath;
     return Resources::Root().parent_path() / "scenes" / "build.json";

@@ -33,6 +33,8 @@ class Scenes {
 public:
     // The build list file (default: <resource root>/../scenes/build.json); re-read when changed.
     static void SetBuildListPath(std::filesystem::path file);
+    // Forgets a path set above: the build list is again the one beside the resource root.
+    static void ResetBuildListPath();
     static std::filesystem::path BuildListPath();
     // Scene names in build order (empty, with a log line, when the list cannot be read).
     static const std::vector<std::string>& BuildList();

@@ -1,6 +1,7 @@
 #include "engine/testing/world.h"
 
 #include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
 
 #include <cstdlib>
 #include <string>
@@ -36,6 +37,8 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     dataDir_ = MakeTempDir();
     previousResourceRoot_ = Resources::Root();
     Resources::SetRoot(options_.resourceRoot / "resources");
+    // A world starts from the build list beside its content, whatever an earlier test set.
+    Scenes::ResetBuildListPath();
     previous_ = CurrentWorld();
     CurrentWorld() = this;
     engine_ = std::make_unique<Engine>(true);
@@ -44,6 +47,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
 World::~World() {
     engine_.reset();
     Resources::SetRoot(previousResourceRoot_);
+    Scenes::ResetBuildListPath();
     CurrentWorld() = previous_;
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);

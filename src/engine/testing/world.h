@@ -2,7 +2,9 @@
 // A headless engine for tests: a manual clock, captured log, a fresh temporary data folder and a chosen
 // resource root. Engine modules install their test stand-ins into it (in-memory prefs, never-filling ads...).
 // Resources load from resourceRoot/resources while the world lives; when it ends the resource root goes back to
-// what it was before the world (also after a test set a root of its own), so no test sees another's root.
+// what it was before the world (also after a test set a root of its own), so no test sees another's root. The
+// build list is the one beside the resource root when the world starts and again when it ends (a test may set
+// another for its own world).
 #include <filesystem>
 #include <functional>
 #include <memory>

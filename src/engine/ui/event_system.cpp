@@ -79,7 +79,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen, bool updateCa
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
         const CanvasItem& it = items[static_cast<size_t>(i)];
         Graphic* g = it.graphic;
-        if (!g->raycastTarget || !it.blocksRaycasts) continue;
+        // A hidden panel (its canvas groups fade it to nothing) takes no hit, as it draws nothing.
+        if (!g->raycastTarget || !it.blocksRaycasts || !(it.alpha > 0)) continue;
         if (it.clipped && !it.clip.Contains(screen) && !(screen.x == it.clip.xMax() || screen.y == it.clip.yMax()))
             continue;
         RectTransform* rt = g->rectTransform();

@@ -6,7 +6,8 @@
 // Each event goes to the first object up the hierarchy with an enabled handler for it. A drag starts once the
 // pointer moved dragThreshold pixels from the press; when a drag starts on another object than the press (a
 // scroll view under a button), the press is released without a click. Canvas groups with blocksRaycasts off
-// let pointers through. While Input's blocked hook is on (an ad overlay) pointers are released without clicks
+// let pointers through, and so does a subtree its canvas groups fade to alpha 0 (a hidden panel draws nothing and
+// takes no hit); an inactive object takes none either. While Input's blocked hook is on (an ad overlay) pointers are released without clicks
 // and nothing is delivered.
 #include <map>
 #include <vector>

@@ -368,7 +368,8 @@ void AdSdk::Initialize() {
         return;
     }
     m.initAsked = true;
-    if (m.sdkKey.empty()) engine::LogWarning("ad SDK: the SDK key is empty; the simulated SDK runs without one");
+    // The shipped settings name no key (the simulated SDK needs none): an info line, so normal play logs no warning.
+    if (m.sdkKey.empty()) engine::Log("ad SDK: the SDK key is empty; the simulated SDK runs without one");
     const bool fails = m.config.initFails;
     m.Schedule(m.config.initDelay, [&m, fails] {
         m.initialized = !fails;

@@ -2,9 +2,11 @@
 // ends, whatever root the test set meanwhile: no test sees the root of another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/scene/resources.h"
+#include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/testing/world.h"
 #include "scene_test_support.h"
@@ -50,6 +52,19 @@ TEST(WorldResourceRoot, EndingWorldsRestoreThePreviousRootInOrderEvenAfterATestC
     }
     EXPECT_EQ(Resources::Root(), outside);
     Resources::SetRoot(kAssets / "resources");
+}
+
+// A build list set by one test's world is gone in the next: each world starts from the list beside its content.
+TEST(WorldResourceRoot, EveryWorldStartsFromTheBuildListBesideItsContent) {
+    {
+        engine::testing::World first;
+        engine::Scenes::SetBuildListPath(scenetest::FixtureDir() / "scenes" / "build.json");
+        EXPECT_EQ(engine::Scenes::BuildListPath(), scenetest::FixtureDir() / "scenes" / "build.json");
+    }
+    engine::testing::World second;
+    EXPECT_EQ(engine::Scenes::BuildListPath(), kAssets / "scenes" / "build.json");
+    const auto& names = engine::Scenes::BuildList();
+    EXPECT_NE(std::find(names.begin(), names.end(), "Garage"), names.end()) << "the shipped list is read";
 }
 
 }  // namespace

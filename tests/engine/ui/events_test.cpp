@@ -66,21 +66,43 @@ TEST_F(ButtonFixture, HigherSortingCanvasWinsOverHierarchy) {
     EXPECT_EQ(low, 0);
 }
 
-TEST_F(ButtonFixture, CanvasGroupWithoutRaycastsLetsTheClickThrough) {
-    int under = 0, over = 0;
-    MakeButton("under", root(), {0, 0}, &under);
-    Button* top = MakeButton("over", root(), {0, 0}, &over);
-    auto* group = top->gameObject()->AddComponent<CanvasGroup>();
-    group->blocksRaycasts = false;
-    Click({400, 300});
-    EXPECT_EQ(under, 1);
-    EXPECT_EQ(over, 0);
-    // A non-interactable group still blocks, but its button gets nothing.
-    group->blocksRaycasts = true;
-    group->interactable = false;
-    Click({400, 300});
-    EXPECT_EQ(under, 1);
-    EXPECT_EQ(over, 0);
+// A panel over a button: whether the click reaches the panel's button, the one beneath, or neither.
+TEST_F(ButtonFixture, APanelThatIsHiddenOrLetsPointersThroughTakesNoClick) {
+    struct Case {
+        const char* what;
+        float alpha;          // the panel's canvas group
+        bool blocksRaycasts;
+        bool interactable;
+        bool panelActive;
+        bool groupOnButton;   // the group sits on the button itself, not on the panel above it
+        int wantUnder, wantOver;
+    };
+    const Case cases[] = {
+        {"a shown panel", 1, true, true, true, false, 0, 1},
+        {"a half-faded panel", 0.5f, true, true, true, false, 0, 1},
+        {"a panel faded out", 0, true, true, true, false, 1, 0},
+        {"a button faded out", 0, true, true, true, true, 1, 0},
+        {"a panel letting pointers through", 1, false, true, true, false, 1, 0},
+        {"an inactive panel", 1, true, true, false, false, 1, 0},
+        {"a non-interactable panel blocks but its button gets nothing", 1, true, false, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int under = 0, over = 0;
+        Button* below = MakeButton("under", root(), {0, 0}, &under);
+        auto* panel = MakeRect("panel", root(), {800, 600}, {0, 0});
+        Button* top = MakeButton("over", panel, {0, 0}, &over);
+        auto* group = (c.groupOnButton ? top->gameObject() : panel->gameObject())->AddComponent<CanvasGroup>();
+        group->alpha = c.alpha;
+        group->blocksRaycasts = c.blocksRaycasts;
+        group->interactable = c.interactable;
+        panel->gameObject()->SetActive(c.panelActive);
+        Click({400, 300});
+        EXPECT_EQ(under, c.wantUnder);
+        EXPECT_EQ(over, c.wantOver);
+        engine::DestroyImmediate(panel->gameObject());
+        engine::DestroyImmediate(below->gameObject());
+    }
 }
 
 TEST_F(ButtonFixture, DisabledOrNonInteractableButtonGetsNothing) {

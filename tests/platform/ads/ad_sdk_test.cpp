@@ -103,7 +103,7 @@ TEST_F(AdSdkTest, InitFailureIsReportedAndLoadsFailAsNotInitialised) {
 TEST_F(AdSdkTest, EmptyKeyStartsWithAWarningAndNeverLogsTheKey) {
     engine::LogCapture log;
     sdk().Initialize();
-    EXPECT_TRUE(log.ContainsAt(engine::LogLevel::Warning, "SDK key is empty"));
+    EXPECT_TRUE(log.ContainsAt(engine::LogLevel::Info, "SDK key is empty"));
 
     AdSdk::ResetForTests();
     log.Clear();
