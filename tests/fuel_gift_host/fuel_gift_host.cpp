@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     auto find = [](const char* path) { return engine::GameObject::Find(path); };
     app::SetFrameHook([&](long, app::FrameControl& c) {
         const double settled = now() - since;
-        if (now() > 150) {
+        if (now() > 110) {
             stoppedAt = "stage " + std::to_string(stage);
             c.quit = true;
             return;
@@ -164,8 +164,14 @@ int main(int argc, char** argv) {
             case 6: {  // the dialog over the level, game time held
                 auto* gift = engine::FindObjectOfType<FlyRewardControl>();
                 auto* dialog = gift ? gift->dialogPanel_FlyReward.Get() : nullptr;
-                if (!dialog || !dialog->gameObject()->activeInHierarchy()) since = now();
-                else if (settled > 1.0) {
+                if (!dialog || !dialog->gameObject()->activeInHierarchy()) {
+                    // The click was taken by something else (an ad over the level): try again.
+                    if (settled > 3.0) {
+                        stage = 5;
+                        since = now();
+                        shot = pressed = false;
+                    }
+                } else if (settled > 1.0) {
                     dialogFroze = TimeManager::scale() == 0;
                     c.savePicture = (out / "gift_dialog.png").string();
                     c.quit = true;
