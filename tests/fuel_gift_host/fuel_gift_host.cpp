@@ -24,6 +24,7 @@
 #include "engine/ui/rect_transform.h"
 #include "metagame/fly_reward.h"
 #include "metagame/fuel.h"
+#include "platform/ads/ad_sdk.h"
 
 namespace {
 
@@ -115,6 +116,11 @@ int main(int argc, char** argv) {
             c.quit = true;
             return;
         }
+        // A full-screen ad holds the game time: close it as a player would.
+        if (platform::ads::AdSdk::Instance().IsShowing()) {
+            platform::ads::AdSdk::Instance().Close();
+            return;
+        }
         switch (stage) {
             case 0:  // the garage with the tank nearly empty: the gauge warns; +
                 if (Active() != "Garage") since = now();
@@ -189,5 +195,6 @@ int main(int argc, char** argv) {
                  dialogFroze ? "froze the game" : "left the game running", static_cast<int>(giftX),
                  static_cast<int>(giftY));
     if (code != 0) return code;
-    return stage >= 7 && oilAfter == oilBefore + 50 && dialogFroze ? 0 : 3;
+    // The coin route adds 50 units; the refill clock may add one more (a unit every 6 s) on a slow machine.
+    return stage >= 7 && oilAfter >= oilBefore + 50 && oilAfter <= oilBefore + 51 && dialogFroze ? 0 : 3;
 }
