@@ -108,6 +108,13 @@ bool PumpSdlEvents(engine::Engine& eng) {
                 if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
                     p.steer = v;
                     engine::Input::SetAxis("Horizontal", p.steer);
+                    engine::Input::SetAxis("CraneHorizontal", v);  // crane work: left stick slews and luffs,
+                } else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                    engine::Input::SetAxis("CraneArmVertical", -v);
+                } else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) {  // the right one telescopes and hauls
+                    engine::Input::SetAxis("CraneStretchVertical", v);
+                } else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY) {
+                    engine::Input::SetAxis("CraneCordVertical", -v);
                 } else if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ||
                            ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
                     (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ? p.gas : p.reverse) = std::max(0.0f, v);

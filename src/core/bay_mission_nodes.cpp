@@ -13,6 +13,7 @@
 #include "metagame/mode_info.h"
 #include "ui/sound_setting.h"
 #include "vehicles/car_lights_ctrl.h"
+#include "vehicles/cargo_handling.h"
 #include "vehicles/party_bus.h"
 #include "vehicles/vehicle_type.h"
 #include "vehicles/vehicle_type_camera_list.h"
@@ -125,7 +126,9 @@ void GetBodyNode::Describe(engine::TypeBuilder<GetBodyNode>& t) {
 void GetBodyNode::MissionInit() {
     MissionNode::MissionInit();
     SetBayActive(parkAre.Get(), false);
-    // The loads of a waiting body come with the cargo slots, which this build does not carry yet.
+    // The body waiting in the bay gets its loads.
+    if (CargoZoneInVehicleRandom* slots = GetComponentInChildren<CargoZoneInVehicleRandom>(true))
+        slots->CreateRandomCargo(ruinCarCount, cargoCount);
 }
 
 void GetBodyNode::MissionStart() {

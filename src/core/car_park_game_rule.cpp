@@ -50,6 +50,8 @@
 #include "vehicles/good_triger.h"
 #include "vehicles/party_bus.h"
 #include "vehicles/pipe_mission_manager.h"
+#include "vehicles/crane_control.h"
+#include "core/staging_nodes.h"
 #include "vehicles/vehicle_type.h"
 #include "vehicles/vehicle_type_camera_list.h"
 
@@ -62,6 +64,8 @@ void CarParkGameRule::Describe(engine::TypeBuilder<CarParkGameRule>& t) {
     t.Field("cameraList", &CarParkGameRule::cameraList);
     t.Field("userCar", &CarParkGameRule::userCar);
     t.Field("craneTruckVehicleType", &CarParkGameRule::craneTruckVehicleType);
+    t.Field("userCraneTruckCrane", &CarParkGameRule::userCraneTruckCrane);
+    t.Field("pipeSimulateNode", &CarParkGameRule::pipeSimulateNode);
     t.Field("uiCtrl", &CarParkGameRule::uiCtrl);
     t.Field("time", &CarParkGameRule::time);
     t.Field("truckMissionManager", &CarParkGameRule::truckMissionManager);
@@ -109,6 +113,8 @@ void CarParkGameRule::Describe(engine::TypeBuilder<CarParkGameRule>& t) {
     t.Method("ParkComplete", &CarParkGameRule::ParkComplete);
     t.Method("OutSide", &CarParkGameRule::OutSide);
     t.Method("GoodChange", &CarParkGameRule::GoodChange);
+    t.Method("ForceReleaseWaterPipe", &CarParkGameRule::ForceReleaseWaterPipe);
+    t.Method("StartSimulateFluid", &CarParkGameRule::StartSimulateFluid);
     t.Method("BusPeopleGoInOver", &CarParkGameRule::BusPeopleGoInOver);
     t.Method("MissionComplete", &CarParkGameRule::MissionComplete);
     t.Method("HitSomeThing", &CarParkGameRule::HitSomeThing);
@@ -620,7 +626,13 @@ void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, fl
     VehicleType* current = currentVehicleType.Get();
     VehicleTypeCameraList* views = cameraList.Get();
     if (target == nullptr) {
-        if (current != nullptr) current->ToggleVehicleType(false, false);
+        if (current != nullptr) {
+            current->ToggleVehicleType(false, false);
+            if (NowMode() == ModeTypes::Crane) {
+                if (CraneControl* crane = current->targetCrane.Get()) crane->canControl = true;
+                else engine::Log("ChangeVehicle: the current vehicle has no crane to keep controllable", this);
+            }
+        }
         if (views != nullptr) {
             if (VehicleTypeCameraData* set = views->GetCurrentVehicleCameraData()) set->isCurrentVehicle = false;
             views->ToggleTargetControl();
@@ -632,16 +644,20 @@ void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, fl
         engine::LogError("Can not find Target Vehicle", this);
         return;
     }
-    // The vehicles have no crane part yet: every vehicle takes the driving branch.
     if (found == current) {
-        // Already driven: nothing changes, the camera included.
-        if (found->canControl()) return;
-        found->ToggleVehicleType(true, false);
+        if (!found->targetCrane) {
+            // Already driven: nothing changes, the camera included.
+            if (found->canControl()) return;
+            found->ToggleVehicleType(true, false);
+        } else {
+            found->ToggleVehicleType(!isCraneControl, isCraneControl);
+        }
         FreshPlayerTarget(found, isCraneControl, cameraDelay);
         return;
     }
     if (current != nullptr) current->ToggleVehicleType(false, false);
-    found->ToggleVehicleType(true, false);
+    if (!found->targetCrane) found->ToggleVehicleType(true, false);
+    else found->ToggleVehicleType(!isCraneControl, isCraneControl);
     if (current != nullptr)
         if (engine::CarController* old = current->targetVehicle.Get()) old->SetEnabled(false);
     if (engine::CarController* now = found->targetVehicle.Get()) now->SetEnabled(true);
@@ -650,6 +666,24 @@ void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, fl
     FreshPlayerTarget(found, isCraneControl, cameraDelay);
     engine::Input::SetButton("Jump", false);
     engine::Input::ClearAxis("Jump");
+}
+
+CraneControl* CarParkGameRule::CurrentCraneControl() const { return userCraneTruckCrane.Get(); }
+
+void CarParkGameRule::ForceReleaseWaterPipe(const Notification&) {
+    if (NowMode() != ModeTypes::Crane) return;
+    VehicleType* current = currentVehicleType.Get();
+    CraneControl* crane = current != nullptr ? current->targetCrane.Get() : nullptr;
+    if (crane == nullptr) return;
+    // The held pipe goes back to the pipe puzzle once that puzzle handles released pieces.
+    if (DiscControl* d = crane->disc.Get()) d->ForceReleaseTarget();
+}
+
+void CarParkGameRule::StartSimulateFluid(const Notification&) {
+    PipeSimulateFluidNode* node = pipeSimulateNode.Get();
+    if (node == nullptr) return;
+    if (CarParkUICtrl* ui = uiCtrl.Get()) ui->ToggleStartFluidButton(false);
+    node->StartSimulateFluid();
 }
 
 void CarParkGameRule::FreshPlayerTarget(VehicleType* target, bool isCraneControl, float delayTime) {
@@ -667,9 +701,10 @@ void CarParkGameRule::FreshPlayerTarget(VehicleType* target, bool isCraneControl
         if (CarLightsCtrl* lights = userCarLightsCtrl()) lights->ChangeOtherView();
         if (!followCameraCull) followCameraCull = cam->GetComponentInChildren<CameraCullByDistanceWithLayer>();
         if (VehicleTypeCameraList* list = cameraList.Get()) list->CheckCameraCullConf(followCameraCull.Get());
-        // No vehicle has a crane yet, so the city's water-edge colliders always come back.
+        const VehicleType* now = currentVehicleType.Get();
+        const bool craneWork = isCraneControl && now != nullptr && now->targetCrane;
         if (NotificationCenter* bus = NotificationCenter::DefaultCenter())
-            bus->PostNotification(this, "ShowCityWaterSroundCollider");
+            bus->PostNotification(this, craneWork ? "HideCityWaterSroundCollider" : "ShowCityWaterSroundCollider");
     };
     if (delayTime > 0) Invoke(follow, delayTime, "ChangeVehicleCamera");
     else follow();
@@ -691,7 +726,9 @@ void CarParkGameRule::ChangeFreeModeVehicle(bool craneFlag) {
 
 void CarParkGameRule::CameraNextChange() {
     VehicleType* current = currentVehicleType.Get();
-    if (current == nullptr || !current->canControl()) return;
+    if (current == nullptr) return;
+    const CraneControl* crane = current->targetCrane.Get();
+    if (!current->canControl() && !(crane && crane->canControl)) return;
     VehicleTypeCameraList* views = cameraList.Get();
     SmoothFollow* cam = followCamera.Get();
     if (views == nullptr || cam == nullptr) return;

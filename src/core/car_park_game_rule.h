@@ -23,6 +23,8 @@ class MiniMap;
 class ToggleFlare;
 class TrafficNavigation;
 class CarParkUICtrl;
+class CraneControl;
+class PipeSimulateFluidNode;
 class PartyBus;
 class PipeMissionManager;
 class SmoothFollow;
@@ -51,6 +53,8 @@ class CarParkGameRule : public engine::Component {
     engine::Ref<VehicleTypeCameraList> cameraList;   // the view lists per vehicle role
     engine::Ref<engine::CarController> userCar;      // the player's road vehicle
     engine::Ref<VehicleType> craneTruckVehicleType;
+    engine::Ref<CraneControl> userCraneTruckCrane;    // the crane of the player's crane truck
+    engine::Ref<PipeSimulateFluidNode> pipeSimulateNode;  // the water step waiting for the start button
     engine::Ref<CarParkUICtrl> uiCtrl;               // the level screen
     float time = 100;                                // the level clock in seconds; 1 once the content is loaded
     engine::Ref<TruckMissionManager> truckMissionManager;
@@ -140,6 +144,11 @@ class CarParkGameRule : public engine::Component {
     void GoodChange(const Notification& n);
     void BusPeopleGoInOver(const Notification& n);
     void MissionComplete(const Notification& n);
+    // Crane levels: the crane of the current vehicle drops its load / the waiting water step starts its flow.
+    void ForceReleaseWaterPipe(const Notification& n);
+    void StartSimulateFluid(const Notification& n);
+    // The crane of the player's crane truck.
+    CraneControl* CurrentCraneControl() const;
     void HitSomeThing(const Notification&) {}
 
     // Crash message, fail panel 2 s of real time later.

@@ -1,5 +1,7 @@
 #include "core/vehicle_mission_nodes.h"
 
+#include "core/smooth_follow.h"
+
 #include <algorithm>
 
 #include "core/bay_mission_nodes.h"
@@ -8,6 +10,7 @@
 #include "core/connect_body_to_truck.h"
 #include "core/main.h"
 #include "core/park_area.h"
+#include "core/smooth_follow.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/core/game_object.h"
@@ -20,6 +23,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "metagame/mode_info.h"
 #include "ui/sound_setting.h"
+#include "vehicles/cargo_handling.h"
 #include "vehicles/vehicle_type.h"
 
 namespace {
@@ -134,9 +138,12 @@ void SetCarPositionNode::SetCarPosition() {
         } else if (VehicleType* tv = targetVehicle.Get()) {
             vehicle = engine::Instantiate(tv->gameObject(), self->position(), self->rotation());
             takeControl(vehicle);
-            // Ships carry their loads in cargo slots, which this build does not have yet.
-            if (vehicle && nowCarType == CarType::Ship)
-                engine::LogError("CargoZoneInVehicleRandom missing on the ship " + vehicle->name(), this);
+            if (vehicle && nowCarType == CarType::Ship) {
+                if (auto* slots = vehicle->transform()->GetComponentInChildren<CargoZoneInVehicleRandom>(true))
+                    slots->CreateRandomCargo(ruinCarCount, cargoCount);
+                else
+                    engine::LogError("CargoZoneInVehicleRandom missing on the ship " + vehicle->name(), this);
+            }
         }
         break;
     }
@@ -150,6 +157,10 @@ void SetCarPositionNode::SetCarPosition() {
             rb->SetAngularVelocity(engine::Vector3(0, 0, 0));
         }
         placed_ = vehicle;
+        // The chase camera starts behind the placed vehicle rather than swinging round from where it stood.
+        if (SmoothFollow* cam = rule ? rule->followCamera.Get() : nullptr)
+            if (engine::Transform* followed = cam->target.Get(); followed && (followed == t || followed->IsChildOf(t)))
+                cam->Snap();
     }
     MissionComplete();
 }

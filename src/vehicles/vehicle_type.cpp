@@ -4,10 +4,12 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_controller.h"
+#include "vehicles/crane_control.h"
 
 ENGINE_COMPONENT(VehicleType, engine::Component)
 void VehicleType::Describe(engine::TypeBuilder<VehicleType>& t) {
     t.Field("targetVehicle", &VehicleType::targetVehicle);
+    t.Field("targetCrane", &VehicleType::targetCrane);
     t.Field("vehicleTypeId", &VehicleType::vehicleTypeId);
 }
 
@@ -28,7 +30,16 @@ VehicleType* VehicleType::GetVehicle(const std::string& id, bool initList) {
     return nullptr;
 }
 
-void VehicleType::ToggleVehicleType(bool controlFlag, bool) { ToggleVehicleControl(controlFlag); }
+void VehicleType::ToggleVehicleType(bool controlFlag, bool isCraneControl) {
+    CraneControl* crane = targetCrane.Get();
+    if (!crane || isCraneControl) ToggleVehicleControl(controlFlag);
+    else if (!controlFlag) ToggleVehicleControl(false);
+    if (!crane) return;
+    engine::Ref<VehicleType> self(this);
+    crane->ChangeControl(isCraneControl, {"ToggleVehicleControl", [self, controlFlag] {
+                                              if (VehicleType* v = self.Get()) v->ToggleVehicleControl(controlFlag);
+                                          }});
+}
 
 void VehicleType::ToggleVehicleControl(bool controlFlag) {
     if (engine::CarController* car = targetVehicle.Get()) car->SetPlayerInput(controlFlag);
@@ -41,6 +52,7 @@ void VehicleType::ClosedAllVehicle() {
 }
 
 bool VehicleType::canControl() const {
+    if (const CraneControl* crane = targetCrane.Get(); crane && crane->canControl) return true;
     const engine::CarController* car = targetVehicle.Get();
     return car && car->playerInput();
 }
@@ -50,13 +62,16 @@ engine::Rigidbody* VehicleType::Rigid() const {
     return car ? car->rigidbody() : nullptr;
 }
 
-engine::Transform* VehicleType::CameraTarget(bool) const {
+engine::Transform* VehicleType::CameraTarget(bool isCraneControl) const {
+    if (const CraneControl* crane = targetCrane.Get(); crane && isCraneControl)
+        if (engine::Transform* t = crane->craneCameraTarget.Get()) return t;
     const engine::CarController* car = targetVehicle.Get();
     return car ? car->transform() : nullptr;
 }
 
 void VehicleType::Awake() {
     if (!targetVehicle) targetVehicle = GetComponent<engine::CarController>();
+    if (!targetCrane) targetCrane = GetComponent<CraneControl>();
     if (vehicleTypeId.empty()) vehicleTypeId = gameObject()->name();
 }
 

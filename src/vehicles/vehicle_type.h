@@ -3,6 +3,8 @@
 // player control. A static registry finds the loaded vehicles by identity: vehicleTypeId is a stable string set
 // by the vehicle's template, so every copy of one template shares it and it outlives any one vehicle.
 // A vehicle without player control is held in place every frame (it may fall, never roll or turn).
+// The kind follows from the parts: car controller alone = road vehicle, with a crane = crane truck, crane alone =
+// stationary crane.
 #include <vector>
 
 #include <string>
@@ -16,10 +18,13 @@ class Rigidbody;
 class Transform;
 }  // namespace engine
 
+class CraneControl;
+
 class VehicleType : public engine::Component {
     ENGINE_TYPE(VehicleType)
 
     engine::Ref<engine::CarController> targetVehicle;  // the car controller on this object, or none
+    engine::Ref<CraneControl> targetCrane;              // the crane on this object, or none
     std::string vehicleTypeId;  // the identity missions and the level name it by (the object's name when unset)
 
     // The registry: filled lazily from the loaded scenes by GetVehicle.
@@ -32,20 +37,21 @@ class VehicleType : public engine::Component {
     static VehicleType* GetVehicle(const VehicleType* like, bool initList) {
         return GetVehicle(like ? like->vehicleTypeId : std::string(), initList);
     }
-    // Gives or takes player control (no crane yet: the car part only).
+    // Gives or takes player control. A crane vehicle hands over through its crane: driving control goes off at
+    // once when crane work begins and comes back only once the crane has folded.
     void ToggleVehicleType(bool controlFlag, bool isCraneControl);
-    // Sets the car controller's player-input switch, when there is one.
+    // Sets the car controller's player-input switch, when there is one (the crane is never touched here).
     void ToggleVehicleControl(bool controlFlag);
     // Takes control from every registered vehicle still alive, without scanning the scene again.
     static void ClosedAllVehicle();
-    // Whether any part accepts player control.
+    // Whether any part (crane, car controller) accepts player control.
     bool canControl() const;
     // The body that cargo slots are matched against: the car controller's body, or none.
     engine::Rigidbody* Rigid() const;
-    // The transform the chase camera follows: the car controller's, or none.
+    // The transform the chase camera follows: the crane's camera anchor in crane work, else the car controller's.
     engine::Transform* CameraTarget(bool isCraneControl) const;
 
-    // Fills targetVehicle from the own object and the identity from its name when unset.
+    // Fills targetVehicle and targetCrane from the own object and the identity from its name when unset.
     void Awake() override;
     // Holds a vehicle without control in place.
     void Update() override;

@@ -81,6 +81,11 @@ struct State {
         DefineDefault("Jump", {}, {KeyCode::Space});
         DefineDefault("Submit", {}, {KeyCode::Return});
         DefineDefault("Cancel", {}, {KeyCode::Escape});
+        // Crane work: slew, luff, telescope, cord (positive hauls in).
+        DefineDefault("CraneHorizontal", {KeyCode::J}, {KeyCode::L});
+        DefineDefault("CraneArmVertical", {KeyCode::K}, {KeyCode::I});
+        DefineDefault("CraneStretchVertical", {KeyCode::U}, {KeyCode::O});
+        DefineDefault("CraneCordVertical", {KeyCode::F}, {KeyCode::R});
     }
     void DefineDefault(const char* name, std::vector<KeyCode> neg, std::vector<KeyCode> pos) {
         Axis& a = axes[name];

@@ -41,16 +41,24 @@ VEHICLES = [
     dict(name="car2", kind="car", width=1.8, length=4.4, body_h=0.55, body_bottom=-0.15, nose=0.45,
          cabin_h=0.45, cabin_len=2.2, cabin_z=-0.3, cabin_taper=0.45, half_track=0.8, front_z=1.45,
          rear_z=-1.4, wheel_r=0.34, wheel_w=0.25, mass=1300, motor=2000, top=75, steer=34,
-         paint="#D62A2A", wheel_look="standard"),
+         paint="#2A5BD6", wheel_look="standard"),
     dict(name="car3", kind="car", width=1.9, length=4.3, body_h=0.48, body_bottom=-0.18, nose=0.6,
          cabin_h=0.38, cabin_len=1.8, cabin_z=-0.45, cabin_taper=0.55, half_track=0.84, front_z=1.45,
          rear_z=-1.35, wheel_r=0.35, wheel_w=0.3, mass=1250, motor=2600, top=90, steer=38,
-         paint="#D62A2A", wheel_look="sport"),
+         paint="#E8C61E", wheel_look="sport"),
     dict(name="truck1", kind="truck", width=2.3, length=7.2, body_h=0.5, body_bottom=0.05, nose=0.1,
          cabin_h=1.5, cabin_len=1.9, cabin_z=2.45, cabin_taper=0.15, half_track=0.95, front_z=2.5,
          rear_z=-1.9, rear2_z=-3.0, wheel_r=0.5, wheel_w=0.32, mass=5200, motor=9000, top=70, steer=30,
          cargo_len=4.9, cargo_h=1.6, paint="#2A7BD6", wheel_look="standard"),
+    # The crane truck: a truck chassis with a flat deck carrying the crane (crane_parts below).
+    dict(name="crane1", kind="crane", width=2.4, length=8.0, body_h=0.55, body_bottom=0.05, nose=0.1,
+         cabin_h=1.45, cabin_len=1.8, cabin_z=2.9, cabin_taper=0.15, half_track=1.0, front_z=2.9,
+         rear_z=-1.6, rear2_z=-2.9, wheel_r=0.52, wheel_w=0.34, mass=9000, motor=15000, top=60, steer=28,
+         paint="#E8A317", wheel_look="standard"),
 ]
+
+# Deceleration (m/s^2) of the engine braking a released car, shared by the driven (rear) wheels.
+ENGINE_BRAKE = 1.6
 
 WHEEL_LOOKS = {
     # name: (rim colour, spoke/hole colour, spokes, hub colour)
@@ -456,7 +464,8 @@ def bus_template(v, model, body_mat, wheel_mat):
     components = [
         {"type": "Rigidbody", "mass": v["mass"], "centerOfMass": [0, r(y0 + 0.1), 0], "angularDrag": 0.05},
         {"type": "CarController", "frontWheels": front, "rearWheels": rear, "motorTorque": v["motor"],
-         "brakeTorque": r(v["mass"] * 2.6), "handbrakeTorque": r(v["mass"] * 5), "topSpeed": v["top"],
+         "brakeTorque": r(v["mass"] * 2.6), "handbrakeTorque": r(v["mass"] * 5),
+         "engineBrakeTorque": r(ENGINE_BRAKE * v["mass"] * wr / len(rear)), "topSpeed": v["top"],
          "maxSteerAngle": v["steer"]},
         {"type": "VehicleType", "targetVehicle": {"$ref": ".", "$component": "CarController"},
          "vehicleTypeId": name},
@@ -527,6 +536,9 @@ RIG_COLOURS = {
     "steel": ([0.62, 0.64, 0.68, 1.0], False),
     "knob": ([0.85, 0.1, 0.08, 1.0], False),
     "marker": ([1.0, 0.0, 1.0, 1.0], True),
+    "wood": ([0.62, 0.45, 0.25, 1.0], False),
+    "cardboard": ([0.78, 0.64, 0.42, 1.0], False),
+    "pipe": ([0.3, 0.55, 0.7, 1.0], False),
 }
 
 # The operator's bones (metres): shoulder to elbow, elbow to wrist.
@@ -571,7 +583,30 @@ def rig_parts():
     p["RigHook"] = (box_part((0, -0.15, 0), (0.12, 0.3, 0.12)), "dark")
     p["RigCylinder"] = (box_part((0, 0, 0.3), (0.15, 0.15, 0.6)), "steel")
     p["RigPiston"] = (box_part((0, 0, -0.3), (0.07, 0.07, 0.62)), "dark")
+    # Crane truck: turntable, boom in three sections (reaching along +z of the arm frame), outriggers, cord
+    # (unit tall, stretched by CraneCordLine), hook block; and the cargo the crane lifts.
+    p["CraneTurntable"] = (box_part((0, 0.3, 0), (1.9, 0.6, 2.0)), "machine")
+    p["CraneCab"] = (box_part((0.65, 0.95, 0.35), (0.6, 0.7, 0.9)), "machine")
+    p["CraneBoom"] = (box_part((0, 0, 2.2), (0.55, 0.55, 4.6)), "machine")
+    p["CraneSeg1"] = (box_part((0, 0, 2.1), (0.42, 0.42, 4.4)), "steel")
+    p["CraneSeg2"] = (box_part((0, 0, 2.1), (0.3, 0.3, 4.4)), "machine")
+    p["CraneHead"] = (box_part((0, -0.15, 0), (0.36, 0.5, 0.36)), "dark")
+    p["CraneOutrigger"] = (box_part((0, 0, 0), (1.2, 0.22, 0.22)), "steel")
+    p["CraneLeg"] = (box_part((0, -0.3, 0), (0.16, 0.8, 0.16)), "steel")
+    p["CranePad"] = (box_part((0, -0.72, 0), (0.45, 0.05, 0.45)), "dark")
+    p["CraneCord"] = (box_part((0, 0, 0), (0.07, 1.0, 0.07)), "dark")
+    p["CraneHook"] = (box_part((0, 0, 0), (0.5, 0.35, 0.5)), "knob")
+    p["CraneHookPin"] = (box_part((0, -0.3, 0), (0.12, 0.3, 0.12)), "dark")
+    for name, (w, h, l), mat in CARGO_LOOKS:
+        p[name] = (box_part((0, h / 2, 0), (w, h, l)), mat)
+    p["PalletBase"] = (box_part((0, 0.07, 0), (1.2, 0.14, 1.0)), "wood")
+    p["PalletLoad"] = (box_part((0, 0.5, 0), (1.0, 0.72, 0.85)), "cardboard")
     return p
+
+
+# The cargo the crane lifts: (mesh, (width, height, length), material); the pallet is built from two meshes.
+CARGO_LOOKS = [("Crate", (1.2, 1.1, 1.6), "wood"), ("Pipe", (0.7, 0.7, 4.0), "pipe")]
+CARGO_SIZES = {"Crate": (1.2, 1.1, 1.6), "Pallet": (1.2, 0.86, 1.0), "Pipe": (0.7, 0.7, 4.0)}
 
 
 RIG_MODEL = "Models/Rigs/Rigs"
@@ -720,6 +755,152 @@ def test_rig_template():
     }
 
 
+# ---------------------------------------------------------------------------------------------------------
+# The crane truck and the cargo it lifts.
+def limit_box(name, size, center=(0, 0, 0), gap=0.1, thickness=0.1):
+    """Six trigger slabs boxed around `size` (CraneLimitTriggerCombos with Forward ... Down)."""
+    hx, hy, hz = size[0] / 2, size[1] / 2, size[2] / 2
+    sides = [("Forward", (0, 0, hz + gap), (size[0], size[1], thickness)),
+             ("Backward", (0, 0, -(hz + gap)), (size[0], size[1], thickness)),
+             ("Left", (-(hx + gap), 0, 0), (thickness, size[1], size[2])),
+             ("Right", (hx + gap, 0, 0), (thickness, size[1], size[2])),
+             ("Up", (0, hy + gap, 0), (size[0], thickness, size[2])),
+             ("Down", (0, -(hy + gap), 0), (size[0], thickness, size[2]))]
+    kids = [{"name": n, "layer": "Ignore Raycast", "transform": {"position": [r(c) for c in pos], "scale": [r(c) for c in sc]},
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1, 1, 1]}, {"type": "CraneLimitTrigger"}]}
+            for n, pos, sc in sides]
+    return {"name": name, "transform": {"position": [r(c) for c in center]},
+            "components": [{"type": "CraneLimitTriggerCombos", "limitSize": [r(c) for c in size],
+                            "limitInterval": [gap, thickness]}],
+            "children": kids}
+
+
+def cargo_template(kind):
+    """A liftable cargo named "good": a body resting on its bottom face, its limit box, its look."""
+    w, h, l = CARGO_SIZES[kind]
+    if kind == "Pallet":
+        looks = [rig_mesh("Base", "PalletBase"), rig_mesh("Load", "PalletLoad")]
+    else:
+        looks = [rig_mesh("Look", kind)]
+    mass = {"Crate": 300, "Pallet": 200, "Pipe": 400}[kind]
+    return {
+        "$comment": f"Generated by src/tools/modelgen/modelgen.py: a {kind.lower()} the crane lifts ({w} x {h} x {l} m, "
+                    f"{mass} kg); its origin is the middle of its bottom face, where the hook's connect point holds it.",
+        "name": "good",
+        "components": [
+            {"type": "Rigidbody", "mass": mass, "angularDrag": 0.5},
+            {"type": "BoxCollider", "center": [0, r(h / 2), 0], "size": [w, h, l]},
+            {"type": "Cargocontrol", "cargoSize": [w, h, l], "cargoType": 0},
+        ],
+        "children": looks + [limit_box("Limits", (w, h, l), (0, h / 2, 0))],
+    }
+
+
+def crane_parts_children():
+    """The crane on the truck's deck: CraneRoot > Turntable > ArmFrame > ArmPivot (boom, telescope Seg1/Seg2, Tip);
+    the cord hangs from CordRoot (moved onto the tip every frame) through CordAxis (turned over, so the cord end's
+    value is the cord length) to CordEnd; the Disc follows CordEnd."""
+    def item(path, kind="MoveLocalItem"):
+        return {"$ref": path, "$component": kind}
+    tip = rig_mesh("Tip", "CraneHead", {"position": [0, 0, 4.4]})
+    seg2 = rig_mesh("Seg2", "CraneSeg2", components=[joint("MoveLocalItem", "z", (0, 4), 1.0)], children=[tip])
+    seg1 = rig_mesh("Seg1", "CraneSeg1", components=[joint("MoveLocalItem", "z", (0, 4), 1.0)], children=[seg2])
+    arm = "CraneRoot/Turntable/ArmFrame/ArmPivot"
+    pivot = rig_mesh("ArmPivot", "CraneBoom", components=[joint("RotateLocalItem", "x", (0, 75), 12, 0.0)],
+                     children=[seg1, {"name": "Telescope", "components": [
+                         joint("LineItem", "z", (4.4, 4.4), 1.5, 4.4, initLength=4.4,
+                               connectedItems=[item(arm + "/Seg1"), item(arm + "/Seg1/Seg2")])]}])
+    arm_frame = {"name": "ArmFrame", "transform": {"position": [0, 1.0, 0.7], "euler": [180, 0, 0]}, "children": [pivot]}
+    turntable = rig_mesh("Turntable", "CraneTurntable", components=[joint("RotateLocalItem", "y", (0, 360), 25)],
+                         children=[rig_mesh("Cab", "CraneCab"), arm_frame])
+    cord_end = {"name": "CordEnd", "transform": {"position": [0, 1.2, 0]},
+                "components": [joint("MoveLocalItem", "y", (1, 20), 2.5, 1.2)]}
+    cord_root = {"name": "CordRoot", "transform": {"position": [0, 1.15, -3.7]},
+                 "children": [{"name": "CordAxis", "transform": {"euler": [180, 0, 0]}, "children": [cord_end]}]}
+    cord = rig_mesh("Cord", "CraneCord", components=[{"type": "CraneCordLine", "from": tref(arm + "/Seg1/Seg2/Tip"),
+                                                      "to": tref("CraneRoot/Disc")}])
+    disc = rig_mesh("Disc", "CraneHook", {"position": [0, -0.05, -3.7]},
+                    components=[{"type": "DiscControl",
+                                 "cargoRotationAdjustRoot": tref("CraneRoot/Disc/Adjust"),
+                                 "cargoConnectRoot": tref("CraneRoot/Disc/Adjust/Connect"),
+                                 "cargoAreaTrigger": tref("CraneRoot/Disc/CargoArea"),
+                                 "triggerCombos": [{"$ref": "CraneRoot/Disc/Limits", "$component": "CraneLimitTriggerCombos"}],
+                                 "parkCenterTrigger": {"$ref": "CraneRoot/Disc/Sensor", "$component": "ParkAreaCenterTrigger"}}],
+                    children=[rig_mesh("Pin", "CraneHookPin"),
+                              {"name": "Adjust", "children": [{"name": "Connect", "transform": {"position": [0, -0.5, 0]}}]},
+                              {"name": "CargoArea", "layer": "Ignore Raycast", "transform": {"position": [0, -0.6, 0]},
+                               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.6, 0.3, 0.6]}]},
+                              {"name": "Sensor", "layer": "Ignore Raycast", "transform": {"position": [0, -8, 0]},
+                               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.3, 16, 0.3]},
+                                              {"type": "ParkAreaCenterTrigger"}]},
+                              limit_box("Limits", (0.5, 0.35, 0.5))])
+    root = {"name": "CraneRoot", "transform": {"position": [0, 0.6, -1.4]},
+            "children": [turntable, cord_root, cord, disc, {"name": "CameraTarget", "transform": {"position": [0, 2.5, -3]}}]}
+
+    def outrigger(tag, side, z):
+        sign = -1 if side == "L" else 1
+        limits = (-2.0, -1.0) if sign < 0 else (1.0, 2.0)
+        leg = rig_mesh(f"Leg{tag}", "CraneLeg", {"position": [r(sign * 0.55), 0, 0]},
+                       components=[joint("MoveLocalItem", "y", (-0.2, 0), 0.3, 0.0)],
+                       children=[rig_mesh("Pad", "CranePad")])
+        return rig_mesh(f"Outrigger{tag}", "CraneOutrigger", {"position": [r(sign * 1.0), 0.35, z]},
+                        components=[joint("MoveLocalItem", "x", limits, 0.8, r(sign * 1.0))], children=[leg])
+    rigs = [outrigger("FL", "L", 1.6), outrigger("FR", "R", 1.6), outrigger("RL", "L", -3.6), outrigger("RR", "R", -3.6)]
+
+    def step(path, percent, seconds, kind="MoveLocalItem"):
+        return {"item": item(path, kind), "targetPercent": percent, "targetTime": seconds}
+
+    def group(*steps):
+        return {"parallelAction": list(steps)}
+
+    def sequence(name, steps, groups):
+        return {"name": name, "components": [{"type": "JointItemSequenceAction", "sequenceAction": steps,
+                                              "sequenceActionSynchronization": groups}]}
+    out = lambda tag, sign: 0 if sign < 0 else 100
+    unfold = sequence("Unfold",
+                      [step("OutriggerFL", 0, 1.2), step("OutriggerFL/LegFL", 0, 0.8), step(arm, 30, 2.5, "RotateLocalItem")],
+                      [group(step("OutriggerFR", 100, 1.2), step("OutriggerRL", 0, 1.2), step("OutriggerRR", 100, 1.2)),
+                       group(step("OutriggerFR/LegFR", 0, 0.8), step("OutriggerRL/LegRL", 0, 0.8),
+                             step("OutriggerRR/LegRR", 0, 0.8)),
+                       {}])
+    fold = sequence("Fold",
+                    [step("CraneRoot/Turntable", 0, 6, "RotateLocalItem"), step(arm + "/Telescope", 0, 3, "LineItem"),
+                     step(arm, 0, 2.5, "RotateLocalItem"), step("OutriggerFL/LegFL", 100, 0.8), step("OutriggerFL", 100, 1.2)],
+                    [{}, group(step("CraneRoot/CordRoot/CordAxis/CordEnd", 1, 3)), {},
+                     group(step("OutriggerFR/LegFR", 100, 0.8), step("OutriggerRL/LegRL", 100, 0.8),
+                           step("OutriggerRR/LegRR", 100, 0.8)),
+                     group(step("OutriggerFR", 0, 1.2), step("OutriggerRL", 100, 1.2), step("OutriggerRR", 0, 1.2))])
+    return [root] + rigs + [unfold, fold]
+
+
+def crane_truck_template(v, model, body_mat, wheel_mat):
+    t = bus_template(v, model, body_mat, wheel_mat)
+    arm = "CraneRoot/Turntable/ArmFrame/ArmPivot"
+    t["components"].append({
+        "type": "CraneControl", "canControl": False,
+        "body": {"$ref": "CraneRoot/Turntable", "$component": "RotateLocalItem"},
+        "hander": {"$ref": arm, "$component": "RotateLocalItem"},
+        "stretchHander": {"$ref": arm + "/Telescope", "$component": "LineItem"},
+        "openCraneSequenceAction": {"$ref": "Unfold", "$component": "JointItemSequenceAction"},
+        "closeCraneSequenceAction": {"$ref": "Fold", "$component": "JointItemSequenceAction"},
+        "disc": {"$ref": "CraneRoot/Disc", "$component": "DiscControl"},
+        "discArmConnectTarget": tref(arm + "/Seg1/Seg2/Tip"),
+        "discArmConnectRoot": tref("CraneRoot/CordRoot"),
+        "discCrodItem": {"$ref": "CraneRoot/CordRoot/CordAxis/CordEnd", "$component": "MoveLocalItem"},
+        "craneRotationItemSpeed": [25, 12], "handerStretchItemSpeed": [1.5, 2.5],
+        "craneCameraTarget": tref("CraneRoot/CameraTarget"),
+        "craneRootItem": tref("CraneRoot")})
+    for c in t["components"]:
+        if c["type"] == "VehicleType":
+            c["targetCrane"] = {"$ref": ".", "$component": "CraneControl"}
+    t["children"] += crane_parts_children()
+    t["$comment"] = (f"Generated by src/tools/modelgen/modelgen.py: the crane truck {v['name']} ({v['mass']} kg), "
+                     "driven like a truck and worked as a crane (CraneControl): Unfold puts the four outriggers out "
+                     "and raises the boom, Fold slews home, retracts, lowers and stows them; the hook block "
+                     "CraneRoot/Disc carries one cargo.")
+    return t
+
+
 def dump(path, doc):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as fh:
@@ -746,13 +927,16 @@ def main():
         dump(os.path.join(out, body_mat + ".material.json"), {"shader": "Lit", "color": rgb + [1]})
         dump(os.path.join(out, wheel_mat + ".material.json"),
              {"shader": "Lit", "texture": "Icon/Wheel/" + v["wheel_look"], "cull": "Off"})
-        dump(os.path.join(out, "Bus", name + ".template.json"), bus_template(v, model, body_mat, wheel_mat))
+        maker = crane_truck_template if v["kind"] == "crane" else bus_template
+        dump(os.path.join(out, "Bus", name + ".template.json"), maker(v, model, body_mat, wheel_mat))
         dump(os.path.join(out, "ShowBus", name + ".template.json"), show_template(v, model, body_mat, wheel_mat))
         print("wrote", name)
     os.makedirs(os.path.join(out, "Models/Rigs"), exist_ok=True)
     write_gltf(os.path.join(out, RIG_MODEL + ".gltf"), os.path.join(out, RIG_MODEL + ".bin"), rig_parts(), RIG_COLOURS)
     dump(os.path.join(out, "Rigs", "Operator.template.json"), operator_template())
     dump(os.path.join(out, "Rigs", "JointTestRig.template.json"), test_rig_template())
+    for kind in CARGO_SIZES:
+        dump(os.path.join(out, "Cargo", kind + ".template.json"), cargo_template(kind))
     print("wrote rigs")
 
 

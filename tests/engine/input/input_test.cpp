@@ -170,11 +170,11 @@ TEST_F(InputTest, OnScreenButtonAndArrowKeysDriveTheSameAxis) {
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
 
     // Names no control has set read 0; setting one defines it.
-    EXPECT_FALSE(Input::IsAxisDefined("CraneHorizontal"));
-    EXPECT_EQ(Input::GetAxis("CraneHorizontal"), 0);
-    Input::SetAxis("CraneHorizontal", -0.25f);
-    EXPECT_TRUE(Input::IsAxisDefined("CraneHorizontal"));
-    EXPECT_EQ(Input::GetAxisRaw("CraneHorizontal"), -0.25f);
+    EXPECT_FALSE(Input::IsAxisDefined("BoatThrottle"));
+    EXPECT_EQ(Input::GetAxis("BoatThrottle"), 0);
+    Input::SetAxis("BoatThrottle", -0.25f);
+    EXPECT_TRUE(Input::IsAxisDefined("BoatThrottle"));
+    EXPECT_EQ(Input::GetAxisRaw("BoatThrottle"), -0.25f);
 }
 
 TEST_F(InputTest, KeyboardRampFollowsItsSettings) {
