@@ -249,6 +249,10 @@ void WatchAdWitchTwoStates_FlyReward::Describe(engine::TypeBuilder<WatchAdWitchT
     t.Field("noAvailableObject", &WatchAdWitchTwoStates_FlyReward::noAvailableObject);
     t.Method("OnClickWatchVideo", &WatchAdWitchTwoStates_FlyReward::OnClickWatchVideo);
     t.Method("CheckVidwoAdPreloadState", &WatchAdWitchTwoStates_FlyReward::CheckVidwoAdPreloadState);
+    t.Property("OnReward", &WatchAdWitchTwoStates_FlyReward::OnRewardBinding,
+               &WatchAdWitchTwoStates_FlyReward::SetOnRewardBinding);
+    t.Property("onNoAvailable", &WatchAdWitchTwoStates_FlyReward::onNoAvailableBinding,
+               &WatchAdWitchTwoStates_FlyReward::SetOnNoAvailableBinding);
 }
 
 void WatchAdWitchTwoStates_FlyReward::SetAdState() {

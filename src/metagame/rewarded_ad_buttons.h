@@ -146,6 +146,11 @@ class WatchAdWitchTwoStates_FlyReward : public SDKComponent {
 
     void Awake() override { SetAdState(); }
     void Update() override { CheckVidwoAdPreloadState(); }
+    // The template-bound calls of the two events.
+    engine::EventBinding OnRewardBinding() const { return OnReward.binding; }
+    void SetOnRewardBinding(engine::EventBinding b) { OnReward.binding = std::move(b); }
+    engine::EventBinding onNoAvailableBinding() const { return onNoAvailable.binding; }
+    void SetOnNoAvailableBinding(engine::EventBinding b) { onNoAvailable.binding = std::move(b); }
     void CheckVidwoAdPreloadState();
     void SetAdState();
     void OnClickWatchVideo();

@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "metagame/unlock_type_panel.h"
 #include "services/sdk_manager.h"
+#include "metagame/special_offer.h"
 #include "ui/three_state_button.h"
 #include "ui/widget_manager.h"
 
@@ -88,8 +89,10 @@ bool MainBackButton::OnBackAction(engine::Component* aSender, const std::string&
     } else if (stack > 0) {
         manager->Pop(true);
         result = true;
+    } else if (SpecialOfferScroll* offer = SpecialOfferScroll::Instance(); offer && offer->inShowingItems()) {
+        offer->hideSpecialOfferItems();
+        if (offer->inShowingTimer()) offer->ToggleSpecialOfferTimer(true);
     } else if (!backSceneName.empty()) {
-        // No special-offer list and no paint preview exist in this game: nothing to drop before leaving.
         Loading::LoadScene(backSceneName, "Loading");
         result = true;
     }
@@ -101,7 +104,9 @@ bool MainBackButton::NeedBackButton(const std::string& backSceneName) {
     WidgetManager* manager = WidgetManager::Instance();
     if (manager) manager->ClearNullItems();
     const int stack = manager ? manager->nowStackSize() : 0;
-    return (WidgetPopAndCacheButton::cacheWidgetCount() > 0 && stack == 0) || stack > 0 || !backSceneName.empty();
+    SpecialOfferScroll* offer = SpecialOfferScroll::Instance();
+    return (WidgetPopAndCacheButton::cacheWidgetCount() > 0 && stack == 0) || stack > 0 ||
+           (offer && offer->inShowingItems()) || !backSceneName.empty();
 }
 
 void MainBackButton::Update() {
@@ -263,7 +268,11 @@ bool WidgetConflictDetect::CheckAvailable(WidgetName id) {
     if (!manager) return true;
     if (manager->CheckTopWidget(id)) return false;
     if (!requireTopWidget && manager->GetWidget(id)) return false;
-    return true;  // no special-offer list exists in this game
+    if (id == WidgetName::SpecialOfferScroll) {
+        SpecialOfferScroll* offer = SpecialOfferScroll::Instance();
+        if (offer && offer->inShowingItems()) return false;
+    }
+    return true;
 }
 
 bool WidgetConflictDetect::CheckAvailable() {

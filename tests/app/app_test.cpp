@@ -426,6 +426,56 @@ TEST_F(AppWindowed, TheGaragesDailyBonusAndGiftOpenFromTheTopBarAndPay) {
     EXPECT_LT(coins.b, 80) << Text(coins);
 }
 
+// Fuel and the flying gift with the mouse: the garage's gauge at 3 % with its warning, + opens the add-fuel panel
+// whose coin route adds 50 units; in level 1 the gift flies and a click on it opens its dialog with the game held.
+// Pictures: the red warning and the short fill, the panel's orange band, the fuller gauge, the red gift box over
+// the level, the dialog's band.
+TEST_F(AppWindowed, TheFuelGaugeRefillsByCoinsAndTheGiftFliesInALevel) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_FUEL_GIFT_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(170s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("fuel gift host: played, fuel 3 -> 5"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("dialog froze the game"), std::string::npos) << r.err;
+    const auto load = [&](const char* name) {
+        auto img = engine::gfx::LoadImageFile((shots / name).string());
+        EXPECT_TRUE(img.has_value()) << name;
+        return img;
+    };
+    auto low = load("garage_fuel.png");
+    auto panel = load("add_fuel.png");
+    auto refuelled = load("garage_refuelled.png");
+    auto flying = load("gift_flying.png");
+    auto dialog = load("gift_dialog.png");
+    ASSERT_TRUE(low && panel && refuelled && flying && dialog);
+    const Px warning = At(*low, 60, 490);  // LOW FUEL!
+    EXPECT_GT(warning.r, 150) << Text(warning);
+    EXPECT_LT(warning.g, 60) << Text(warning);
+    const Px empty = At(*low, 100, 563);  // the bar past 3 % is empty
+    EXPECT_LT(empty.r, 90) << Text(empty);
+    const Px band = At(*panel, 400, 195);  // ADD FUEL
+    EXPECT_GT(band.r, 200) << Text(band);
+    EXPECT_LT(band.b, 80) << Text(band);
+    const Px fill = At(*refuelled, 100, 563);  // 53 %: the bar's orange reaches past the middle
+    EXPECT_GT(fill.r, 200) << Text(fill);
+    EXPECT_LT(fill.b, 80) << Text(fill);
+    const Px calm = At(*refuelled, 60, 490);  // no warning any more
+    EXPECT_LT(calm.r, 150) << Text(calm);
+    int gx = -1, gy = -1;  // the gift's centre on the picture, as the host saw it
+    const auto at = r.err.find("gift at ");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(r.err.c_str() + at, "gift at %d %d", &gx, &gy), 2);
+    ASSERT_TRUE(gx >= 0 && gx < 1280 && gy >= 0 && gy < 720) << gx << " " << gy;
+    const Px box = At(*flying, gx, gy);  // the gift's red box and gold ribbon over the level
+    EXPECT_GT(box.r, 170) << Text(box);
+    EXPECT_LT(box.b, 90) << Text(box);
+    const Px title = At(*dialog, 420, 205);  // FREE GIFT
+    EXPECT_GT(title.r, 200) << Text(title);
+    EXPECT_LT(title.b, 80) << Text(title);
+}
+
 TEST_F(AppWindowed, TheTopBarsSpinOpensThePrizeWheelWhoseFreeSpinPaysItsPrizeWithMouseClicks) {
     const fs::path shots = tmp.path() / "shots";
     fs::create_directories(shots);

@@ -79,6 +79,7 @@ const char* const kFreeRide = "free ride: its mode card and city content are not
 const char* const kGuidance = "scene1 has no special areas or minimap blocks (the generated test city of the world tests has them)";
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
 const char* const kNotPlacedYet = "built but no screen of the game places it yet";
+const char* const kOneOfTwoTimers = "timed offers: a build places one of the rotation and the real-time timer (they share their store keys), and no menu places either yet";
 const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
@@ -120,6 +121,10 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"FlyingMoney", kNotPlacedYet},
     {"ForceToConnectFouNode", kTruckMode},
     {"FreeModeCheckPointManager", kFreeRide},
+    {"FreeModeUI", kFreeRide},
+    {"SpecialOfferLayoutW", kOneOfTwoTimers},
+    {"SpecialOfferScroll", kOneOfTwoTimers},
+    {"SpecialOfferTime", kOneOfTwoTimers},
     {"GameConfiguration", kAuthoring},
     {"GameObjectSet", kNotPlacedYet},
     {"GoodTriger", kTruckMode},
