@@ -255,6 +255,8 @@ void QuilletManagers::Init(bool forceClearAll) {
     // 13. Pending game-list requests.
     cacheGetPromotGameInfosCallbacks.clear();
     cacheGetUnPromotGameInfosCallbacks.clear();
+    // The show and click batches start afresh; the click and install reports and their records survive.
+    ResetStatisticBatches();
     // 14.
     if (forceClearAll) {
         RequestPromotFlagFromServer();
@@ -282,8 +284,8 @@ void QuilletManagers::RequestPromotFlagFromServer() {
 void QuilletManagers::OnPromotFlag(const PromotResponseBodyPromotFlag& answer) {
     PromotDebug::Log("RequestPromotFlagSuccess:" + answer.ResponeState());
     promotFlag = answer;
-    SendGameStartEvent();
-    SendGameInstallEvent();
+    SendGameStartEventToServer();
+    SendGameInstalledEventToServer();
     RequestPromotListFromServer();
     RequestPromotBroadcastsFromServer();
 }
@@ -295,22 +297,6 @@ void QuilletManagers::OnPromotFlagFail(const std::string& text) {
     if (text.find("code") != std::string::npos && text.find("2001") != std::string::npos) return;
     PromotDebug::Log("Retry RequestPromotFlagFromServer");
     RequestPromotFlagFromServer();
-}
-
-void QuilletManagers::SendGameStartEvent() {
-    StartRoutine(ServerConnector::SendGameStartEvent(
-        bundle(), static_cast<int>(platform()), nullptr,
-        [](const std::string& text) { LogRequestFail("SendGameStartEventFail:" + PromotDebug::Cut(text)); }));
-}
-
-void QuilletManagers::SendGameInstallEvent() {
-    if (!hasSetCountryAndLang || PromotPlayerPrefs::hasSendInstalledEvent()) return;
-    StartRoutine(ServerConnector::SendGameInstalledEvent(
-        promotFlag.game_id, country_, lang_,
-        [](const PromotResponseBodyBaseMessage&) { PromotPlayerPrefs::hasSendInstalledEvent(true); },
-        [](const std::string& text) {
-            LogRequestFail("SendGameInstalledEventFail:" + PromotDebug::Cut(text));
-        }));
 }
 
 // ---------------------------------------------------------------- active list
@@ -737,6 +723,7 @@ void QuilletManagers::Update() {
         sceneNameKnown_ = true;
     } else if (scene != currentSceneName_) {
         CheckAndRemoveInstallGames();
+        CheckSendInnerInstallOtherEvent();
     }
     if (!requireAutoFreshResourceTypes.empty()) {
         autoFreshResourceTypeTimeLeft -= static_cast<float>(engine::Time::unscaledDeltaTime);
@@ -745,9 +732,13 @@ void QuilletManagers::Update() {
             FreshResourceReadyGameList(false);
         }
     }
+    CheckAutoSendDelayEvents();
+    CheckSendFirstClickAndEachClickEvent();
 }
 
-void QuilletManagers::OnApplicationFocus(bool) {}
+void QuilletManagers::OnApplicationFocus(bool focus) {
+    if (focus) CheckSendInnerInstallOtherEvent();
+}
 
 
 // ---------------------------------------------------------------- house-ad display
