@@ -18,6 +18,7 @@
 #include "promotion/json_custom.h"
 #include "promotion/promot_cache.h"
 #include "promotion/promot_debug.h"
+#include "promotion/promot_item.h"
 #include "promotion/promot_orientation_manager.h"
 #include "promotion/promot_platform.h"
 #include "promotion/promot_player_prefs.h"
@@ -746,18 +747,39 @@ void QuilletManagers::OnApplicationFocus(bool focus) {
 void QuilletManagers::ShowBannerAd(const PromotBannerShowOptions& options) {
     preBannerShowOptions = options;
     isBannerWantShowNow = true;
+    // The house banner comes up once a game of its kind is ready; it keeps polling and refreshing itself.
+    if (enablePromot() && IsPromotBannerReady())
+        PromotBanner::Load(currentPromotBannerItem, options.Size, options.Position);
 }
 
-void QuilletManagers::HideBannerAd() { isBannerWantShowNow = false; }
+void QuilletManagers::HideBannerAd() {
+    isBannerWantShowNow = false;
+    PromotItem::Hide(currentPromotBannerItem.Get());
+}
+
+bool QuilletManagers::IsInShowingBanner() const {
+    const engine::GameObject* go = currentPromotBannerItem.Get();
+    return go && go->activeSelf();
+}
+
+bool QuilletManagers::InShowingInterstitalTypePromotItem() const {
+    for (const engine::GameObject* go : {currentPromotInterstital.Get(), currentPromotFullScreenInterstital.Get()})
+        if (go && go->activeSelf()) return true;
+    return false;
+}
 
 void QuilletManagers::ShowInterstitialAds() {
+    const bool ready = IsPromotInterstitialReady();
     PromotDebug::Log(std::string("enablePromot") + BoolText(enablePromot()) +
-                     " --> IsPromotInterstitialReady:" + BoolText(IsPromotInterstitialReady()));
+                     " --> IsPromotInterstitialReady:" + BoolText(ready));
+    if (enablePromot() && ready) PromotItem::Display<PromotInterstital>(currentPromotInterstital);
 }
 
 void QuilletManagers::ShowFullScreenInterstitialAds() {
+    const bool ready = IsPromotFullScreenInterstitialReady();
     PromotDebug::Log(std::string("enablePromot") + BoolText(enablePromot()) +
-                     " --> IsPromotFullScreenInterstitialReady:" + BoolText(IsPromotFullScreenInterstitialReady()));
+                     " --> IsPromotFullScreenInterstitialReady:" + BoolText(ready));
+    if (enablePromot() && ready) PromotItem::Display<PromotFullScreenInterstital>(currentPromotFullScreenInterstital);
 }
 
 void QuilletManagers::OpenPromotMoreGames(bool publisherPage) {

@@ -285,14 +285,13 @@ public:
     void TrySendDisplayedEvents();
 
     // ---------------------------------------------------------------- house-ad display
-    // The house views themselves come with the display control; until then a show request is remembered (the
-    // banner) or logged, and nothing is ever on screen.
-    bool IsInShowingBanner() const { return false; }
+    // The house views: shown when a game of their kind is ready (with promotion off never).
+    bool IsInShowingBanner() const;
     void ShowBannerAd(const PromotBannerShowOptions& options);
     void HideBannerAd();
     void ShowInterstitialAds();
     void ShowFullScreenInterstitialAds();
-    bool InShowingInterstitalTypePromotItem() const { return false; }
+    bool InShowingInterstitalTypePromotItem() const;
     bool InShowingPromotMoregames() const { return false; }
     // The tabbed more-games window, or with publisherPage the publisher page named by the flag.
     void OpenPromotMoreGames(bool publisherPage);
