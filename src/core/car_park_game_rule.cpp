@@ -683,7 +683,7 @@ void CarParkGameRule::ChangeFreeModeVehicle(bool craneFlag) {
             engine::LogError("ChangeFreeModeVehicle: the player's car has no VehicleType", this);
             return;
         }
-        ChangeVehicle(car->vehicleTypeId.Get(), false, 0);
+        ChangeVehicle(car, false, 0);
     } else {
         ChangeVehicle(craneTruckVehicleType.Get(), false, 0);
     }

@@ -26,6 +26,7 @@
 #include "ui/mission_w.h"
 #include "ui/widget_manager.h"
 #include "metagame/mode_info.h"
+#include "metagame/money_counters.h"
 #include "metagame/unlock_type_panel.h"
 #include "services/sdk_manager.h"
 #include "ui/sound_setting.h"
@@ -138,25 +139,21 @@ void RewardInfo::CopyValue(const RewardInfo& other, const engine::Object* owner)
     auto copy = [](const engine::Ref<engine::ui::Text>& to, const engine::Ref<engine::ui::Text>& from) {
         if (to && from) to->SetText(from->text());
     };
-    // A shown total counts up from 0 to its number after 1 s; a hidden one (or one that is no number) is
-    // copied at once.
+    // A shown total that carries a counting animation is reset to 0 (without writing) and counts up to its
+    // number 1 s later (real time); any other total is copied at once.
     auto count = [owner, &copy](const engine::Ref<engine::ui::Text>& to, const engine::Ref<engine::ui::Text>& from) {
         if (!to || !from) return;
         const std::optional<int> target = engine::text::ParseInt(from->text());
-        if (!target || !to->gameObject()->activeInHierarchy()) {
+        TextChangeAnimation* anim = to->gameObject()->GetComponent<TextChangeAnimation>();
+        if (!target || !anim || !to->gameObject()->activeInHierarchy()) {
             copy(to, from);
             return;
         }
-        engine::Ref<engine::ui::Text> text = to;
+        anim->ReInitState(0, false);
+        engine::Ref<TextChangeAnimation> counter = anim;
         const int end = *target;
-        engine::tween::KillTweensOf(to.Get());
-        engine::tween::DelayedCall(1.0f, [text, end] {
-            if (!text) return;
-            engine::tween::Float(0.0f, static_cast<float>(end), 1.0f, [text](float v) {
-                if (engine::ui::Text* t = text.Get()) t->SetText(engine::text::FormatInt(engine::text::TruncToInt(v)));
-            }, text.Get()).SetUpdate(true).OnComplete([text, end] {
-                if (engine::ui::Text* t = text.Get()) t->SetText(engine::text::FormatInt(end));
-            });
+        engine::tween::DelayedCall(1.0f, [counter, end] {
+            if (TextChangeAnimation* a = counter.Get()) a->ChangeNum(end);
         }, true, owner ? owner : to.Get());
     };
     copy(good1Price, other.good1Price);
@@ -357,15 +354,28 @@ void CarParkUICtrl::GetReward(bool isAdd) {
     UITween::ShowTween("winOverButton", true);
 }
 
-void CarParkUICtrl::SettlePendingReward() {
-    if (!rewardPending_) return;
-    rewardPending_ = false;
-    engine::Log("Reward choice left open: the base reward is credited", this);
-    CreditLevelReward(pendingBase_);
+void CarParkUICtrl::SettlePendingReward(bool closeView) {
+    if (rewardPending_) {
+        rewardPending_ = false;
+        engine::Log("Reward choice left open: the base reward is credited", this);
+        CreditLevelReward(pendingBase_);
+        if (!closeView) return;
+        // The choice is over: its view closes and the taken row shows what was paid.
+        UnlockTypePanel::ToggleOjectActive(compareRootLevel, false);
+        UnlockTypePanel::ToggleOjectActive(rewardRootLevel, true);
+        rewardGet.CopyValue(rewardBase, this);
+    }
+    if (careerPending_ && closeView) {
+        // The career base was paid per delivery already; the open choice closes as declined.
+        careerPending_ = false;
+        UnlockTypePanel::ToggleOjectActive(compareRootCareer, false);
+        UnlockTypePanel::ToggleOjectActive(rewardRootCareer, true);
+        rewardGetCareer.CopyValue(rewardBaseCareer, this);
+    }
 }
 
 void CarParkUICtrl::OnDestroy() {
-    SettlePendingReward();
+    SettlePendingReward(false);
     SettlePendingMoney();
 }
 void CarParkUICtrl::OnApplicationPause(bool paused) {
@@ -383,6 +393,7 @@ void CarParkUICtrl::SetCareerRewardInfo(int good1Num, int good1Total, int good2N
     const long long t1 = good1Total, t2 = good2Total, k = multipleNum, x = addExtra;
     rewardBaseCareer.SetValue(0, good1Num, good1Total, 0, good2Num, good2Total, Sum(t1 + t2));
     rewardAddCareer.SetValue(0, good1Num, Sum(x + t1 * k), 0, good2Num, Sum(x + t2 * k), Sum(x + (t1 + t2) * k));
+    careerBase_ = Sum(t1 + t2);
     careerPending_ = RewardVideoReady() && compareRootCareer;
     if (!careerPending_) {
         if (CarParkGameRule* rule = CarParkGameRule::Instance()) rule->ShowRateOver();
@@ -409,7 +420,7 @@ void CarParkUICtrl::GetCareerReward(bool isAdd) {
     UITween::ShowTween("winReward", true);
     if (isAdd) {
         UnlockTypePanel::ToggleOjectActive(watchAdItemCareer, false);
-        Main::EarnMoney(rewardBaseCareer.TotalValue(), false);
+        Main::EarnMoney(careerBase_, false);
         rewardGetCareer.CopyValue(rewardAddCareer, this);
     } else {
         UnlockTypePanel::ToggleOjectActive(watchAdItemCareer, true);
@@ -589,30 +600,4 @@ void CarParkUICtrl::ChangeInfo(int reward, float targetTime, float nowTime) {
         const float share = targetTime > 0 ? std::clamp(nowTime / (2 * targetTime), 0.0f, 1.0f) : 1.0f;
         rt->SetAnchoredPosition({startAnchorPosition.x + share * spriteWidth, currentAnchorPosition.y});
     }
-}
-
-ENGINE_COMPONENT(RewardVideoChoice, SDKComponent)
-void RewardVideoChoice::Describe(engine::TypeBuilder<RewardVideoChoice>& t) {
-    t.Field("screen", &RewardVideoChoice::screen);
-    t.Field("career", &RewardVideoChoice::career);
-    t.Field("readyLook", &RewardVideoChoice::readyLook);
-    t.Field("noVideoLook", &RewardVideoChoice::noVideoLook);
-    t.Method("OnClick", &RewardVideoChoice::OnClick);
-}
-
-void RewardVideoChoice::Update() {
-    const bool ready = CarParkUICtrl::RewardVideoReady();
-    UnlockTypePanel::ToggleOjectActive(readyLook, ready);
-    UnlockTypePanel::ToggleOjectActive(noVideoLook, !ready);
-}
-
-void RewardVideoChoice::OnClick() {
-    if (SDKManager* sdk = SDKManager::Instance(); sdk && sdk->IsRewardAdReady()) sdk->WatchRewardAd(this);
-}
-
-void RewardVideoChoice::OnRewardAdCompleted() {
-    CarParkUICtrl* ui = screen.Get();
-    if (!ui) return;
-    if (career) ui->GetCareerReward(true);
-    else ui->GetReward(true);
 }

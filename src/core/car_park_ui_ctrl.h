@@ -32,8 +32,9 @@ struct RewardInfo {
 
     // Writes the seven numbers into the present texts.
     void SetValue(int g1Price, int g1Num, int g1Total, int g2Price, int g2Num, int g2Total, int total);
-    // Copies the other row's prices and counts; each total whose text is shown counts up from 0 to the other
-    // row's number, starting 1 s later (real time, while owner lives), the others are copied at once.
+    // Copies the other row's prices and counts; each total whose text is shown and carries a TextChangeAnimation
+    // counts up from 0 to the other row's number, starting 1 s later (real time, while owner lives); the others
+    // are copied at once.
     void CopyValue(const RewardInfo& other, const engine::Object* owner = nullptr);
     // The number shown by rewardTotal (0 when absent or not a number).
     int TotalValue() const;
@@ -121,8 +122,9 @@ class CarParkUICtrl : public engine::Component {
     // Whether a win's reward choice is still open (nothing credited yet).
     bool rewardPending() const { return rewardPending_; }
     // Credits the base total of a choice still open (leaving the win panel, the screen going away, the
-    // application pausing or quitting): a win never loses its payout.
-    void SettlePendingReward();
+    // application pausing or quitting) and closes the choice's view: a win never loses its payout, and a video
+    // watched afterwards pays nothing more. An open career choice closes as declined.
+    void SettlePendingReward(bool closeView = true);
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
@@ -161,6 +163,7 @@ private:
     int pendingBase_ = 0;         // its base and video totals
     int pendingAdd_ = 0;
     bool careerPending_ = false;  // a career choice offered and not yet taken
+    int careerBase_ = 0;          // its base total, paid once more by the video
     void PlayWinRewardTween(float delay);
 
     int pendingMoney_ = 0;  // money of pop-ups still flying
@@ -171,16 +174,4 @@ private:
     // Makes a tip from its template hidden under the screen and shows it after delay (real time, tagged).
     engine::GameObject* MakeLevelOneTip(const char* path, float delay);
     static void HideTip(engine::Ref<engine::GameObject>& tip);
-};
-
-// The video choice of a reward view: a click starts a rewarded video (the no-video look shows while none is
-// ready); when it has been watched the screen takes the larger reward (GetReward or, for career, GetCareerReward).
-class RewardVideoChoice : public SDKComponent {
-    ENGINE_TYPE(RewardVideoChoice)
-    engine::Ref<CarParkUICtrl> screen;
-    bool career = false;
-    engine::Ref<engine::GameObject> readyLook, noVideoLook;  // optional looks
-    void Update() override;
-    void OnClick();
-    void OnRewardAdCompleted() override;
 };

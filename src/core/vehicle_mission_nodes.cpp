@@ -128,8 +128,8 @@ void SetCarPositionNode::SetCarPosition() {
         break;
     case CarType::Ship:
     case CarType::TowerCrane: {
-        VehicleType* id = targetVehicle.Get() ? targetVehicle->vehicleTypeId.Get() : nullptr;
-        if (VehicleType* found = VehicleType::GetVehicle(id, true)) {
+        // A vehicle of this identity already placed (a copy made before included) is the one driven.
+        if (VehicleType* found = VehicleType::GetVehicle(targetVehicle.Get(), true)) {
             vehicle = found->gameObject();
         } else if (VehicleType* tv = targetVehicle.Get()) {
             vehicle = engine::Instantiate(tv->gameObject(), self->position(), self->rotation());

@@ -1,5 +1,10 @@
 #include "metagame/mode_select.h"
 
+#include <functional>
+#include <memory>
+
+#include "core/game_data_extensions.h"
+
 #include <algorithm>
 
 #include "core/loading.h"
@@ -72,25 +77,34 @@ void ModeSelectBaseButton::FreshModeInfo() {
     UnlockTypePanel::ToggleOjectActive(hasUnLockStateItems, u);
     const bool content = HasContent();
     if (UnlockTypePanel* panel = unLockType.Get(); panel && !content) panel->gameObject()->SetActive(false);
-    if (!u && content) {
-        if (UnlockTypePanel* panel = unLockType.Get()) {
-            // The unlock widget calls back on success, then enters the mode when the button asks for it.
-            engine::Ref<ModeSelectBaseButton> self(this);
-            panel->successCallback = [self] {
-                if (self.Get()) self->UnlockSuccess();
-            };
-            panel->checkAfterSuccessCallback = autoEnterModeAfterUnlock;
-            panel->afterSuccessCallback = nullptr;
-            if (autoEnterModeAfterUnlock)
-                panel->afterSuccessCallback = [self] {
-                    if (self.Get()) self->PlayMode();
-                };
-            panel->analyticsKeyWord = modeName;
-        }
-    }
+    if (!u && content) OfferUnlock();
     if (engine::ui::Text* text = unlockStateDescribleText.Get())
         text->SetText(content ? engine::text::Substitute(u ? hasUnLockDescribleFormat : lockDescribleFormat, {modeName})
                               : modeName + ": coming soon");
+}
+
+void ModeSelectBaseButton::OfferUnlock() {
+    UnlockTypePanel* panel = unLockType.Get();
+    if (!panel) return;
+    // The unlock widget offers the mode's row (its price and routes), calls back on success, then
+    // enters the mode when the button asks for it.
+    std::shared_ptr<UnLockItemRecord> price;
+    if (!unLockItemPrice.empty()) {
+        price = GameDataExtensions::TryGetCustom<UnLockItemRecord>(unLockItemPrice);
+        if (!price)
+            engine::LogError("ModeSelect: mode " + modeName + " names no unlock item \"" + unLockItemPrice +
+                             "\"", this);
+    }
+    engine::Ref<ModeSelectBaseButton> self(this);
+    std::function<void()> after;
+    if (autoEnterModeAfterUnlock)
+        after = [self] {
+            if (self.Get()) self->PlayMode();
+        };
+    panel->SetUnlockType(price, [self] {
+        if (self.Get()) self->UnlockSuccess();
+    }, true, std::move(after));
+    panel->SetUnlockAnalyticsAction(modeName);
 }
 
 void ModeSelectBaseButton::FreshSelectState(bool flag) {

@@ -44,11 +44,18 @@ class ModeSelectBaseButton : public engine::Component {
     // Posts "SetModeUI" with this button as sender.
     virtual void SaveChangeMode();
 
-    void Start() override { FreshModeNameText(); }
+    // A locked mode's unlock widget offers the mode's price from the start, selected or not.
+    void Start() override {
+        FreshModeNameText();
+        if (!isUnlock() && HasContent()) OfferUnlock();
+    }
     void FreshModeNameText();
     void FreshModeInfo();
     void FreshSelectState(bool flag);
     void UnlockSuccess();
+    // Gives the unlock widget the "UnLockItem" row unLockItemPrice (price and routes) and this button's
+    // success operation (then PlayMode with autoEnterModeAfterUnlock).
+    void OfferUnlock();
     static void LoadGameScene(const std::string& sceneName);
 };
 

@@ -42,7 +42,7 @@ void ShowNoAdTip(engine::GameObject* target) {
 }
 
 void LogWatchEvent(const std::string& analyticsKey, const char* what) {
-    AnalyticsEvent::LogEventName({analyticsKey, "ByWatch Ad", what});
+    AnalyticsEvent::LogEventName({analyticsKey, AnalyticsEvent::_byWatchAd, what});
 }
 
 }  // namespace rewarded_ads
@@ -137,7 +137,7 @@ void WatchAdGetReward::Update() {
 
 void WatchAdGetReward::OnWatchVideo() {
     rewarded_ads::WatchRewardAd(this);
-    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, "Clicked");
+    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, AnalyticsEvent::_clicked);
 }
 
 void WatchAdGetReward::NoAdDialog() { rewarded_ads::ShowNoAdTip(gameObject()); }
@@ -151,7 +151,7 @@ void WatchAdGetReward::OnRewardAdCompleted() {
     SetLooks();
     engine::Log("invoke");
     OnReward.Invoke(this);
-    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, "Success");
+    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, AnalyticsEvent::_success);
 }
 
 // ---- WatchADsGetRewardNoWait
@@ -175,7 +175,7 @@ void WatchADsGetRewardNoWait::Update() {
 
 void WatchADsGetRewardNoWait::OnWatchVideo() {
     rewarded_ads::WatchRewardAd(this);
-    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, "Clicked");
+    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, AnalyticsEvent::_clicked);
 }
 
 void WatchADsGetRewardNoWait::OnNoAD() { rewarded_ads::ShowNoAdTip(gameObject()); }
@@ -186,7 +186,7 @@ void WatchADsGetRewardNoWait::OnRewardAdCompleted() {
     WatchAdGetReward::ToggleButton(watchAdButton.Get(), false);  // the next poll corrects it
     WatchAdGetReward::ToggleButton(noAdButton.Get(), true);
     OnReward.Invoke(this);
-    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, "Success");
+    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, AnalyticsEvent::_success);
 }
 
 // ---- WatchAdButtonWithTwoStates
@@ -196,9 +196,16 @@ void WatchAdButtonWithTwoStates::Describe(engine::TypeBuilder<WatchAdButtonWithT
     t.Field("analyticsKey", &WatchAdButtonWithTwoStates::analyticsKey);
     t.Field("availableObject", &WatchAdButtonWithTwoStates::availableObject);
     t.Field("noAvailableObject", &WatchAdButtonWithTwoStates::noAvailableObject);
+    t.Property("onNoAvailable", &WatchAdButtonWithTwoStates::onNoAvailableBinding,
+               &WatchAdButtonWithTwoStates::SetOnNoAvailableBinding);
+    t.Property("OnReward", &WatchAdButtonWithTwoStates::OnRewardBinding, &WatchAdButtonWithTwoStates::SetOnRewardBinding);
     t.Method("OnClickWatchVideo", &WatchAdButtonWithTwoStates::OnClickWatchVideo);
     t.Method("NoAd", &WatchAdButtonWithTwoStates::NoAd);
     t.Method("CheckVidwoAdPreloadState", &WatchAdButtonWithTwoStates::CheckVidwoAdPreloadState);
+    t.Property("OnReward", &WatchAdButtonWithTwoStates::OnRewardBinding,
+               &WatchAdButtonWithTwoStates::SetOnRewardBinding);
+    t.Property("onNoAvailable", &WatchAdButtonWithTwoStates::onNoAvailableBinding,
+               &WatchAdButtonWithTwoStates::SetOnNoAvailableBinding);
 }
 
 void WatchAdButtonWithTwoStates::ToggleActive(engine::GameObject* target, bool flag) {
@@ -224,7 +231,7 @@ void WatchAdButtonWithTwoStates::OnClickWatchVideo() {
     if (onClickWatchVideoAnalyticsAction) onClickWatchVideoAnalyticsAction();
     if (rewarded_ads::IsRewardAdReady()) {
         rewarded_ads::WatchRewardAd(this);
-        if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, "Clicked");
+        if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, AnalyticsEvent::_clicked);
     } else {
         NoAd();
         onNoAvailable.Invoke(this);
@@ -236,7 +243,7 @@ void WatchAdButtonWithTwoStates::NoAd() { rewarded_ads::ShowNoAdTip(gameObject()
 void WatchAdButtonWithTwoStates::OnRewardAdCompleted() {
     CheckAdState(false);
     OnReward.Invoke(this);
-    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, "Success");
+    if (isUseAnalytics) rewarded_ads::LogWatchEvent(analyticsKey, AnalyticsEvent::_success);
 }
 
 // ---- WatchAdWitchTwoStates_FlyReward
@@ -302,7 +309,7 @@ void RewardWatchAdButton::OnClickWatchVideo() {
     if (rewarded_ads::IsRewardAdReady()) {
         if (availableAction) availableAction();
         if (availableActionButton) availableActionButton(this);
-        if (UsesAnalytics()) rewarded_ads::LogWatchEvent(analyticsKey, "Clicked");
+        if (UsesAnalytics()) rewarded_ads::LogWatchEvent(analyticsKey, AnalyticsEvent::_clicked);
     } else {
         if (noAvailableAction) noAvailableAction();
         if (noAvailableActionButton) noAvailableActionButton(this);
@@ -312,7 +319,7 @@ void RewardWatchAdButton::OnClickWatchVideo() {
 void RewardWatchAdButton::OnRewardAdCompleted() {
     if (finishWatchAdAction) finishWatchAdAction();
     if (finishWatchAdActionButton) finishWatchAdActionButton(this);
-    if (UsesAnalytics()) rewarded_ads::LogWatchEvent(analyticsKey, "Success");
+    if (UsesAnalytics()) rewarded_ads::LogWatchEvent(analyticsKey, AnalyticsEvent::_success);
 }
 
 void RewardWatchAdButtonItem::Describe(engine::TypeBuilder<RewardWatchAdButtonItem>& t) {

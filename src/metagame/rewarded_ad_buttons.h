@@ -117,6 +117,11 @@ class WatchAdButtonWithTwoStates : public SDKComponent {
     std::function<void()> onClickWatchVideoAnalyticsAction;
     engine::ui::UiEvent<> onNoAvailable;
     engine::ui::UiEvent<> OnReward;
+    // The two events as templates bind them.
+    engine::EventBinding onNoAvailableBinding() const { return onNoAvailable.binding; }
+    void SetOnNoAvailableBinding(engine::EventBinding b) { onNoAvailable.binding = std::move(b); }
+    engine::EventBinding OnRewardBinding() const { return OnReward.binding; }
+    void SetOnRewardBinding(engine::EventBinding b) { OnReward.binding = std::move(b); }
 
     void Awake() override;
     void Update() override { CheckAdState(false); }
@@ -127,6 +132,11 @@ class WatchAdButtonWithTwoStates : public SDKComponent {
     void NoAd();
     void OnRewardAdCompleted() override;
     static void ToggleActive(engine::GameObject* target, bool flag);
+    // Content binds the two events ("OnReward", "onNoAvailable").
+    engine::EventBinding OnRewardBinding() const { return OnReward.binding; }
+    void SetOnRewardBinding(engine::EventBinding b) { OnReward.binding = std::move(b); }
+    engine::EventBinding onNoAvailableBinding() const { return onNoAvailable.binding; }
+    void SetOnNoAvailableBinding(engine::EventBinding b) { onNoAvailable.binding = std::move(b); }
 };
 
 // As WatchAdButtonWithTwoStates without dialog and usage events.

@@ -96,12 +96,14 @@ void UnlockTypePanel::SetUnlockAnalyticsAction(const std::string& keyword) {
         return;
     }
     auto event = [keyword](const char* unlockType, const char* what) {
-        return [keyword, unlockType, what] { AnalyticsEvent::LogEventName({"Unlock", keyword, "", unlockType, what}); };
+        return [keyword, unlockType, what] {
+            AnalyticsEvent::LogEventName({AnalyticsEvent::_unlock, keyword, "", unlockType, what});
+        };
     };
-    coinClickAnalyticsAction = event("ByCoins", "Clicked");
-    coinSuccessAnalyticsAction = event("ByCoins", "Success");
-    watchAdClickAnalyticsAction = event("ByWatch Ad", "Clicked");
-    watchAdSuccessAnalyticsAction = event("ByWatch Ad", "Success");
+    coinClickAnalyticsAction = event(AnalyticsEvent::_byCoins, AnalyticsEvent::_clicked);
+    coinSuccessAnalyticsAction = event(AnalyticsEvent::_byCoins, AnalyticsEvent::_success);
+    watchAdClickAnalyticsAction = event(AnalyticsEvent::_byWatchAd, AnalyticsEvent::_clicked);
+    watchAdSuccessAnalyticsAction = event(AnalyticsEvent::_byWatchAd, AnalyticsEvent::_success);
 }
 
 void UnlockTypePanel::SetUnlockAnalyticsAction(std::function<void()> coinClick, std::function<void()> coinSuccess,

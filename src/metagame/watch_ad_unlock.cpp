@@ -137,14 +137,14 @@ void WatchAdToUnlockItem::OnWatchAd() {
         return;
     }
     rewarded_ads::WatchRewardAd(this);
-    if (isUseAnalytics) AnalyticsEvent::LogEventName({analyticsKey, "ByWatch Ad", "Clicked"});
+    if (isUseAnalytics) AnalyticsEvent::LogEventName({analyticsKey, AnalyticsEvent::_byWatchAd, AnalyticsEvent::_clicked});
 }
 
 void WatchAdToUnlockItem::OnRewardAdCompleted() {
     if (engine::GameObject* target = messTarget.Get())
         target->SendMessage(watchadFunction, engine::Value(), engine::SendMessageOptions::DontRequireReceiver);
     Close();
-    if (isUseAnalytics) AnalyticsEvent::LogEventName({analyticsKey, "ByWatch Ad", "Clicked"});
+    if (isUseAnalytics) AnalyticsEvent::LogEventName({analyticsKey, AnalyticsEvent::_byWatchAd, AnalyticsEvent::_clicked});
 }
 
 // ---- SkipLevelButton
@@ -167,7 +167,7 @@ void SkipLevelButton::Update() {
 
 void SkipLevelButton::OnClick() {
     rewarded_ads::WatchRewardAd(this);
-    if (isUseAnalytics) AnalyticsEvent::LogEventName({analyticsKey, "ByWatch Ad", "Clicked"});
+    if (isUseAnalytics) AnalyticsEvent::LogEventName({analyticsKey, AnalyticsEvent::_byWatchAd, AnalyticsEvent::_clicked});
 }
 
 void SkipLevelButton::OnRewardAdCompleted() {
@@ -184,7 +184,7 @@ void SkipLevelButton::OnRewardAdCompleted() {
     TimeManager::SetScale(1);
     engine::Scene* scene = engine::Scenes::ActiveScene();
     Loading::LoadScene(scene ? scene->name() : std::string(), "Loading");
-    if (isUseAnalytics) AnalyticsEvent::LogEventName({analyticsKey, "ByWatch Ad", "Success"});
+    if (isUseAnalytics) AnalyticsEvent::LogEventName({analyticsKey, AnalyticsEvent::_byWatchAd, AnalyticsEvent::_success});
 }
 
 // ---- NextLevelIsUnlock, NoADAvailable

@@ -19,6 +19,38 @@ class AnalyticsEvent : public engine::Component {
     static constexpr const char* eventStartHeader = "Event_";
     static constexpr const char* eventStartLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
+    // The words callers put into event names.
+    static constexpr const char* _unlock = "Unlock";
+    static constexpr const char* _upgrade = "Upgrade";
+    static constexpr const char* _vehicle = "Vehicle";
+    static constexpr const char* _map = "Map";
+    static constexpr const char* _paint = "Paint";
+    static constexpr const char* _wheel = "Wheel";
+    static constexpr const char* _gameMode = "GameMode";
+    static constexpr const char* _unlockVehicle = "UnlockVehicle";
+    static constexpr const char* _unlockScene = "UnlockMap";
+    static constexpr const char* _unlockPaint = "UnlockPaint";
+    static constexpr const char* _unlockWheel = "UnlockWheel";
+    static constexpr const char* _unlockGameMode = "UnlockGameMode";
+    static constexpr const char* _upgradeVehicle = "UpgradeVehicle";
+    static constexpr const char* _freeCoin = "Free Coins";
+    static constexpr const char* _addOil = "Add Oil";
+    static constexpr const char* _clicked = "Clicked";
+    static constexpr const char* _success = "Success";
+    static constexpr const char* _coins = "Coins";
+    static constexpr const char* _watchAd = "Watch Ad";
+    static constexpr const char* _by = "By";
+    static constexpr const char* _byCoins = "ByCoins";
+    static constexpr const char* _byWatchAd = "ByWatch Ad";
+    static constexpr const char* _show = "Show";
+    static constexpr const char* _showMenu = "Show Menu";
+    static constexpr const char* _showButton = "Show Button";
+    static constexpr const char* _inGamePlay = "InGamePlay";
+    static constexpr const char* _houseAdBaner = "HouseAdBanner";
+    static constexpr const char* _houseAdNewsPanel = "HouseAdNewsPanel";
+    static constexpr const char* _houseAdInterstitial = "HouseAdInterstitial";
+    static constexpr const char* _flyGift = "Fly Gift";
+
     // Joins the non-empty words; one blank follows each non-empty word that is not last in the list.
     static std::string InfoBuilder(const std::vector<std::string>& words);
     // Sends the joined words as one event without parameters.

@@ -11,6 +11,7 @@
 #include "engine/scene/scenes.h"
 #include "platform/device/device.h"
 #include "promotion/promot_platform.h"
+#include "promotion/server_connector.h"
 
 ENGINE_COMPONENT(AppInfos, engine::Component)
 ENGINE_COMPONENT(PublisherInfos, engine::Component)
@@ -29,7 +30,8 @@ std::string DeviceInfo::GetLocationZoneName() {
 }
 
 std::string DeviceInfo::GetLanguage() { return platform::device::LanguageName(); }
-std::string DeviceInfo::GetUniqueIdentifier() { return {}; }
+// Nothing of the device itself is read: the id is the random one the game keeps in its store (made on first use).
+std::string DeviceInfo::GetUniqueIdentifier() { return Quillet::ServerConnector::DeviceUniqueIdentifier(); }
 
 // ---- AppInfos ----
 

@@ -17,7 +17,8 @@ public:
     static std::string GetLocationZoneName();
     // The system language as its enumeration name ("English", "ChineseSimplified", ..., "Unknown").
     static std::string GetLanguage();
-    // The device identifier is not read on the desktop: always "".
+    // The random 32-hex-digit id the game keeps under "Quillet.DeviceId" (made and stored on first use); nothing
+    // of the device is read.
     static std::string GetUniqueIdentifier();
 };
 

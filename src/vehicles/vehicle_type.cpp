@@ -16,15 +16,15 @@ std::vector<engine::Ref<VehicleType>>& VehicleType::vehicleTypeList() {
     return list;
 }
 
-VehicleType* VehicleType::GetVehicle(VehicleType* id, bool initList) {
+VehicleType* VehicleType::GetVehicle(const std::string& id, bool initList) {
     auto& list = vehicleTypeList();
     MorvelMethod::ClearNullItem(list);
     if (initList) list.clear();
     if (list.empty())
         for (VehicleType* v : engine::FindObjectsOfType<VehicleType>()) list.emplace_back(v);
-    if (!id) return nullptr;
+    if (id.empty()) return nullptr;
     for (auto& r : list)
-        if (VehicleType* v = r.Get(); v && v->vehicleTypeId.Get() == id) return v;
+        if (VehicleType* v = r.Get(); v && v->vehicleTypeId == id) return v;
     return nullptr;
 }
 
@@ -57,6 +57,7 @@ engine::Transform* VehicleType::CameraTarget(bool) const {
 
 void VehicleType::Awake() {
     if (!targetVehicle) targetVehicle = GetComponent<engine::CarController>();
+    if (vehicleTypeId.empty()) vehicleTypeId = gameObject()->name();
 }
 
 void VehicleType::Update() {

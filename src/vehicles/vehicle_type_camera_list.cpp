@@ -15,6 +15,7 @@ ENGINE_RECORD(VehicleTypeCameraData)
 void VehicleTypeCameraData::Describe(engine::RecordBuilder<VehicleTypeCameraData>& r) {
     r.Field("isCurrentVehicle", &VehicleTypeCameraData::isCurrentVehicle);
     r.Field("vehicleTypeId", &VehicleTypeCameraData::vehicleTypeId);
+    r.Field("craneRole", &VehicleTypeCameraData::craneRole);
     r.Field("targetCameraCullDistance", &VehicleTypeCameraData::targetCameraCullDistance);
     r.Field("cameraName", &VehicleTypeCameraData::cameraName);
     r.Field("ctrlChooseRoot", &VehicleTypeCameraData::ctrlChooseRoot);
@@ -56,16 +57,14 @@ void VehicleTypeCameraList::Describe(engine::TypeBuilder<VehicleTypeCameraList>&
 }
 
 bool VehicleTypeCameraData::operator==(const VehicleTypeCameraData& o) const {
-    return isCurrentVehicle == o.isCurrentVehicle && vehicleTypeId == o.vehicleTypeId &&
+    return isCurrentVehicle == o.isCurrentVehicle && vehicleTypeId == o.vehicleTypeId && craneRole == o.craneRole &&
            targetCameraCullDistance == o.targetCameraCullDistance && cameraName == o.cameraName &&
            ctrlChooseRoot == o.ctrlChooseRoot && currentViewIndex == o.currentViewIndex;
 }
 
 bool VehicleTypeCameraData::CheckIsCurrentVehicle(VehicleType* target, bool isCraneControl) const {
-    const VehicleType* own = vehicleTypeId.Get();
-    if (!target || !own || target->vehicleTypeId.Get() != own->vehicleTypeId.Get()) return false;
-    // No crane exists yet, so every set is a driving set.
-    return !isCraneControl;
+    if (!target || vehicleTypeId.empty() || target->vehicleTypeId != vehicleTypeId) return false;
+    return isCraneControl == craneRole;
 }
 
 std::string VehicleTypeCameraData::GetCameraNameWithIndex(int index) {

@@ -32,7 +32,8 @@ class CameraCullByDistanceWithLayer : public engine::Component {
 // One vehicle role's camera set.
 struct VehicleTypeCameraData {
     bool isCurrentVehicle = false;             // the role under player control now
-    engine::Ref<VehicleType> vehicleTypeId;    // the vehicle (and role) the set serves
+    std::string vehicleTypeId;                 // the identity of the vehicle the set serves
+    bool craneRole = false;                    // its role: the crane part, else driving
     engine::Ref<CameraCullByDistanceWithLayer> targetCameraCullDistance;  // the role's cull distances
     std::vector<std::string> cameraName;       // view names in the order the view button visits them
     engine::Ref<engine::GameObject> ctrlChooseRoot;  // the role's control panel

@@ -398,6 +398,36 @@ TEST_F(AppWindowed, TheGaragesDailyBonusAndGiftOpenFromTheTopBarAndPay) {
     EXPECT_LT(coins.b, 80) << Text(coins);
 }
 
+TEST_F(AppWindowed, TheTopBarsSpinOpensThePrizeWheelWhoseFreeSpinPaysItsPrizeWithMouseClicks) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_LOTTERY_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(180s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    // The first spin always stops on the 500 cash slot; the cash is paid as its tip closes.
+    EXPECT_NE(r.err.find("lottery host: played, money 1000 -> 1500, free spin taken 1, prizes 1, video spin offered 1"),
+              std::string::npos)
+        << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    for (const char* name : {"garage.png", "wheel.png", "turning.png", "prize.png", "claimed.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    // The wheel: the red pointer at the top, the gold hub in the middle, the gold FREE SPIN button on the right;
+    // once claimed the button is gone.
+    auto wheel = engine::gfx::LoadImageFile((shots / "wheel.png").string());
+    ASSERT_TRUE(wheel.has_value());
+    const Px pointer = At(*wheel, 400, 215), hub = At(*wheel, 400, 435), free = At(*wheel, 780, 420);
+    EXPECT_GT(pointer.r, 180) << Text(pointer);
+    EXPECT_LT(pointer.g, 90) << Text(pointer);
+    EXPECT_GT(hub.r, 200) << Text(hub);
+    EXPECT_GT(hub.g, 150) << Text(hub);
+    EXPECT_GT(free.r, 200) << Text(free);
+    EXPECT_GT(free.g, 130) << Text(free);
+    auto claimed = engine::gfx::LoadImageFile((shots / "claimed.png").string());
+    ASSERT_TRUE(claimed.has_value());
+    const Px after = At(*claimed, 780, 420);
+    EXPECT_LT(after.g, 130) << Text(after);
+}
+
 // Level 1 in the window, played with the mouse: three photos (saved, discarded, saved), the badge, the browser
 // paged to the older photo and dragged back, closed again. The saved photos are JPEGs at the window's size with the logo at the
 // lower right, and the preview and the browser show them.

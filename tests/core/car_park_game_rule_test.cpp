@@ -94,7 +94,7 @@ protected:
     VehicleType* AddControlledCar(CarParkGameRule* rules) {
         engine::CarController* car = engine::CreateCarRig("PlayerCar", engine::Vector3(0, 1, 0));
         VehicleType* v = car->gameObject()->AddComponent<VehicleType>();
-        v->vehicleTypeId = v;
+        v->vehicleTypeId = "PlayerCar";
         rules->currentVehicleType = v;
         rules->userCar = car;
         car->SetPlayerInput(true);

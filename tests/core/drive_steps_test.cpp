@@ -71,7 +71,7 @@ protected:
         GameObject* go = c->gameObject();
         go->SetTag("Player");
         auto* v = go->AddComponent<VehicleType>();
-        v->vehicleTypeId = v;
+        v->vehicleTypeId = name;
         go->AddComponent<PartyBus>();
         GameObject* marker = GameObject::Create("ParkCube");
         marker->transform()->SetParent(go->transform(), false);

@@ -239,7 +239,7 @@ TEST_F(GameDataTest, TablesListInFileOrder) {
     ASSERT_EQ(cars.size(), 3u);
     EXPECT_EQ(cars[0]->Key, "car1");
     EXPECT_EQ(GameDataExtensions::GetKeysList<SceneDataRecord>(), (std::vector<std::string>{"scene1", "scene2"}));
-    EXPECT_EQ(GameDataExtensions::GetDataList<LotteryRecord>().size(), 18u);
+    EXPECT_EQ(GameDataExtensions::GetDataList<LotteryRecord>().size(), 12u);
     EXPECT_EQ(Main::Sington()->GetGameDate().at("cash_100"), "UnLockItem");
     auto scene = GameDataExtensions::TryGetCustom<SceneDataRecord>("scene2");
     EXPECT_EQ(scene->unLockItem.Get()->Key, "unlock_scene2");

@@ -25,6 +25,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "metagame/mode_info.h"
+#include "metagame/money_counters.h"
+#include "metagame/rewarded_ad_buttons.h"
 #include "ui/guider.h"
 #include "ui/mission_w.h"
 #include "ui/widget_manager.h"
@@ -58,6 +60,7 @@ protected:
             row->good1Num = NewText("Num", canvas->transform());
             row->rewardTotal = NewText("Total", canvas->transform());
         }
+        ui->rewardGet.rewardTotal->gameObject()->AddComponent<TextChangeAnimation>();
         ui->compareRootLevel = GameObject::Create("Compare");
         ui->rewardRootLevel = GameObject::Create("Taken");
         ui->watchAdItemLevel = GameObject::Create("VideoOffer");
@@ -84,8 +87,8 @@ protected:
 // declining pays 200 once; the taken row then counts up to what was paid. Without the choice the base is paid
 // and shown at once.
 TEST_F(LevelScreensTest, WonLevelRewardRowsAndTheVideoChoice) {
-    enum class Choice { NoCompare, Video, Decline };
-    for (Choice c : {Choice::NoCompare, Choice::Video, Choice::Decline}) {
+    enum class Choice { NoCompare, Video, Decline, PauseThenVideo };
+    for (Choice c : {Choice::NoCompare, Choice::Video, Choice::Decline, Choice::PauseThenVideo}) {
         SCOPED_TRACE(static_cast<int>(c));
         engine::testing::World inner;
         const std::filesystem::path rules = std::filesystem::path(PARKSIM_SOURCE_DIR) / "tests" / "fixtures" / "rules";
@@ -103,13 +106,13 @@ TEST_F(LevelScreensTest, WonLevelRewardRowsAndTheVideoChoice) {
         SDKManager* sdk = SDKManager::Instance();
         ASSERT_NE(sdk, nullptr);
         ASSERT_TRUE(inner.RunUntil([&] { return sdk->IsRewardAdReady(); }, 5));
-        RewardVideoChoice* video = GameObject::Create("Video")->AddComponent<RewardVideoChoice>();
-        video->screen = ui;
-        video->readyLook = GameObject::Create("Ready");
-        video->noVideoLook = GameObject::Create("NoVideo");
+        auto* video = GameObject::Create("Video")->AddComponent<WatchAdButtonWithTwoStates>();
+        video->OnReward.AddListener([this] { ui->GetReward(true); });
+        video->availableObject = GameObject::Create("Ready");
+        video->noAvailableObject = GameObject::Create("NoVideo");
         inner.Step();
-        EXPECT_TRUE(video->readyLook->activeSelf());
-        EXPECT_FALSE(video->noVideoLook->activeSelf());
+        EXPECT_TRUE(video->availableObject->activeSelf());
+        EXPECT_FALSE(video->noAvailableObject->activeSelf());
 
         ui->SetRewardInfo(c != Choice::NoCompare, 200, 1, 0, 12, 0.5f);
         EXPECT_EQ(ui->rewardBase.rewardTotal->text(), "200");
@@ -137,6 +140,15 @@ TEST_F(LevelScreensTest, WonLevelRewardRowsAndTheVideoChoice) {
                 EXPECT_EQ(Paid(), 200);
                 EXPECT_TRUE(ui->watchAdItemLevel->activeSelf());
                 break;
+            case Choice::PauseThenVideo:
+                // Minimised with the choice open: the base is paid and the choice closes; a video watched
+                // afterwards pays nothing more.
+                ui->OnApplicationPause(true);
+                EXPECT_EQ(Paid(), 200);
+                EXPECT_FALSE(ui->compareRootLevel->activeSelf());
+                video->OnRewardAdCompleted();
+                EXPECT_EQ(Paid(), 200);
+                break;
         }
         EXPECT_TRUE(ui->rewardRootLevel->activeSelf());
         inner.RunFor(0.5);
@@ -146,6 +158,65 @@ TEST_F(LevelScreensTest, WonLevelRewardRowsAndTheVideoChoice) {
         EXPECT_EQ(ui->rewardGet.good1Num->text(), "x1");
         TearDown();
     }
+}
+
+// A total is counted up only when its text is shown and carries a counting animation; any other total, and
+// every price and count, is copied at once.
+TEST(RewardRows, OnlyAShownTotalWithACountingAnimationCountsUp) {
+    const struct {
+        bool animated, shown;
+    } cases[] = {{true, true}, {false, true}, {true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.animated) + std::to_string(c.shown));
+        engine::testing::World world;
+        RewardInfo from, to;
+        from.rewardTotal = NewText("From");
+        from.good1Num = NewText("FromNum");
+        to.rewardTotal = NewText("To");
+        to.good1Num = NewText("ToNum");
+        if (c.animated) to.rewardTotal->gameObject()->AddComponent<TextChangeAnimation>();
+        to.rewardTotal->gameObject()->SetActive(c.shown);
+        world.Step();
+        from.SetValue(0, 3, 0, 0, 0, 0, 480);
+        to.CopyValue(from);
+        EXPECT_EQ(to.good1Num->text(), "x3");
+        const bool counts = c.animated && c.shown;
+        EXPECT_EQ(to.rewardTotal->text() == "480", !counts) << "copied at once unless it counts";
+        world.RunFor(0.5);
+        if (counts) {
+            EXPECT_NE(to.rewardTotal->text(), "480") << "counting starts after 1 s";
+        }
+        world.RunFor(2.0);
+        EXPECT_EQ(to.rewardTotal->text(), "480");
+    }
+}
+
+// The career video pays the base total once more as the number it was given, also when the base row has no
+// total text to show it.
+TEST_F(LevelScreensTest, TheCareerVideoPaysTheBaseTotalAsANumber) {
+    engine::testing::World inner;
+    const std::filesystem::path rules = std::filesystem::path(PARKSIM_SOURCE_DIR) / "tests" / "fixtures" / "rules";
+    engine::Resources::SetRoot(rules / "resources");
+    engine::Scenes::SetBuildListPath(rules / "scenes" / "build.json");
+    SDKManager::firstInit = true;
+    platform::ads::AdConfig config;
+    config.rewardedUnitId = "video";
+    config.interstitialUnitId = "inter";
+    config.fillDelay = 0.1;
+    platform::ads::AdSdk::Instance().Configure(config);
+    ASSERT_TRUE(engine::Scenes::LoadNow("ingame"));
+    platform::ads::AdSdk::Instance().ScriptFills(platform::ads::AdKind::Rewarded, {true});
+    SetUp();
+    ASSERT_TRUE(inner.RunUntil([] { return SDKManager::Instance() && SDKManager::Instance()->IsRewardAdReady(); }, 5));
+    ui->compareRootCareer = GameObject::Create("CareerCompare");
+    ui->rewardRootCareer = GameObject::Create("CareerTaken");
+    ui->SetCareerRewardInfo(2, 150, 3, 90, 0);  // no career row has a text
+    EXPECT_EQ(Paid(), 0);
+    ui->GetCareerReward(true);
+    EXPECT_EQ(Paid(), 240);
+    ui->GetCareerReward(true);
+    EXPECT_EQ(Paid(), 240) << "one choice pays once";
+    TearDown();
 }
 
 // The stored control type picks the layout shown; one beyond the layouts shows the last, a negative one the first.

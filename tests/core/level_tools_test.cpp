@@ -170,12 +170,12 @@ TEST_F(LevelToolsTest, SwitchingToTheVehicleAlreadyDrivenChangesNothing) {
     auto* controller = carObject->AddComponent<engine::CarController>();
     auto* car = carObject->AddComponent<VehicleType>();
     car->targetVehicle = controller;
-    car->vehicleTypeId = car;
+    car->vehicleTypeId = "Car";
     GameObject* truckObject = Obj("Truck");
     auto* truckController = truckObject->AddComponent<engine::CarController>();
     auto* truck = truckObject->AddComponent<VehicleType>();
     truck->targetVehicle = truckController;
-    truck->vehicleTypeId = truck;
+    truck->vehicleTypeId = "Truck";
     world.Step();
 
     rules->ChangeVehicle(truck, false, 0);

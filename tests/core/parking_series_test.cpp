@@ -72,6 +72,7 @@ protected:
         ASSERT_NE(car, nullptr);
         if (tweak) tweak(*car);
 
+        const bool busStop = engine::GameObject::Find(name + "/BusStop") != nullptr;
         ScriptedDriver driver;
         const bool over = world.RunUntil(
             [&] {
@@ -91,6 +92,11 @@ protected:
         if (std::getenv("PARKSIM_DRIVER_TRACE"))
             std::printf("%s won at %.1f s (limits %.0f/%.0f/%.0f), %d escapes\n", name.c_str(), rule->time,
                         data->g1st.Get(), data->g2st.Get(), data->g3st.Get(), driver.escapes);
+
+        // A level with a bus stop: its passengers boarded (the stop is gone once everyone is in).
+        if (busStop) {
+            EXPECT_EQ(engine::GameObject::Find(name + "/BusStop"), nullptr) << "nobody boarded the bus";
+        }
 
         // A level with a trailer: it was towed and left in the drop-off bay, standing (kinematic) and uncoupled.
         if (engine::GameObject* trailer = engine::GameObject::Find(name + "/Trailer")) {

@@ -18,6 +18,7 @@
 #include "core/main.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
+#include "platform/ads/ad_sdk.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     long frames = 0, winShownAt = -1;  // frames, never the wall clock: a loaded machine only plays slower
     float clock = 0;
     app::SetFrameHook([&](long, app::FrameControl& c) {
+        // A full-screen ad (the start-of-level or win interstitial) is closed as a player closes it.
+        if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation(); ad && ad->closable)
+            platform::ads::AdSdk::Instance().Close();
         ++frames;
         CarParkGameRule* rule = CarParkGameRule::Instance();
         engine::CarController* car = parksim::testing::ScriptedDriver::Car();

@@ -25,6 +25,8 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/button.h"
+#include "platform/ads/ad_sdk.h"
 
 namespace {
 
@@ -158,6 +160,9 @@ int main(int argc, char** argv) {
     };
     auto find = [](const char* path) { return engine::GameObject::Find(path); };
     app::SetFrameHook([&](long, app::FrameControl& c) {
+        // A full-screen ad (the start-of-level or win interstitial) is closed as a player closes it.
+        if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation(); ad && ad->closable)
+            platform::ads::AdSdk::Instance().Close();
         ++frame;
         mouse.Frame();
         if (frame > kFrameLimit) {

@@ -32,6 +32,7 @@
 #include "metagame/garage.h"
 #include "metagame/garage_unlock_check.h"
 #include "metagame/unlock_all_items.h"
+#include "metagame/watch_ad_unlock.h"
 #include "metagame/garage_lists.h"
 #include "metagame/mode_info.h"
 #include "metagame/unlock_type_panel.h"
@@ -238,6 +239,49 @@ TEST_F(GarageTest, LockedPaintPreviewsAndIsRevertedOnPlayWhileAnOwnedOneIsApplie
     EXPECT_EQ(car->nowpaint.Get()->Key, "car1_paint_blue");
     EXPECT_EQ(BodyColor(g), blue->paintcolor.Get());
     EXPECT_EQ(engine::Prefs::GetString("car1_nowpaint"), "car1_paint_blue");
+}
+
+// Choosing a locked paint or wheel opens the garage's small unlock window with the item's price; too little money
+// buys nothing, the price buys it and the car wears it.
+TEST_F(GarageTest, ALockedPaintOrWheelCanBeBoughtForItsPrice) {
+    const struct {
+        bool paint;
+        const char* key;
+        int price;
+    } cases[] = {{true, "car1_paint_blue", 200}, {false, "car1_wheel_sport", 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        engine::Prefs::OpenInMemory();
+        engine::DataTables::ResetForTests();
+        GameDataExtensions::ResetForTests();
+        Garage* g = Open();
+        ASSERT_NE(g, nullptr);
+        c.paint ? g->PaintClick() : g->WheelClick();
+        world.RunFor(0.5);
+        auto car = g->GetNowCar();
+        ASSERT_EQ((c.paint ? car->temppaint.Get() : car->tempwheel.Get())->Key, c.key) << "the locked item is chosen";
+        WatchAdToUnlockItem* window = WatchAdToUnlockItem::sington.Get();
+        ASSERT_NE(window, nullptr) << "no unlock window opened";
+        UnlockTypePanel* panel = window->unlockTypePanel.Get();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->gameObject()->activeInHierarchy());
+        EXPECT_EQ(panel->coinPriceText->text(), std::to_string(c.price));
+
+        auto user = Main::Sington()->GetUserData();
+        user->money = c.price - 1;
+        panel->UnLockByCashBuy();
+        EXPECT_FALSE(Item(c.key)->isunlock.Get());
+        EXPECT_EQ(user->money.Get(), c.price - 1);
+        InfoWindowsCtrl::ClearInfo();
+
+        user->money = c.price + 5;
+        panel->UnLockByCashBuy();
+        EXPECT_TRUE(Item(c.key)->isunlock.Get());
+        EXPECT_EQ(user->money.Get(), 5);
+        EXPECT_EQ((c.paint ? car->nowpaint.Get() : car->nowwheel.Get())->Key, c.key) << "the bought item is worn";
+        world.RunFor(0.5);
+        EXPECT_FALSE(panel->gameObject()->activeInHierarchy()) << "the window closes after the purchase";
+    }
 }
 
 TEST_F(GarageTest, LeavingThePaintStateRevertsALockedPreviewWithoutADialogWhenNoVideoIsReady) {

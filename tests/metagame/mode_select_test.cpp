@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/game_data_extensions.h"
+#include "core/info_windows_ctrl.h"
 #include "core/loading.h"
+#include "core/main.h"
+#include "core/unlock_item_record.h"
 #include "core/notification_center.h"
 #include "engine/core/game_object.h"
 #include "engine/data/prefs.h"
@@ -14,6 +18,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/testing/world.h"
+#include "engine/ui/text.h"
 #include "metagame/mode_info.h"
 #include "metagame/mode_select.h"
 #include "metagame/unlock_type_panel.h"
@@ -135,6 +140,39 @@ TEST_F(ModeSelectTest, UnlockingTheTruckWithAutoEnterStoresItAndLoadsTheLevelSce
     EXPECT_TRUE(truck->hasUnLockStateItems[0]->activeSelf());
     EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Truck);
     EXPECT_EQ(Loading::loadName, "ingame");
+}
+
+// A locked mode costs its row's price through its unlock widget from the start (selected or not), which shows
+// that price and the row's routes: too little money unlocks nothing and takes nothing, enough pays the price.
+TEST_F(ModeSelectTest, AModeCostsItsPriceAndOffersItsRoutes) {
+    GameObject* screenObject = GameObject::Create("ModesScreen");
+    screen = screenObject;
+    truck = Button<ModeSelect_Truck>("Truck", 100);
+    truck->unLockItemPrice = "mode_truck";
+    truck->levelTemplate = "Level/Level1";  // a mode whose content exists
+    GameObject* widget = GameObject::Create("Unlock");
+    UnlockTypePanel* panel = widget->AddComponent<UnlockTypePanel>();
+    panel->coinUnlockRoot = GameObject::Create("Cash");
+    panel->watchUnlockRoot = GameObject::Create("Video");
+    panel->coinPriceText = GameObject::Create("Price")->AddComponent<engine::ui::Text>();
+    truck->unLockType = panel;
+    world.Step();  // the buttons start; nothing is selected
+    const int price = GameDataExtensions::TryGetCustom<UnLockItemRecord>("mode_truck")->coin.Get();
+    ASSERT_GT(price, 0);
+    EXPECT_EQ(panel->coinPriceText->text(), std::to_string(price));
+    EXPECT_TRUE(panel->coinUnlockRoot->activeSelf());
+    EXPECT_TRUE(panel->watchUnlockRoot->activeSelf());
+
+    Main::Sington()->GetUserData()->money = price - 1;
+    panel->UnLockByCashBuy();
+    EXPECT_FALSE(truck->isUnlock());
+    EXPECT_EQ(Main::Sington()->GetUserData()->money.Get(), price - 1);
+    InfoWindowsCtrl::ClearInfo();
+
+    Main::Sington()->GetUserData()->money = price + 10;
+    panel->UnLockByCashBuy();
+    EXPECT_TRUE(truck->isUnlock());
+    EXPECT_EQ(Main::Sington()->GetUserData()->money.Get(), 10);
 }
 
 TEST_F(ModeSelectTest, CraneLoadsTheLevelSceneTheFirstTimeAndOpensThePipeListLater) {

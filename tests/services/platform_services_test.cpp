@@ -419,4 +419,18 @@ TEST_F(ServicesTest, TheScreenNeverSleepsInTheForegroundAndFollowsTheSystemOther
     EXPECT_FALSE(platform::device::IsScreenNeverSleep()) << "switched off by its flag";
 }
 
+// The device id is the game's own random id kept under "Quillet.DeviceId": made once, then the same on every
+// call and after a restart; a damaged stored value is replaced.
+TEST_F(ServicesTest, TheDeviceIdIsTheStoredRandomId) {
+    const std::string id = DeviceInfo::GetUniqueIdentifier();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    EXPECT_EQ(engine::Prefs::GetString("Quillet.DeviceId"), id);
+    EXPECT_EQ(DeviceInfo::GetUniqueIdentifier(), id);
+    engine::Prefs::SetString("Quillet.DeviceId", "not an id");
+    const std::string fresh = DeviceInfo::GetUniqueIdentifier();
+    EXPECT_NE(fresh, "not an id");
+    EXPECT_EQ(fresh.size(), 32u);
+}
+
 }  // namespace

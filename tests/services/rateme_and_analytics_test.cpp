@@ -79,6 +79,9 @@ TEST_F(AnalyticsEventTest, WordsJoinAndNameRules) {
     world.RunFor(11);  // events asked earlier than 10 s after launch are held back
     AnalyticsEvent::LogEventName({"Unlock", "Car", "", "Key", "Coin", "Clicked"});
     AnalyticsEvent::LogEventName({"3D", "Garage", "Show"});
+    AnalyticsEvent::LogEventName({AnalyticsEvent::_unlock, AnalyticsEvent::_gameMode, AnalyticsEvent::_byWatchAd,
+                                  AnalyticsEvent::_success});
+    AnalyticsEvent::LogEventName({AnalyticsEvent::_freeCoin, AnalyticsEvent::_showButton});
     AnalyticsEvent::LogEventName(std::string_view("   "));
     AnalyticsEvent::LogEventCount("exit page display times {0}");
     AnalyticsEvent::LogEventCount("exit page display times {0}");
@@ -86,6 +89,8 @@ TEST_F(AnalyticsEventTest, WordsJoinAndNameRules) {
     const std::string sent = Sent();
     EXPECT_NE(sent.find("\"Unlock_Car_Key_Coin_Clicked\""), std::string::npos) << sent;
     EXPECT_NE(sent.find("\"Event_3D_Garage_Show\""), std::string::npos);
+    EXPECT_NE(sent.find("\"Unlock_GameMode_ByWatch_Ad_Success\""), std::string::npos) << "words of the vocabulary";
+    EXPECT_NE(sent.find("\"Free_Coins_Show_Button\""), std::string::npos);
     EXPECT_NE(sent.find("\"exit_page_display_times_2\""), std::string::npos);
     EXPECT_NE(sent.find("\"plain_counter_1\""), std::string::npos);
     EXPECT_TRUE(world.log().ContainsAt(engine::LogLevel::Error, "Error Empty Event Name. "));

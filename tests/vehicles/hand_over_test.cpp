@@ -37,7 +37,7 @@ TEST_F(HandOver, ControlPassesFromTheCarToTheTruckAndBack) {
     truck->ToggleVehicleType(false, false);  // placed without control, as missions place vehicles
     // The truck's camera set: its own views.
     VehicleTypeCameraData set;
-    set.vehicleTypeId = truck;
+    set.vehicleTypeId = truck->vehicleTypeId;
     set.cameraName = {"Camera2", "Camera1"};
     rule->cameraList->dataList.push_back(set);
     world.RunFor(2.0);
@@ -64,7 +64,7 @@ TEST_F(HandOver, ControlPassesFromTheCarToTheTruckAndBack) {
     EXPECT_FALSE(car->canControl());
     EXPECT_FALSE(car->targetVehicle->enabled());
     EXPECT_EQ(rule->followCamera->target.Get(), truck->transform());
-    EXPECT_EQ(rule->cameraList->GetCurrentVehicleCameraData()->vehicleTypeId.Get(), truck);
+    EXPECT_EQ(rule->cameraList->GetCurrentVehicleCameraData()->vehicleTypeId, truck->vehicleTypeId);
     auto [carMoved, truckMoved] = drive(3.0);
     EXPECT_GT(truckMoved, 3.0f);
     EXPECT_LT(carMoved, 0.05f);
@@ -85,13 +85,35 @@ TEST_F(HandOver, ControlPassesFromTheCarToTheTruckAndBack) {
     rule->ChangeVehicle(car, false, 0);
     EXPECT_TRUE(car->canControl());
     auto* stranger = GameObject::Create("Stranger")->AddComponent<VehicleType>();
-    stranger->vehicleTypeId = nullptr;
+    stranger->vehicleTypeId.clear();
     rule->ChangeVehicle(stranger, false, 0);
     EXPECT_TRUE(world.log().Contains("Can not find Target Vehicle"));
     EXPECT_EQ(rule->currentVehicleType.Get(), car);
     // No target: control is taken from every vehicle.
     rule->ChangeVehicle(nullptr, false, 0);
     EXPECT_FALSE(car->canControl());
+}
+
+// A vehicle's identity is its template's string: two copies of one template share it, a copy found by the
+// identity of one that is gone is the other, and a camera set names the identity, not one vehicle.
+TEST_F(HandOver, CopiesOfOneTemplateShareTheirIdentity) {
+    GameObject* first = Spawn("Bus/truck1", {0, 1.2f, 0}, "TruckA");
+    GameObject* second = Spawn("Bus/truck1", {10, 1.2f, 0}, "TruckB");
+    ASSERT_TRUE(first && second);
+    auto* a = first->GetComponent<VehicleType>();
+    auto* b = second->GetComponent<VehicleType>();
+    EXPECT_EQ(a->vehicleTypeId, "truck1");
+    EXPECT_EQ(b->vehicleTypeId, a->vehicleTypeId);
+    VehicleTypeCameraData set;
+    set.vehicleTypeId = "truck1";
+    EXPECT_TRUE(set.CheckIsCurrentVehicle(a, false));
+    EXPECT_TRUE(set.CheckIsCurrentVehicle(b, false));
+    EXPECT_FALSE(set.CheckIsCurrentVehicle(a, true)) << "a driving set is not the crane's";
+    const std::string id = a->vehicleTypeId;
+    engine::Destroy(first);
+    world.Step();
+    EXPECT_EQ(VehicleType::GetVehicle(id, true), b) << "the identity outlives the vehicle that had it";
+    EXPECT_EQ(VehicleType::GetVehicle(std::string("no such vehicle"), false), nullptr);
 }
 
 }  // namespace

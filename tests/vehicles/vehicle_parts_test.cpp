@@ -21,11 +21,11 @@ class VehicleParts : public vehicletest::ShippedContent {};
 TEST_F(VehicleParts, ViewSetsCycleAndHandTheirCullDistancesToTheChaseCamera) {
     auto* list = GameObject::Create("Rule")->AddComponent<VehicleTypeCameraList>();
     auto* a = GameObject::Create("A")->AddComponent<VehicleType>();
-    a->vehicleTypeId = a;
+    a->vehicleTypeId = "A";
     auto* roleCull = GameObject::Create("RoleCull")->AddComponent<CameraCullByDistanceWithLayer>();
     roleCull->cullDistance[3] = 45;
     VehicleTypeCameraData one;
-    one.vehicleTypeId = a;
+    one.vehicleTypeId = "A";
     one.cameraName = {"Camera1", "Camera2", "Camera3"};
     one.currentViewIndex = 2;
     one.targetCameraCullDistance = roleCull;

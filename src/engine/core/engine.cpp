@@ -245,6 +245,8 @@ void Engine::ForEachLiveComponent(F&& f) {
     }
 }
 
+void Engine::AddGameClockHold(std::function<bool()> held) { clockHolds_.push_back(std::move(held)); }
+
 void Engine::RunFixedSteps() {
     const double dt = Time::fixedDeltaTime;
     if (dt <= 0) return;
@@ -273,7 +275,10 @@ void Engine::Frame(double realDt) {
     Time::unscaledDeltaTime = realDt;
     Time::realtimeSinceStartup += realDt;
     Time::unscaledTime += realDt;
-    const double scale = Time::timeScale > 0 ? Time::timeScale : 0.0;
+    clockHeld_ = false;
+    for (const auto& held : clockHolds_)
+        if (held && held()) clockHeld_ = true;
+    const double scale = clockHeld_ ? 0.0 : (Time::timeScale > 0 ? Time::timeScale : 0.0);
     Time::deltaTime = std::min(realDt, Time::maximumDeltaTime) * scale;
     Time::time += Time::deltaTime;
     ++Time::frameCount;

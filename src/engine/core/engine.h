@@ -57,6 +57,13 @@ public:
     int AddSystem(Phase phase, std::function<void()> fn, int order = 0);
     void RemoveSystem(int id);
 
+    // Holds of the game clock (a full-screen presentation over play): while any returns true at the start of a
+    // frame, that frame runs with no game time (deltaTime 0, time, fixed steps and physics stand; routines and
+    // invocations waiting on game seconds wait), as at time scale 0 but without touching Time::timeScale.
+    // Real time, unscaled tweens and the frame's systems go on.
+    void AddGameClockHold(std::function<bool()> held);
+    bool gameClockHeld() const { return clockHeld_; }
+
     // Scenes.
     Scene* CreateScene(std::string name, int buildIndex = -1);
     Scene* ActiveScene() const { return active_; }
@@ -166,6 +173,8 @@ private:
     int constructionDepth_ = 0;
     int unloadingDepth_ = 0;
     double fixedAccumulator_ = 0;
+    std::vector<std::function<bool()>> clockHolds_;
+    bool clockHeld_ = false;
     bool quitRequested_ = false;
     bool inEndOfFrame_ = false;
     Engine* previous_ = nullptr;

@@ -1,6 +1,7 @@
 // Frame hook of the simulated ad SDK: every engine pumps it once per frame in the input phase, so its queued
 // events reach listeners on the main thread in a later frame. A test world starts and ends with a fresh SDK
-// (nothing fills unless the test scripts it); the game's engine configures it from the "ads.*" settings.
+// (nothing fills unless the test scripts it); the game's engine configures it from the "ads.*" settings. While a
+// full-screen ad shows, the engine's game clock is held.
 #include <optional>
 #include <string>
 
@@ -20,6 +21,8 @@ std::optional<std::string> SettingLookup(const std::string& key) {
 void Install(engine::Engine& engine) {
     if (engine.isTestWorld()) AdSdk::ResetForTests();
     else AdSdk::Instance().Configure(AdConfig::FromSettings(SettingLookup));
+    // The game stands still behind a full-screen ad (the ad itself runs on real time).
+    engine.AddGameClockHold([] { return AdSdk::Instance().CurrentPresentation() != nullptr; });
     engine.AddSystem(engine::Phase::Input,
                      [] { AdSdk::Instance().Update(engine::Time::realtimeSinceStartup, engine::Time::frameCount); });
 }

@@ -79,8 +79,8 @@ CASH = [100, 200, 300, 500, 1000, 2000]
 for amount in CASH:
     cash_pack(amount)
 unlock_item("removead", 20000, "RemoveAd", "Coin", "Remove Ads", "Icon/removead")
-unlock_item("lottery_chance", 0, "LotteryChance", "WatchAd", "One more spin", "Icon/Lottery/chance", -1)
-unlock_item("lottery_empty", 0, "LotteryEmpty", "Tip", "Better luck next time", "Icon/Lottery/empty", -1)
+unlock_item("lottery_chance", 0, "LotteryChance", "WatchAd", "Spin again", "Icon/Lottery/chance", -1)
+unlock_item("lottery_empty", 0, "LotteryEmpty", "Tip", "No prize", "Icon/Lottery/empty", -1)
 unlock_item("image_sticker1", 0, "Image", "Tip", "Sticker", "Icon/Image/sticker1", -1)
 unlock_item("mode_crane", 1500, "GameMode", "CoinAndWatchAd", "Crane mode", "Icon/Mode/crane")
 unlock_item("mode_truck", 2500, "GameMode", "CoinAndWatchAd", "Truck mode", "Icon/Mode/truck")
@@ -147,7 +147,7 @@ LEVELS = {
     "scene1": ("level", [(90, 60, 40, 50), (70, 50, 30, 60), (75, 50, 32, 70), (75, 50, 32, 70),
                          (65, 45, 28, 80), (50, 35, 20, 80), (70, 48, 30, 90), (65, 45, 27, 90),
                          (70, 48, 30, 100), (95, 65, 42, 100), (75, 52, 34, 110), (120, 80, 55, 120),
-                         (60, 40, 24, 150), (90, 60, 40, 160)]),
+                         (75, 50, 32, 150), (90, 60, 40, 160)]),
     "scene2": ("scene2level", [(100, 70, 45, 80), (120, 85, 60, 90)]),
 }
 LEVEL_REWARDS = {("scene1", 2): ["cash_300"], ("scene1", 5): ["cash_200", "cash_300"],
@@ -172,19 +172,22 @@ for n, (items, duration) in enumerate(OFFERS, start=1):
         "purchaseWaitTime": 3600, "icon": f"Icon/Offer/offer{n}", "unLockItem": items[0], "items": items,
     })
 
-# Lottery wheel: (prize unlock item, weight). No row is forced (repeatbility -1).
-PRIZES = [("cash_100", 20), ("cash_200", 16), ("lottery_empty", 14), ("cash_300", 12), ("lottery_chance", 8),
-          ("cash_500", 8), ("image_sticker1", 4), ("cash_1000", 4), ("unlock_car1_paint_yellow", 3),
-          ("cash_100", 20), ("cash_200", 16), ("lottery_empty", 14), ("cash_300", 12), ("lottery_chance", 8),
-          ("cash_500", 8), ("unlock_car1_wheel_sport", 3), ("cash_2000", 2), ("unlock_car2", 1)]
+# Prize wheel: twelve slots in wheel order, (prize unlock item, weight, replacement prize). The first spin
+# (no prize won yet) always stops on the 500 cash slot; every other spin draws by the weights. A one-off prize
+# (a paint, a wheel, a car) turns into its replacement once owned; "removead" has none, so once the ads are gone
+# its slot shows as unavailable and is never drawn again.
+FIRST_PRIZE_SLOT = 6
+PRIZES = [("cash_100", 20, ""), ("lottery_empty", 14, ""), ("cash_200", 16, ""),
+          ("unlock_car1_paint_yellow", 4, "cash_200"), ("cash_300", 12, ""), ("lottery_chance", 8, ""),
+          ("cash_500", 8, ""), ("removead", 1, ""), ("cash_1000", 4, ""), ("unlock_car1_wheel_sport", 4, "cash_300"),
+          ("cash_2000", 2, ""), ("unlock_car2", 1, "cash_1000")]
 unlock_info = {row["key"]: row for row in tables["UnLockItem"]}
-for n, (prize, weight) in enumerate(PRIZES, start=1):
+for n, (prize, weight, backup) in enumerate(PRIZES, start=1):
     item = unlock_info[prize]
     tables["Lottery"].append({
-        "key": f"lottery{n}", "lotteryListOrder": n - 1, "repeatbility": -1, "probability": float(weight),
-        "showName": item["info"], "icon": item["unlockIcon"],
-        "backupUnlockItemKey": "" if item["itemType"] == "CashPack" else "cash_200", "info": item["info"],
-        "unLockItem": prize,
+        "key": f"lottery{n}", "lotteryListOrder": n - 1, "repeatbility": 0 if n == FIRST_PRIZE_SLOT + 1 else -1,
+        "probability": float(weight), "showName": item["info"], "icon": item["unlockIcon"],
+        "backupUnlockItemKey": backup, "info": item["info"], "unLockItem": prize,
     })
 
 tables["ItemType"] = [{"key": k, "TypeName": k} for k in ITEM_TYPES]

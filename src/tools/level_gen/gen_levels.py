@@ -99,15 +99,22 @@ def at(x, z, yaw, y=0.0):
 
 
 def bus_level(n):
-    """The bus: the player's car is parked aside and control passes to a city bus for a long straight run into a
-    bus bay. Its steps are live objects under the root (not records) because the hand-over names the bus."""
+    """The bus: the player's car is parked aside and control passes to a city bus, which stops at a bus stop (its
+    waiting passengers board while the bus stands; control comes back once they are in) and then runs on into a
+    bus bay. Its steps are live objects under the root (not records) because the hand-over and the stop name
+    their objects."""
     steps = [
         {"name": "SetCarPositionNode", "transform": at(-3, -172, 0, 0.6),
          "components": [{"type": "SetCarPositionNode", "nodeName": "SetCarPositionNode", "nowCarType": "Car"}]},
         {"name": "ChangeVehicleNode", "transform": at(3, -150, 0),
          "components": [{"type": "ChangeVehicleNode", "nodeName": "ChangeVehicleNode",
                          "targetVehicleType": {"$ref": "CityBus", "$component": "VehicleType"}}]},
-        {"template": "Mission/GuidePointNode", "name": "GuidePointNode", "transform": at(3, -105, 0)},
+        # The stop's step has a bay of its own on the stop's bay: the step hides its bay when done, while the
+        # stop's bay (with the boarding) stays until everyone is in.
+        {"name": "StopNode", "transform": at(3.2, -112, 0),
+         "components": [{"type": "ParkCarNode", "nodeName": "ParkCarNode",
+                         "parckAre": {"$ref": "StopNode/ParkArea", "$component": "ParkArea"}}],
+         "children": [{"template": "Park/BusParkArea", "name": "ParkArea"}]},
         {"template": "Mission/GuidePointNode", "name": "GuidePointNode", "transform": at(3, -75, 0)},
         {"name": "ParkCarNode", "transform": at(3.2, -35, 0),
          "components": [{"type": "ParkCarNode", "nodeName": "ParkCarNode",
@@ -121,8 +128,9 @@ def bus_level(n):
                  "transform": {"position": [round(x, 2), 0, round(z, 2)], "euler": [0, yaw, 0]}}
                 for i, (tpl, (x, z), yaw) in enumerate(props)]
     return {
-        "$comment": f"Level {n} of the city scene1. The bus: your car waits behind, drive the city bus through the "
-                    "gates into the long bus bay. Written by src/tools/level_gen/gen_levels.py.",
+        "$comment": f"Level {n} of the city scene1. The bus: your car waits behind; drive the city bus to the bus "
+                    "stop, let the passengers board, then on through the gates into the long bus bay. Written by "
+                    "src/tools/level_gen/gen_levels.py.",
         "name": f"Level{n}",
         "components": [
             {"type": "RoadMapCreator", "autoCreat": True, "createChunks": False},
@@ -130,6 +138,7 @@ def bus_level(n):
         ],
         "children": [
             {"template": "Vehicles/CityBus", "name": "CityBus", "transform": at(3, -150, 0, 0.9)},
+            {"template": "Props/BusStop", "name": "BusStop", "transform": at(3.2, -112, 0)},
             {"name": "Obstacles", "children": children},
         ] + steps,
     }

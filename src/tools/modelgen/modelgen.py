@@ -459,7 +459,7 @@ def bus_template(v, model, body_mat, wheel_mat):
          "brakeTorque": r(v["mass"] * 2.6), "handbrakeTorque": r(v["mass"] * 5), "topSpeed": v["top"],
          "maxSteerAngle": v["steer"]},
         {"type": "VehicleType", "targetVehicle": {"$ref": ".", "$component": "CarController"},
-         "vehicleTypeId": {"$ref": ".", "$component": "VehicleType"}},
+         "vehicleTypeId": name},
         {"type": "CarLightsCtrl", "breakSoundClip": {"$asset": "Sounds/brake"}, "breakLight": [lamp("BrakeLamps")], "rightLight": [lamp("IndicatorR")],
          "leftLight": [lamp("IndicatorL")], "outsideView": {"$ref": "Body"}},
     ]

@@ -20,6 +20,11 @@ Garage icons, under assets/resources/Icon/ (--icons):
   Cash/cash                     cash: a stack of coins and a coin in front (72 x 72)
   CashPack/cash3                the gift's cash: three stacks of coins (96 x 96)
   Gift                          a wrapped gift box (96 x 96)
+Prize icons, under assets/resources/Icon/ (72 x 72): Lottery/chance (a green turn-again arrow), Lottery/empty (an empty grey ring with a slash), Image/sticker1 (a star sticker),
+  removead (a screen struck through in red).
+Prize wheel parts, under Sprites/Lottery/: WheelDisc (a white disc the wheel's sectors fill radially, 384 x 384),
+  Hub (the gold centre cap, 96 x 96), Pointer (the red pointer, tip down, 48 x 64), BulbOn and BulbOff (a lit
+  and an unlit bulb of the ring, 32 x 32).
 Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
 Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
 Photo mode: Photo/Logo (the parking sign at 96 x 96, 85 % opaque: the stamp on every photo), Photo/Camera (a white
@@ -384,6 +389,147 @@ def write_icons(out):
     write_png(os.path.join(out, "Gift.png"), 96, 96, gift_icon())
 
 
+def chance_icon(size=72):
+    c = size / 2
+    green, light = (0.18, 0.68, 0.32), (0.55, 0.92, 0.6)
+
+    def shade(x, y):
+        dx, dy = x - c, y - c
+        d = math.hypot(dx, dy)
+        a = math.degrees(math.atan2(dy, dx)) % 360
+        # A ring open at the upper right, and the arrow head at its end.
+        if 17 <= d <= 27 and not (300 <= a <= 350):
+            return (*mix(green, light, 0.5 + 0.5 * math.sin(math.radians(a))), 1.0)
+        head = [(c + 10, c - 35), (c + 30, c - 22), (c + 10, c - 8)]
+        if inside_polygon(x, y, head):
+            return (*green, 1.0)
+        return None
+
+    return render(size, size, shade)
+
+
+def empty_icon(size=72):
+    c = size / 2
+    grey = (0.62, 0.65, 0.7)
+
+    def shade(x, y):
+        dx, dy = x - c, y - c
+        d = math.hypot(dx, dy)
+        if 24 <= d <= 31:
+            return (*grey, 1.0)
+        if d < 26 and abs(dx + dy) / math.sqrt(2) < 4:
+            return (*grey, 1.0)
+        return None
+
+    return render(size, size, shade)
+
+
+def sticker_icon(size=72):
+    c = size / 2
+    pts = star_points(c, c + 2, size * 0.44, size * 0.2, 0)
+    inner = star_points(c, c + 2, size * 0.36, size * 0.15, 0)
+
+    def shade(x, y):
+        if not inside_polygon(x, y, pts):
+            return None
+        if not inside_polygon(x, y, inner):
+            return (1.0, 1.0, 1.0, 1.0)
+        return (0.96, 0.42, 0.72, 1.0)
+
+    return render(size, size, shade)
+
+
+def removead_icon(size=72):
+    c = size / 2
+    red = (0.86, 0.16, 0.16)
+
+    def shade(x, y):
+        dx, dy = x - c, y - c
+        d = math.hypot(dx, dy)
+        if 27 <= d <= 33 or (d < 30 and abs(dx - dy) / math.sqrt(2) < 3.5):
+            return (*red, 1.0)
+        if abs(dx) <= 17 and -12 <= dy <= 10:  # the screen
+            inner = abs(dx) <= 14 and -9 <= dy <= 7
+            return (0.45, 0.7, 0.95, 1.0) if inner else (0.9, 0.92, 0.95, 1.0)
+        if abs(dx) <= 3 and 10 < dy <= 16 or abs(dx) <= 9 and 16 < dy <= 19:  # its stand
+            return (0.9, 0.92, 0.95, 1.0)
+        return None
+
+    return render(size, size, shade)
+
+
+def wheel_disc(size=384):
+    c = size / 2
+
+    def shade(x, y):
+        return (1.0, 1.0, 1.0, 1.0) if math.hypot(x - c, y - c) <= c - 1 else None
+
+    return render(size, size, shade)
+
+
+def wheel_hub(size=96):
+    c = size / 2
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if d > c - 1:
+            return None
+        if d > c - 7:
+            return (*GOLD_DARK, 1.0)
+        hl = max(0.0, 1.0 - math.hypot(x - c * 0.75, y - c * 0.7) / (size * 0.35))
+        return (*mix(GOLD, GOLD_LIGHT, hl), 1.0)
+
+    return render(size, size, shade)
+
+
+def wheel_pointer(w=48, h=64):
+    outer = [(2, 4), (w - 2, 4), (w / 2, h - 2)]
+    inner = [(8, 9), (w - 8, 9), (w / 2, h - 12)]
+
+    def shade(x, y):
+        if not inside_polygon(x, y, outer):
+            return None
+        if not inside_polygon(x, y, inner):
+            return (1.0, 1.0, 1.0, 1.0)
+        return (*mix((0.95, 0.2, 0.2), (0.7, 0.05, 0.08), y / h), 1.0)
+
+    return render(w, h, shade)
+
+
+def bulb(lit, size=32):
+    c = size / 2
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if lit:
+            if d <= 7:
+                return (1.0, 1.0, 0.9, 1.0)
+            if d <= 10:
+                return (1.0, 0.88, 0.35, 1.0)
+            if d <= c - 1:
+                return (1.0, 0.8, 0.2, max(0.0, 1.0 - (d - 10) / (c - 11)) * 0.7)
+            return None
+        if d <= 8:
+            return (0.55, 0.45, 0.25, 1.0)
+        if d <= 10:
+            return (0.35, 0.28, 0.15, 1.0)
+        return None
+
+    return render(size, size, shade)
+
+
+def write_lottery(out, icons):
+    write_png(os.path.join(icons, "Lottery", "chance.png"), 72, 72, chance_icon())
+    write_png(os.path.join(icons, "Lottery", "empty.png"), 72, 72, empty_icon())
+    write_png(os.path.join(icons, "Image", "sticker1.png"), 72, 72, sticker_icon())
+    write_png(os.path.join(icons, "removead.png"), 72, 72, removead_icon())
+    write_png(os.path.join(out, "Lottery", "WheelDisc.png"), 384, 384, wheel_disc())
+    write_png(os.path.join(out, "Lottery", "Hub.png"), 96, 96, wheel_hub())
+    write_png(os.path.join(out, "Lottery", "Pointer.png"), 48, 64, wheel_pointer())
+    write_png(os.path.join(out, "Lottery", "BulbOn.png"), 32, 32, bulb(True))
+    write_png(os.path.join(out, "Lottery", "BulbOff.png"), 32, 32, bulb(False))
+
+
 def studio_logo(size=320):
     c = size / 2
     orange, dark, white = (0.96, 0.52, 0.12), (0.13, 0.15, 0.2), (0.97, 0.97, 0.95)
@@ -484,6 +630,7 @@ def main():
     write_png(os.path.join(out, "PageDotOn.png"), 20, 20, dot(20, (1.0, 0.78, 0.18), (1.0, 1.0, 1.0)))
     write_png(os.path.join(out, "PageDotOff.png"), 14, 14, dot(14, (0.45, 0.5, 0.6)))
     write_icons(args.icons)
+    write_lottery(out, args.icons)
     write_png(os.path.join(out, "RateStarOn.png"), 64, 64, rating_star(True))
     write_png(os.path.join(out, "RateStarOff.png"), 64, 64, rating_star(False))
     write_png(os.path.join(out, "Splash", "StudioLogo.png"), 320, 320, studio_logo())

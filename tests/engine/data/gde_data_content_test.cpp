@@ -308,7 +308,7 @@ TEST_F(GdeDataTest, OffersAndLotteryFollowTheRules) {
     }
 
     const Strings prizes = D::GetRowKeys("Lottery");
-    EXPECT_EQ(prizes.size(), 18u);
+    EXPECT_EQ(prizes.size(), 12u);
     double weights = 0;
     std::set<int> orders;
     for (const auto& prize : prizes) {

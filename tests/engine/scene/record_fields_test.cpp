@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/record_registry.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/template.h"
@@ -13,10 +14,12 @@ struct Stop {
     std::string label;
     float wait = 1;
     engine::Vector3 at{0, 0, 0};
+    engine::Ref<engine::GameObject> sign;
     static void Describe(engine::RecordBuilder<Stop>& r) {
         r.Field("label", &Stop::label);
         r.Field("wait", &Stop::wait);
         r.Field("at", &Stop::at);
+        r.Field("sign", &Stop::sign);
     }
 };
 ENGINE_RECORD(Stop)
@@ -55,6 +58,32 @@ TEST(RecordFields, RecordsAndListsOfRecordsAreSetFieldByFieldFromContent) {
     EXPECT_FLOAT_EQ(r->stops[0].wait, 2.5f);
     EXPECT_EQ(r->stops[1].label, "b");
     EXPECT_FALSE(world.log().ContainsAt(engine::LogLevel::Error, "Route"));
+}
+
+// A copy of a live object gets its own records: references inside them to objects of the copied tree point
+// at the copies, references outside it stay.
+TEST(RecordFields, CopyingALiveObjectRemapsReferencesInsideItsRecords) {
+    engine::testing::World world;
+    auto* original = Build(R"({"name": "r", "components": [{"$type": "Route"}],
+        "children": [{"name": "SignA"}, {"name": "SignB"}]})");
+    ASSERT_NE(original, nullptr);
+    engine::GameObject* outside = engine::GameObject::Create("Outside");
+    auto* route = original->GetComponent<Route>();
+    engine::GameObject* a = original->transform()->Find("SignA")->gameObject();
+    engine::GameObject* b = original->transform()->Find("SignB")->gameObject();
+    route->first.sign = a;
+    route->stops = {Stop{"x", 1, {}, b}, Stop{"y", 1, {}, outside}};
+    engine::GameObject* copy = engine::Instantiate(original);
+    ASSERT_NE(copy, nullptr);
+    world.Step();
+    auto* copied = copy->GetComponent<Route>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->first.sign.Get(), copy->transform()->Find("SignA")->gameObject());
+    ASSERT_EQ(copied->stops.size(), 2u);
+    EXPECT_EQ(copied->stops[0].sign.Get(), copy->transform()->Find("SignB")->gameObject());
+    EXPECT_EQ(copied->stops[0].label, "x");
+    EXPECT_EQ(copied->stops[1].sign.Get(), outside) << "a reference outside the copied tree stays";
+    EXPECT_EQ(route->first.sign.Get(), a) << "the original is untouched";
 }
 
 TEST(RecordFields, AnUnknownOrBadRecordFieldIsNamedAndTheFieldSkipped) {
