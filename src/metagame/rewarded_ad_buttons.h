@@ -132,11 +132,6 @@ class WatchAdButtonWithTwoStates : public SDKComponent {
     void NoAd();
     void OnRewardAdCompleted() override;
     static void ToggleActive(engine::GameObject* target, bool flag);
-    // Content binds the two events ("OnReward", "onNoAvailable").
-    engine::EventBinding OnRewardBinding() const { return OnReward.binding; }
-    void SetOnRewardBinding(engine::EventBinding b) { OnReward.binding = std::move(b); }
-    engine::EventBinding onNoAvailableBinding() const { return onNoAvailable.binding; }
-    void SetOnNoAvailableBinding(engine::EventBinding b) { onNoAvailable.binding = std::move(b); }
 };
 
 // As WatchAdButtonWithTwoStates without dialog and usage events.
