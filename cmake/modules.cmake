@@ -24,7 +24,10 @@ function(parksim_module)
 endfunction()
 
 function(parksim_tests)
-  cmake_parse_arguments(T "" "NAME;DIR" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR;TIMEOUT" "DEPS;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${T_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -39,7 +42,7 @@ function(parksim_tests)
     PARKSIM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" PARKSIM_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT 120
+    PROPERTIES TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 

@@ -10,7 +10,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "vehicles/party_bus.h"
 #include "engine/tween/object_tweens.h"
 
 using engine::Quaternion;
@@ -105,6 +107,7 @@ void SmoothFollow::Describe(engine::TypeBuilder<SmoothFollow>& t) {
     t.Method("ChangeTargetNow", &SmoothFollow::ChangeTargetNow);
     t.Method("ChangeTargetAtNext", &SmoothFollow::ChangeTargetAtNext);
     t.Method("UpdateCamera", &SmoothFollow::UpdateCamera);
+    t.Method("Snap", &SmoothFollow::Snap);
 }
 
 void SmoothFollow::Start() {
@@ -225,6 +228,17 @@ void SmoothFollow::GetCameraValue(const SmoothFollowData* data, bool smooth) {
     OnChangeCamera.Invoke(this, target.Get(), &*nowFollowData);
 }
 
+void SmoothFollow::Snap() {
+    // The jump is no motion: the speed estimate starts again from the new place (else a jump backward reads as
+    // reversing fast and turns on the rear view).
+    speedSource_ = nullptr;
+    targetSpeed = Vector3(0);
+    if (!nowFollowData) return;
+    for (int i = 0; i < 3; ++i) UpdateCamera(true);
+    wantAngle = transform()->eulerAngles();
+    if (AnchorPoint) wantPosition = AnchorPoint->localPosition();
+}
+
 void SmoothFollow::ChangeTargetNow(Transform* t) {
     target = t;
     OnChangeTarget.Invoke(this, t, nowFollowData ? &*nowFollowData : nullptr);
@@ -267,8 +281,8 @@ void SmoothFollow::UpdateCamera(bool instant) {
         wantAngle = engine::QuaternionToEuler(NormalizedLerp(from, to, Clamp01(d.singleRotationDamping * dt)));
     }
 
-    // Anchor distance.
-    const Vector3 anchorGoal = d.positionOffset + Vector3(0, 0, -d.distance);
+    // Anchor distance, pulled back to keep a towed trailer in view.
+    const Vector3 anchorGoal = d.positionOffset + Vector3(0, 0, -(d.distance + TowedLength(d)));
     wantPosition += (anchorGoal - wantPosition) * Clamp01(d.distanceDamping * dt);
     if (AnchorPoint) {
         AnchorPoint->SetLocalPosition(instant ? anchorGoal : wantPosition);
@@ -291,6 +305,8 @@ void SmoothFollow::UpdateCamera(bool instant) {
         FixPosition(view->position());
     }
 
+    KeepOutOfGeometry(instant);
+
     // Walls between the rig and the camera pull the camera in. The line runs to where the anchor sits at the
     // view's own distance, so the test does not depend on how far the anchor has already been pulled in (a line
     // to the pulled-in anchor ends on the wall face and flickers between hit and clear).
@@ -303,6 +319,56 @@ void SmoothFollow::UpdateCamera(bool instant) {
         else
             d.distance = oldDistance;
     }
+}
+
+float SmoothFollow::TowedLength(const SmoothFollowData& d) {
+    // Only views that look at the vehicle from behind make room for what it tows.
+    if (d.distance < 1.0f || std::fabs(engine::DeltaAngle(0.0f, d.angleOffset.y)) > 90.0f) return 0.0f;
+    Transform* t = target.Get();
+    PartyBus* bus = t ? t->GetComponentInParent<PartyBus>() : nullptr;
+    if (!bus) bus = t ? t->GetComponentInChildren<PartyBus>() : nullptr;
+    engine::GameObject* towed = bus ? bus->nowConnetBody.Get() : nullptr;
+    if (!towed || !towed->activeInHierarchy()) return 0.0f;
+    // How far the towed body reaches behind the followed point, along the vehicle's backward axis.
+    float reach = 0.0f;
+    const Vector3 back = -t->forward();
+    for (engine::Collider* c : towed->GetComponentsInChildren<engine::Collider>()) {
+        if (c->isTrigger()) continue;
+        const engine::Bounds b = c->bounds();
+        const Vector3 e = b.size() * 0.5f;
+        const float along = glm::dot(b.center() - t->position(), back) +
+                            std::fabs(back.x) * e.x + std::fabs(back.y) * e.y + std::fabs(back.z) * e.z;
+        reach = std::max(reach, along);
+    }
+    // The view frames the towing vehicle's own rear at its distance; the trailer's length beyond it is added, so
+    // the trailer's far end stays in the picture at the view's angle.
+    return std::clamp(reach * 0.8f, 0.0f, 20.0f);
+}
+
+void SmoothFollow::KeepOutOfGeometry(bool instant) {
+    Transform* rig = transform();
+    Transform* anchor = AnchorPoint.Get();
+    if (!anchor || anchor->parent() != rig) return;
+    // A sphere a little bigger than the near plane, swept from above the followed point to the camera. Vehicles
+    // (the car itself, what it tows), triggers and "Ignore Raycast" never count.
+    constexpr float kRadius = 0.4f, kLift = 1.0f, kNearest = 1.5f;
+    const Vector3 origin = rig->position() + Vector3(0, kLift, 0);
+    const Vector3 want = rig->TransformPoint(anchor->localPosition());
+    const Vector3 path = want - origin;
+    const float length = glm::length(path);
+    if (length < 1e-3f) return;
+    const int vehicle = engine::Layers::NameToLayer("Vehicle");
+    uint32_t mask = engine::Physics::DefaultRaycastLayers;
+    if (vehicle >= 0) mask &= ~(1u << vehicle);
+    engine::RaycastHit hit;
+    if (!engine::Physics::SphereCast(origin, kRadius, path / length, &hit, length, mask,
+                                     engine::QueryTriggerInteraction::Ignore))
+        return;
+    const Vector3 pulled = origin + path / length * std::max(std::min(kNearest, length), hit.distance);
+    const Vector3 local = rig->InverseTransformPoint(pulled);
+    anchor->SetLocalPosition(local);
+    // The eased anchor starts from the pulled-in place, so the camera moves back out smoothly once clear.
+    if (!instant) wantPosition = local;
 }
 
 void SmoothFollow::FixPosition(Vector3 position) {

@@ -2,6 +2,8 @@
 // The level's chase camera. It sits on a rig that follows a target transform (or the target's follow point for
 // the current view, see SmoothFllowTargetList); the rig's child "AnchorPoint" carries the camera behind and
 // around the rig. Views (SmoothFollowData) are selected by name with a blend, a snap or behind a screen fade.
+// Whatever the view, the camera never ends inside level geometry (a sphere swept from the followed point pulls
+// it in front of it) and a view from behind pulls back to keep a towed trailer in the picture.
 #include <functional>
 #include <optional>
 #include <string>
@@ -85,6 +87,9 @@ class SmoothFollow : public engine::Component {
     void ChangeTargetNow(engine::Transform* t);
     // Follows t from the next view selection on.
     void ChangeTargetAtNext(engine::Transform* t);
+    // Places the camera at the goal of the view in use at once (no blend, no events): after the target was
+    // moved somewhere else, so the picture starts behind it instead of swinging round.
+    void Snap();
     // One camera step; ignoreTimedeltaTime places the camera at its goal at once.
     void UpdateCamera(bool ignoreTimedeltaTime);
     // Shakes the camera below the anchor (ignored while shaking or when the view does not allow it).
@@ -99,6 +104,10 @@ class SmoothFollow : public engine::Component {
 
 private:
     void EstimateTargetSpeed();
+    // Metres the view pulls back for a trailer or body the followed vehicle tows (0 without one).
+    float TowedLength(const SmoothFollowData& d);
+    // Level geometry between the followed point and the camera pulls the camera in front of it.
+    void KeepOutOfGeometry(bool instant);
 
     engine::Ref<engine::Transform> _viewTarget;
     engine::Ref<SmoothFllowTargetList> targetList;

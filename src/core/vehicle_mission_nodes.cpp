@@ -1,5 +1,7 @@
 #include "core/vehicle_mission_nodes.h"
 
+#include "core/smooth_follow.h"
+
 #include <algorithm>
 
 #include "core/bay_mission_nodes.h"
@@ -8,6 +10,7 @@
 #include "core/connect_body_to_truck.h"
 #include "core/main.h"
 #include "core/park_area.h"
+#include "core/smooth_follow.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/core/game_object.h"
@@ -150,6 +153,10 @@ void SetCarPositionNode::SetCarPosition() {
             rb->SetAngularVelocity(engine::Vector3(0, 0, 0));
         }
         placed_ = vehicle;
+        // The chase camera starts behind the placed vehicle rather than swinging round from where it stood.
+        if (SmoothFollow* cam = rule ? rule->followCamera.Get() : nullptr)
+            if (engine::Transform* followed = cam->target.Get(); followed && (followed == t || followed->IsChildOf(t)))
+                cam->Snap();
     }
     MissionComplete();
 }

@@ -202,10 +202,6 @@ void WatchAdButtonWithTwoStates::Describe(engine::TypeBuilder<WatchAdButtonWithT
     t.Method("OnClickWatchVideo", &WatchAdButtonWithTwoStates::OnClickWatchVideo);
     t.Method("NoAd", &WatchAdButtonWithTwoStates::NoAd);
     t.Method("CheckVidwoAdPreloadState", &WatchAdButtonWithTwoStates::CheckVidwoAdPreloadState);
-    t.Property("OnReward", &WatchAdButtonWithTwoStates::OnRewardBinding,
-               &WatchAdButtonWithTwoStates::SetOnRewardBinding);
-    t.Property("onNoAvailable", &WatchAdButtonWithTwoStates::onNoAvailableBinding,
-               &WatchAdButtonWithTwoStates::SetOnNoAvailableBinding);
 }
 
 void WatchAdButtonWithTwoStates::ToggleActive(engine::GameObject* target, bool flag) {

@@ -83,6 +83,10 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
     {"AutomaticStop", kNotPlacedYet},
+    {"LotteryAxisMoveControl", kNotPlacedYet},  // the prize screen turns a wheel; the reel and frame forms wait for a screen
+    {"LotteryAxisMoveElement", kNotPlacedYet},
+    {"LotteryFrameMoveControl", kNotPlacedYet},
+    {"LotteryFrameMoveElement", kNotPlacedYet},
     {"BannerToggler", kNotPlacedYet},
     {"ButtonScaleTween", kNotPlacedYet},
     {"CameraCullByDistanceWithLayer", kNotPlacedYet},

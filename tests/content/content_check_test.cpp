@@ -330,6 +330,41 @@ TEST(ContentCheck, NamesInContentResolve) {
     for (const auto& p : problems) ADD_FAILURE() << p;
 }
 
+// Every picture a scene, a template or the game's data file names by path ("Icon/Cash/cash" as a data table's
+// icon, "Sprites/Panel" in a sprite field) is a picture under assets/resources.
+void CollectPicturePaths(const json& j, const std::string& where, std::vector<std::pair<std::string, std::string>>& out) {
+    static const std::regex kPicture("^(Icon|Sprites|MapView|Textures)/[A-Za-z0-9_./-]+$");
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) CollectPicturePaths(it.value(), where, out);
+    } else if (j.is_array()) {
+        for (const json& e : j) CollectPicturePaths(e, where, out);
+    } else if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        if (std::regex_match(s, kPicture)) out.emplace_back(s, where);
+    }
+}
+
+TEST(ContentCheck, EveryPictureNamedInContentExists) {
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const std::string& path : TemplatePaths())
+        CollectPicturePaths(ReadJson(kAssets / "resources" / (path + ".template.json")), path + ".template.json",
+                            named);
+    for (auto& e : fs::directory_iterator(kAssets / "scenes"))
+        if (e.path().string().ends_with(".scene.json"))
+            CollectPicturePaths(ReadJson(e.path()), e.path().filename().string(), named);
+    CollectPicturePaths(ReadJson(kAssets / "resources" / "gde_data.json"), "gde_data.json", named);
+    EXPECT_GT(named.size(), 20u);  // the data file alone names the car, paint and reward icons
+    std::set<std::string> reported;
+    for (const auto& [path, where] : named) {
+        const fs::path base = kAssets / "resources" / path;
+        bool found = false;
+        for (const char* ext : {".png", ".jpg", ".template.json", ".material.json"})
+            found = found || fs::exists(base.string() + ext);
+        if (!found && reported.insert(path + where).second)
+            ADD_FAILURE() << where << " names the picture \"" << path << "\", which is not under assets/resources";
+    }
+}
+
 // Every class name means one class: a short name two classes share is registered once, the other class under
 // its qualified name.
 TEST(ContentCheck, NoTypeNameIsClaimedByTwoClasses) {

@@ -15,6 +15,7 @@
 #include "core/car_park_ui_ctrl.h"
 #include "core/game_data_extensions.h"
 #include "core/main.h"
+#include "core/smooth_follow.h"
 #include "engine/base/text.h"
 #include "engine/data/data_tables.h"
 #include "engine/input/input.h"
@@ -71,6 +72,15 @@ protected:
         engine::CarController* car = ScriptedDriver::Car();
         ASSERT_NE(car, nullptr);
         if (tweak) tweak(*car);
+        // Half a second in, the chase camera is behind the car, looking along it, wherever the level placed it.
+        world.RunFor(0.5);
+        car = ScriptedDriver::Car();
+        ASSERT_NE(car, nullptr);
+        if (SmoothFollow* cam = rule->followCamera.Get(); cam && cam->AnchorPoint) {
+            const engine::Vector3 back = cam->AnchorPoint->position() - car->transform()->position();
+            const engine::Vector3 ahead = car->transform()->forward();
+            EXPECT_LT(back.x * ahead.x + back.z * ahead.z, -3.0f) << name << ": the camera does not start behind the car (view " << cam->currentCameraName() << ")";
+        }
 
         const bool busStop = engine::GameObject::Find(name + "/BusStop") != nullptr;
         ScriptedDriver driver;

@@ -12,6 +12,7 @@
 #include "core/smooth_fllow_target_list.h"
 #include "core/smooth_follow.h"
 #include "core/smooth_follow_car_back.h"
+#include "vehicles/party_bus.h"
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -288,9 +289,11 @@ TEST_F(SmoothFollowTest, PositionLagStaysInTheTargetFrameOnDampedAxesOnly) {
 TEST_F(SmoothFollowTest, WallPullsTheCameraInAndReleasesItOnceClear) {
     struct Row {
         int wallLayer;
-        float expectedZ;
+        float expectedZ, tolerance;
     };
-    const Row rows[] = {{8, -5.5f}, {9, -10.0f}};  // layer 9 is not in the mask
+    // Layer 8 is in the view's mask and is level geometry: the camera stays in front of the face at z = -5.5,
+    // at most half a metre from it. Layer 9 ("Vehicle") is neither: the camera passes behind it.
+    const Row rows[] = {{8, -5.0f, 0.5f}, {9, -10.0f, 1e-2f}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.wallLayer);
         GameObject* wall = GameObject::Create("Wall");
@@ -306,7 +309,7 @@ TEST_F(SmoothFollowTest, WallPullsTheCameraInAndReleasesItOnceClear) {
         world.RunFor(3.0);
         for (int i = 0; i < 10; ++i) {  // steady: never behind the wall face
             world.Step();
-            EXPECT_NEAR(anchor->position().z, r.expectedZ, 1e-2f);
+            EXPECT_NEAR(anchor->position().z, r.expectedZ, r.tolerance);
         }
         EXPECT_EQ(sf->cameraList[0].distance, 10.0f);
 
@@ -317,6 +320,50 @@ TEST_F(SmoothFollowTest, WallPullsTheCameraInAndReleasesItOnceClear) {
         engine::Destroy(wall);
         world.Step();
     }
+}
+
+TEST_F(SmoothFollowTest, LevelGeometryNeverHasTheCameraInsideWhateverTheView) {
+    // A building behind the car (a view without any wall test): the camera ends in front of it, never inside;
+    // once the car drives away from it the camera is back at the view's distance.
+    GameObject* building = GameObject::Create("Building");
+    building->transform()->SetPosition(Vector3(0, 4, -8));
+    building->AddComponent<engine::BoxCollider>()->SetSize(Vector3(12, 8, 4));  // z from -10 to -6
+    sf->ChangeCameraByName("Camera1", false);
+    for (int i = 0; i < 30; ++i) {
+        world.Step();
+        const Vector3 p = anchor->position();
+        EXPECT_GT(p.z, -6.0f) << "inside the building at frame " << i;
+    }
+    EXPECT_GT(glm::length(anchor->position() - car->transform()->position()), 1.4f);  // still behind the car
+
+    mover->velocity = Vector3(0, 0, 10);  // away from the building
+    world.RunFor(3.0);
+    EXPECT_NEAR(glm::length(anchor->position() - car->transform()->position()), 10.0f, 0.05f);
+}
+
+TEST_F(SmoothFollowTest, ATowedTrailerPullsTheViewFromBehindBack) {
+    auto* bus = car->AddComponent<PartyBus>();
+    sf->ChangeCameraByName("Camera1", false);
+    world.Step();
+    const float alone = glm::length(anchor->position() - car->transform()->position());
+
+    GameObject* trailer = GameObject::Create("Trailer");
+    trailer->SetLayer(engine::Layers::NameToLayer("Vehicle"));
+    trailer->transform()->SetPosition(Vector3(0, 1, -6));
+    trailer->AddComponent<engine::BoxCollider>()->SetSize(Vector3(2.4f, 2.5f, 6));  // reaches 9 m behind the car
+    bus->nowConnetBody = trailer;
+    world.RunFor(3.0);
+    const float towing = glm::length(anchor->position() - car->transform()->position());
+    EXPECT_NEAR(towing, alone + 0.8f * 9.0f, 0.1f);  // the trailer's far end still inside the view
+
+    sf->ChangeCameraByName("Camera4", false);  // a close view (inside the cab) makes no room for it
+    world.Step();
+    EXPECT_NEAR(glm::length(anchor->position() - car->transform()->position()), 0.5f, 0.05f);
+
+    bus->nowConnetBody = nullptr;  // uncoupled: back to the view's own distance
+    sf->ChangeCameraByName("Camera1", true);
+    world.RunFor(3.0);
+    EXPECT_NEAR(glm::length(anchor->position() - car->transform()->position()), alone, 0.05f);
 }
 
 TEST_F(SmoothFollowTest, NextTargetIsTakenAfterTheSnapOnTheOldOne) {

@@ -15,6 +15,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/gfx/texture2d.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
 #include "engine/physics/collider.h"
 #include "engine/testing/world.h"
 #include "engine/ui/canvas_group.h"
@@ -28,6 +30,7 @@
 #include "ui/game_object_set.h"
 #include "ui/guider.h"
 #include "ui/image_sprite_size_setter.h"
+#include "ui/key_press_button.h"
 #include "ui/page_point1.h"
 #include "ui/process_bar.h"
 #include "ui/property_displayer.h"
@@ -418,6 +421,41 @@ TEST_F(UiComponentsTest, DoorStaysOpenWhileAnyColliderIsInside) {
     EXPECT_EQ(door->num, 1);
     door->OnTriggerExit(*b);
     EXPECT_FALSE(tween->isShow);
+}
+
+TEST_F(UiComponentsTest, KeyPressesItsButtonOncePerPressOnlyWhileTheButtonCanBePressed) {
+    GameObject* go = UiObject("PauseButton");
+    go->AddComponent<engine::ui::Image>();
+    auto* button = go->AddComponent<engine::ui::Button>();
+    int presses = 0;
+    button->onClick.AddListener([&] { ++presses; });
+    go->AddComponent<KeyPressButton>()->key = "P";
+    auto press = [&](engine::KeyCode key) {
+        engine::Input::InjectKey(key, true);
+        world.Step();
+        world.Step();  // held: still one press
+        engine::Input::InjectKey(key, false);
+        world.Step();
+    };
+    struct Case {
+        const char* what;
+        engine::KeyCode key;
+        bool interactable, active;
+        int expected;
+    };
+    const Case cases[] = {{"P on a pressable button", engine::KeyCode::P, true, true, 1},
+                          {"another key", engine::KeyCode::O, true, true, 0},
+                          {"not interactable", engine::KeyCode::P, false, true, 0},
+                          {"hidden", engine::KeyCode::P, true, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        presses = 0;
+        button->interactable = c.interactable;
+        go->SetActive(c.active);
+        press(c.key);
+        EXPECT_EQ(presses, c.expected);
+    }
+    engine::Input::ResetForTests();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/car_record.h"
 #include "core/game_data_extensions.h"
+#include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "vehicle_fixture.h"
 
@@ -104,6 +105,87 @@ TEST_F(VehicleDriving, TheTruckIsHeavierSlowerAndTurnsWider) {
     EXPECT_LT(top, 75.0f);
     const float r = TurningRadius(truck);
     EXPECT_GT(r, 8.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// How the shipped cars answer the pedals and the wheel, in the numbers a player feels: a full brake from 50 km/h,
+// the throttle let go at 30 km/h, a short tap on the steering at 20 km/h.
+class VehicleFeel : public VehicleDriving {
+protected:
+    // Drives straight up to `kmh` (held for a moment so the body settles), then hands over to the caller.
+    void ReachSpeed(engine::CarController* car, float kmh) {
+        float held = 0;
+        world.RunUntil([&] {
+            const float v = car->speedKmh();
+            Input::SetAxis("Vertical", v < kmh ? 1.0f : 0.15f);
+            held = v >= kmh - 0.5f ? held + static_cast<float>(engine::Time::fixedDeltaTime) : 0;
+            return held > 0.3f && v >= kmh;
+        }, 30);
+        Input::SetAxis("Vertical", 0);
+    }
+    // Ground distance covered until the car stands still (or `seconds` pass), with `throttle` held.
+    float DistanceToStop(engine::CarController* car, float throttle, float seconds) {
+        const engine::Vector3 from = car->transform()->position();
+        Input::SetAxis("Vertical", throttle);
+        world.RunUntil([&] { return car->forwardSpeed() < 0.2f; }, seconds);
+        Input::SetAxis("Vertical", 0);
+        engine::Vector3 d = car->transform()->position() - from;
+        d.y = 0;
+        return glm::length(d);
+    }
+    float Heading(engine::CarController* car) {
+        const engine::Vector3 f = car->transform()->forward();
+        return std::atan2(f.x, f.z) * 57.2958f;
+    }
+};
+
+TEST_F(VehicleFeel, BrakingCoastingAndAShortSteeringTapFeelFair) {
+    for (const char* name : {"car1", "car2", "car3"}) {
+        SCOPED_TRACE(name);
+        engine::CarController* car = Place(std::string("Bus/") + name);
+        ASSERT_NE(car, nullptr);
+
+        // A full brake from 50 km/h stops within 12 m, and straight.
+        ReachSpeed(car, 50);
+        const float h0 = Heading(car);
+        const float braking = DistanceToStop(car, -1, 6);
+        EXPECT_LT(braking, 12.0f);
+        EXPECT_GT(braking, 6.0f);  // a brake, not a wall
+        EXPECT_NEAR(Heading(car), h0, 3.0f);
+
+        // Let go at 30 km/h: the engine brakes it to a stop well within 40 m, rolling on for more than a car length.
+        ReachSpeed(car, 30);
+        const float coasting = DistanceToStop(car, 0, 20);
+        EXPECT_LT(coasting, 40.0f);
+        EXPECT_GT(coasting, 8.0f);
+
+        // A 0.2 s tap on the right arrow at 20 km/h, then hands off: a few degrees of heading, no spin. The same
+        // tap with the stick thrown fully over turns more, still without a spin.
+        for (const bool key : {true, false}) {
+            SCOPED_TRACE(key ? "key tap" : "stick tap");
+            ReachSpeed(car, 20);
+            const float before = Heading(car);
+            Input::SetAxis("Vertical", 0.3f);
+            if (key) Input::InjectKey(engine::KeyCode::RightArrow, true);
+            else Input::SetAxis("Horizontal", 1);
+            world.RunFor(0.2);
+            if (key) Input::InjectKey(engine::KeyCode::RightArrow, false);
+            else Input::SetAxis("Horizontal", 0);
+            world.RunFor(1.5);
+            Input::SetAxis("Vertical", 0);
+            const float turned = engine::DeltaAngle(before, Heading(car));
+            EXPECT_GT(turned, 1.0f);  // to the right
+            EXPECT_LT(turned, key ? 8.0f : 15.0f);
+            EXPECT_LT(std::fabs(car->rigidbody()->angularVelocity().y), 0.1f);  // settled, not still rotating
+        }
+
+        engine::Destroy(car->gameObject());
+        engine::Destroy(GameObject::Find("Ground"));
+        world.Step();
+    }
 }
 
 }  // namespace

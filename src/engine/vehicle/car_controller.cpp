@@ -45,6 +45,7 @@ void CarController::Describe(TypeBuilder<CarController>& t) {
     t.Field("brakeTorque", &CarController::brakeTorque);
     t.Field("handbrakeTorque", &CarController::handbrakeTorque);
     t.Field("engineBrakeTorque", &CarController::engineBrakeTorque);
+    t.Field("antiLockShare", &CarController::antiLockShare);
     t.Field("reverseSpeedFactor", &CarController::reverseSpeedFactor);
     t.Field("holdSpeed", &CarController::holdSpeed);
     t.Field("highSpeedSteerFactor", &CarController::highSpeedSteerFactor);
@@ -209,16 +210,25 @@ void CarController::ApplyToWheels(float) {
     float brake = 0;        // every wheel
     float drivenBrake = 0;  // driven wheels only (engine braking)
     float rearBrake = 0;    // handbrake
+    bool serviceBrake = false;  // `brake` is the driver's brake on a rolling car (anti-lock applies)
     if (handbrakeInput_) {
         rearBrake = handbrakeTorque;
         if (std::fabs(forward) < holdSpeed) brake = brakeTorque;
     } else if (t > kDeadInput) {
-        if (forward < -holdSpeed) brake = t * brakeTorque;
-        else motor = t * motorTorque * Taper(ahead, vmax);
+        if (forward < -holdSpeed) {
+            brake = t * brakeTorque;
+            serviceBrake = true;
+        } else {
+            motor = t * motorTorque * Taper(ahead, vmax);
+        }
         brake = std::max(brake, brakeTorque * Overspeed(forward, vmax));
     } else if (t < -kDeadInput) {
-        if (forward > holdSpeed) brake = -t * brakeTorque;
-        else motor = t * motorTorque * Taper(astern, vrev);
+        if (forward > holdSpeed) {
+            brake = -t * brakeTorque;
+            serviceBrake = true;
+        } else {
+            motor = t * motorTorque * Taper(astern, vrev);
+        }
         brake = std::max(brake, brakeTorque * Overspeed(-forward, vrev));
     } else if (std::fabs(forward) < holdSpeed) {
         brake = brakeTorque;  // holding brake: a released car stays put
@@ -238,6 +248,21 @@ void CarController::ApplyToWheels(float) {
             w->steerAngle = steers ? steerAngle_ : 0.0f;
             w->motorTorque = isDriven ? perWheel : 0.0f;
             float b = brake;
+            if (serviceBrake && antiLockShare > 0) {
+                // What the tyre takes at its load: the forward curve's peak times the load, at the rim. A wheel
+                // still spinning ahead of the ground (wheel spin from the throttle) gets the whole brake.
+                WheelHit hit;
+                const bool grounded = w->GetGroundHit(hit);
+                const float grip = grounded ? w->forwardFriction.extremumValue * w->forwardFriction.stiffness *
+                                                  std::max(0.0f, hit.force) * w->radius
+                                            : 0.0f;
+                const float locking = forward >= 0 ? -hit.forwardSlip : hit.forwardSlip;  // rim behind the ground
+                const float slipLimit = w->forwardFriction.extremumSlip;
+                if (!grounded || locking >= 0) b = std::min(b, antiLockShare * grip);
+                // A wheel already sliding (its load fell away under it) is eased off until it rolls again: the
+                // sliding tyre's pull spins it up against a brake of under a third of its grip.
+                if (locking > slipLimit) b = std::min(b, 0.3f * grip);
+            }
             if (isDriven) b = std::max(b, drivenBrake);
             if (rear) b = std::max(b, rearBrake);
             w->brakeTorque = std::max(0.0f, b);

@@ -4,7 +4,8 @@
 // and "Jump" while the player-input switch is on, otherwise from SetScriptedInput (zero unless scripted).
 //
 // Throttle > 0 drives forward (braking first while rolling backward); throttle < 0 brakes while rolling forward,
-// then reverses from a standstill. With neither throttle nor handbrake the car coasts on rolling resistance and
+// then reverses from a standstill. The service brake is anti-lock (antiLockShare), so a full brake stops in a
+// straight line on the tyres' peak grip. With neither throttle nor handbrake the car coasts on rolling resistance and
 // engine braking, and below holdSpeed a holding brake keeps it still (parking relies on it). Motor torque fades
 // out in the last few per cent below the top speed and a limiter brakes above it. Disabled: no stepping, zero
 // motor torque, brakes on.
@@ -36,6 +37,10 @@ class CarController : public Component {
     float brakeTorque = 3000;         // N m per wheel at full brake
     float handbrakeTorque = 6000;     // N m per rear wheel
     float engineBrakeTorque = 150;    // N m per driven wheel while coasting
+    // Anti-lock: the service brake of a rolling car never asks a wheel for more than this share of what its tyre
+    // can take at its present load (a locked tyre slides on the curve's lower asymptote and stops much later).
+    // 0 switches it off. The handbrake and the holding brake at rest are never limited.
+    float antiLockShare = 0.95f;
     float reverseSpeedFactor = 0.3f;  // reverse top speed as a fraction of the top speed
     float holdSpeed = 0.5f;           // m/s: below it, with no throttle, the holding brake is on
     float highSpeedSteerFactor = 0.4f;  // steering limit at steerFadeTo, as a fraction of the maximum

@@ -94,11 +94,22 @@ unlock_item("skiplevel", 300, "GameMode", "CoinAndWatchAd", "Skip level", "Icon/
 PAINTS = [("red", "#D62A2AFF", 0), ("blue", "#2A5BD6FF", 200), ("yellow", "#E8C61EFF", 400)]
 WHEELS = [("standard", 0), ("sport", 300)]
 CARS = [("car1", 0, 60.0, 30.0), ("car2", 3000, 75.0, 34.0), ("car3", 8000, 90.0, 38.0)]
+# Each car comes in the colour of its thumbnail (Icon/Car/<key>): that paint is its first and free one, the
+# others follow at the paint prices in their usual order.
+OWN_PAINT = {"car1": "red", "car2": "blue", "car3": "yellow"}
+
+
+def paints_of(car_key):
+    own = [p for p in PAINTS if p[0] == OWN_PAINT[car_key]]
+    rest = [p for p in PAINTS if p[0] != OWN_PAINT[car_key]]
+    costs = [cost for _, _, cost in PAINTS]
+    return [(name, colour, cost) for (name, colour, _), cost in zip(own + rest, costs)]
+
 
 for car_key, price, speed, handl in CARS:
     unlock_item(f"unlock_{car_key}", price, "Vehicle", "CoinAndWatchAd", car_key.capitalize(), f"Icon/Car/{car_key}")
     paint_keys, wheel_keys = [], []
-    for name, color, cost in PAINTS:
+    for name, color, cost in paints_of(car_key):
         key = f"{car_key}_paint_{name}"
         unlock = unlock_item(f"unlock_{key}", cost, "Paint", "CoinAndWatchAd", name.capitalize(),
                              f"Icon/Paint/{name}")

@@ -41,16 +41,19 @@ VEHICLES = [
     dict(name="car2", kind="car", width=1.8, length=4.4, body_h=0.55, body_bottom=-0.15, nose=0.45,
          cabin_h=0.45, cabin_len=2.2, cabin_z=-0.3, cabin_taper=0.45, half_track=0.8, front_z=1.45,
          rear_z=-1.4, wheel_r=0.34, wheel_w=0.25, mass=1300, motor=2000, top=75, steer=34,
-         paint="#D62A2A", wheel_look="standard"),
+         paint="#2A5BD6", wheel_look="standard"),
     dict(name="car3", kind="car", width=1.9, length=4.3, body_h=0.48, body_bottom=-0.18, nose=0.6,
          cabin_h=0.38, cabin_len=1.8, cabin_z=-0.45, cabin_taper=0.55, half_track=0.84, front_z=1.45,
          rear_z=-1.35, wheel_r=0.35, wheel_w=0.3, mass=1250, motor=2600, top=90, steer=38,
-         paint="#D62A2A", wheel_look="sport"),
+         paint="#E8C61E", wheel_look="sport"),
     dict(name="truck1", kind="truck", width=2.3, length=7.2, body_h=0.5, body_bottom=0.05, nose=0.1,
          cabin_h=1.5, cabin_len=1.9, cabin_z=2.45, cabin_taper=0.15, half_track=0.95, front_z=2.5,
          rear_z=-1.9, rear2_z=-3.0, wheel_r=0.5, wheel_w=0.32, mass=5200, motor=9000, top=70, steer=30,
          cargo_len=4.9, cargo_h=1.6, paint="#2A7BD6", wheel_look="standard"),
 ]
+
+# Deceleration (m/s^2) of the engine braking a released car, shared by the driven (rear) wheels.
+ENGINE_BRAKE = 1.6
 
 WHEEL_LOOKS = {
     # name: (rim colour, spoke/hole colour, spokes, hub colour)
@@ -456,7 +459,8 @@ def bus_template(v, model, body_mat, wheel_mat):
     components = [
         {"type": "Rigidbody", "mass": v["mass"], "centerOfMass": [0, r(y0 + 0.1), 0], "angularDrag": 0.05},
         {"type": "CarController", "frontWheels": front, "rearWheels": rear, "motorTorque": v["motor"],
-         "brakeTorque": r(v["mass"] * 2.6), "handbrakeTorque": r(v["mass"] * 5), "topSpeed": v["top"],
+         "brakeTorque": r(v["mass"] * 2.6), "handbrakeTorque": r(v["mass"] * 5),
+         "engineBrakeTorque": r(ENGINE_BRAKE * v["mass"] * wr / len(rear)), "topSpeed": v["top"],
          "maxSteerAngle": v["steer"]},
         {"type": "VehicleType", "targetVehicle": {"$ref": ".", "$component": "CarController"},
          "vehicleTypeId": name},

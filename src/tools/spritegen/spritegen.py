@@ -25,6 +25,10 @@ Prize icons, under assets/resources/Icon/ (72 x 72): Lottery/chance (a green tur
 Prize wheel parts, under Sprites/Lottery/: WheelDisc (a white disc the wheel's sectors fill radially, 384 x 384),
   Hub (the gold centre cap, 96 x 96), Pointer (the red pointer, tip down, 48 x 64), BulbOn and BulbOff (a lit
   and an unlit bulb of the ring, 32 x 32).
+The icon set (64 x 64 round badges): Set/coin, star_on, star_off, lock, cash, video, gift, fuel, spin, photo,
+  settings, back, arrow_left/right/up/down; the data tables' icons upgrade, skip, Mode/truck, Mode/crane,
+  Offer/offer1..6; the city pictures MapView/scene1 and MapView/scene2 (160 x 96); and the card Sprites/Panel
+  (rounded corners, soft shadow).
 Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
 Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
 Photo mode: Photo/Logo (the parking sign at 96 x 96, 85 % opaque: the stamp on every photo), Photo/Camera (a white
@@ -387,6 +391,7 @@ def write_icons(out):
     write_png(os.path.join(out, "Cash", "cash.png"), 72, 72, cash_icon())
     write_png(os.path.join(out, "CashPack", "cash3.png"), 96, 96, cash_pile_icon())
     write_png(os.path.join(out, "Gift.png"), 96, 96, gift_icon())
+    write_icon_set(out)
 
 
 def chance_icon(size=72):
@@ -530,6 +535,246 @@ def write_lottery(out, icons):
     write_png(os.path.join(out, "Lottery", "BulbOff.png"), 32, 32, bulb(False))
 
 
+# ---------------------------------------------------------------------------------------------------------
+# The icon set: smooth shapes on round badges (64 x 64 unless named), under assets/resources/Icon/.
+def _seg_dist(x, y, ax, ay, bx, by):
+    vx, vy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy or 1.0)))
+    return math.hypot(x - ax - vx * t, y - ay - vy * t)
+
+
+def _in_rrect(x, y, x0, y0, x1, y1, r):
+    cx = min(max(x, x0 + r), x1 - r)
+    cy = min(max(y, y0 + r), y1 - r)
+    return math.hypot(x - cx, y - cy) <= r
+
+
+def badge(size, colour, glyph, ring=(1.0, 1.0, 1.0)):
+    """A round badge of `colour` with a light top, a white ring and `glyph(u, v)` -> colour or None drawn on it in
+    unit coordinates (-1..1, y down)."""
+    c = size / 2
+    rad = size / 2 - 1.5
+
+    def shade(x, y):
+        u, v = (x - c) / rad, (y - c) / rad
+        d = math.hypot(u, v)
+        if d > 1:
+            return None
+        g = glyph(u, v)
+        if g:
+            return (*g, 1.0)
+        if d > 0.88:
+            return (*ring, 1.0)
+        return (*mix(mix(colour, (1, 1, 1), 0.22), colour, (v + 1) / 2), 1.0)
+
+    return render(size, size, shade)
+
+
+WHITE = (1.0, 1.0, 1.0)
+INK = (0.16, 0.18, 0.24)
+
+
+def g_star(filled):
+    pts = star_points(0, 0.04, 0.7, 0.3, -math.pi / 2)
+
+    def glyph(u, v):
+        inside = inside_polygon(u, v, pts)
+        edge = min(_seg_dist(u, v, *pts[i], *pts[(i + 1) % len(pts)]) for i in range(len(pts)))
+        if filled:
+            return GOLD_LIGHT if inside and edge < 0.07 else (GOLD if inside else None)
+        return WHITE if edge < 0.07 else None
+
+    return glyph
+
+
+def g_coin(u, v):
+    d = math.hypot(u, v)
+    if d < 0.7:
+        if abs(u) < 0.12 and abs(v) < 0.38:
+            return GOLD_DARK
+        return GOLD_LIGHT if d > 0.58 else GOLD
+    return None
+
+
+def g_lock(u, v):
+    if _in_rrect(u, v, -0.45, -0.05, 0.45, 0.6, 0.1):
+        return INK if math.hypot(u, v - 0.22) < 0.1 else WHITE
+    if abs(math.hypot(u, v + 0.08) - 0.3) < 0.08 and v < -0.05:
+        return WHITE
+    return None
+
+
+def g_cash(u, v):
+    if _in_rrect(u, v, -0.68, -0.38, 0.68, 0.38, 0.08):
+        d = math.hypot(u, v)
+        if abs(d - 0.2) < 0.05 or _in_rrect(u, v, -0.56, -0.26, 0.56, 0.26, 0.06) is False:
+            return (0.2, 0.5, 0.25)
+        return (0.55, 0.88, 0.55)
+    return None
+
+
+def g_video(u, v):
+    if _in_rrect(u, v, -0.6, -0.35, 0.22, 0.35, 0.1):
+        return WHITE
+    if inside_polygon(u, v, [(0.25, -0.05), (0.62, -0.33), (0.62, 0.33), (0.25, 0.05)]):
+        return WHITE
+    return None
+
+
+def g_gift(u, v):
+    if abs(u) < 0.09 and -0.35 < v < 0.6:
+        return (0.95, 0.3, 0.3)
+    if _in_rrect(u, v, -0.55, -0.2, 0.55, 0.05, 0.05) or _in_rrect(u, v, -0.45, 0.05, 0.45, 0.6, 0.05):
+        return WHITE
+    for sx in (-1, 1):
+        if abs(math.hypot(u - sx * 0.2, v + 0.35) - 0.14) < 0.06:
+            return WHITE
+    return None
+
+
+def g_fuel(u, v):
+    if _in_rrect(u, v, -0.45, -0.5, 0.2, 0.6, 0.08):
+        return INK if _in_rrect(u, v, -0.33, -0.38, 0.08, -0.1, 0.04) else WHITE
+    if _seg_dist(u, v, 0.2, -0.2, 0.45, 0.0) < 0.06 or _seg_dist(u, v, 0.45, 0.0, 0.45, 0.4) < 0.06:
+        return WHITE
+    return None
+
+
+def g_spin(u, v):
+    d = math.hypot(u, v)
+    if d < 0.62:
+        a = (math.atan2(v, u) + math.pi) / (2 * math.pi)
+        colours = [(0.95, 0.3, 0.3), (1.0, 0.8, 0.2), (0.3, 0.7, 0.35), (0.25, 0.55, 0.95)]
+        return WHITE if d < 0.12 else colours[int(a * 8) % 4]
+    if inside_polygon(u, v, [(-0.12, -0.85), (0.12, -0.85), (0, -0.6)]):
+        return WHITE
+    return None
+
+
+def g_photo(u, v):
+    if _in_rrect(u, v, -0.62, -0.3, 0.62, 0.45, 0.1) or _in_rrect(u, v, -0.25, -0.45, 0.25, -0.2, 0.05):
+        d = math.hypot(u, v - 0.07)
+        return INK if abs(d - 0.22) < 0.06 else WHITE
+    return None
+
+
+def g_settings(u, v):
+    d = math.hypot(u, v)
+    a = math.atan2(v, u)
+    tooth = 0.5 + (0.14 if math.cos(a * 8) > 0.3 else 0.0)
+    if d < tooth and d > 0.2:
+        return WHITE
+    return None
+
+
+def g_arrow(direction):
+    def glyph(u, v):
+        # pointing right, then turned
+        x, y = {"right": (u, v), "left": (-u, v), "up": (-v, u), "down": (v, u)}[direction]
+        if _seg_dist(x, y, -0.45, 0, 0.3, 0) < 0.12:
+            return WHITE
+        if _seg_dist(x, y, 0.05, -0.32, 0.38, 0) < 0.12 or _seg_dist(x, y, 0.05, 0.32, 0.38, 0) < 0.12:
+            return WHITE
+        return None
+
+    return glyph
+
+
+def g_skip(u, v):
+    for dx in (-0.3, 0.15):
+        if inside_polygon(u, v, [(dx - 0.15, -0.38), (dx + 0.3, 0), (dx - 0.15, 0.38)]):
+            return WHITE
+    return None
+
+
+
+
+def g_truck(u, v):
+    for wx in (-0.4, 0.35):
+        d = math.hypot(u - wx, v - 0.32)
+        if d < 0.16:
+            return INK if d > 0.07 else WHITE
+    if _in_rrect(u, v, -0.65, -0.35, 0.15, 0.22, 0.05) or _in_rrect(u, v, 0.2, -0.15, 0.62, 0.22, 0.08):
+        return WHITE
+    return None
+
+
+def g_crane(u, v):
+    if _seg_dist(u, v, -0.3, 0.25, 0.45, -0.55) < 0.07 or _seg_dist(u, v, 0.45, -0.55, 0.45, -0.1) < 0.03:
+        return WHITE
+    return g_truck(u, v)
+
+
+
+
+
+
+def city_view(water, hill, w=160, h=96):
+    """A small city picture for the city screen: sky, water or hills, a skyline of towers with lit windows."""
+    towers = [(8, 52), (26, 34), (40, 58), (58, 22), (74, 44), (92, 30), (110, 54), (126, 38), (142, 50)]
+
+    def shade(x, y):
+        if not _in_rrect(x, y, 0, 0, w, h, 10):
+            return None
+        ground = h * 0.78
+        for i, (tx, top) in enumerate(towers):
+            tw = 14 if i % 2 else 12
+            if tx <= x < tx + tw and top <= y < ground:
+                lit = (int(x - tx) % 4 < 2) and (int(y - top) % 6 < 3) and (i * 7 + int(y)) % 5 != 0
+                base = [(0.55, 0.6, 0.7), (0.75, 0.68, 0.58), (0.62, 0.66, 0.72)][i % 3]
+                return (*((1.0, 0.9, 0.55) if lit and x - tx > 1 and tx + tw - x > 1 else base), 1.0)
+        if hill and y > ground - 14 * (1 + math.sin(x / 18)) and y < ground:
+            return (0.35, 0.6, 0.3, 1.0)
+        if y >= ground:
+            return (*(water if y < ground + 6 or not hill else (0.3, 0.55, 0.28)), 1.0)
+        return (*mix((0.45, 0.68, 0.95), (0.85, 0.92, 1.0), y / ground), 1.0)
+
+    return render(w, h, shade)
+
+
+def write_icon_set(out):
+    blue, green, orange, purple, red = (0.2, 0.5, 0.9), (0.25, 0.65, 0.3), (0.95, 0.55, 0.12), (0.55, 0.35, 0.85), \
+        (0.9, 0.28, 0.28)
+    sets = {
+        "Set/coin": ((0.95, 0.62, 0.1), g_coin), "Set/star_on": ((0.3, 0.36, 0.5), g_star(True)),
+        "Set/star_off": ((0.3, 0.36, 0.5), g_star(False)), "Set/lock": ((0.35, 0.38, 0.45), g_lock),
+        "Set/cash": (green, g_cash), "Set/video": (purple, g_video), "Set/gift": (red, g_gift),
+        "Set/fuel": (orange, g_fuel), "Set/spin": (blue, g_spin), "Set/photo": ((0.3, 0.36, 0.5), g_photo),
+        "Set/settings": ((0.4, 0.45, 0.55), g_settings), "Set/back": (blue, g_arrow("left")),
+        "Set/arrow_left": (blue, g_arrow("left")), "Set/arrow_right": (blue, g_arrow("right")),
+        "Set/arrow_up": (blue, g_arrow("up")), "Set/arrow_down": (blue, g_arrow("down")),
+        # the icons the data tables name
+        "upgrade": (green, g_arrow("up")), "skip": (orange, g_skip),
+        "Mode/truck": (blue, g_truck), "Mode/crane": (orange, g_crane),
+    }
+    offer_colours = [red, blue, green, orange, purple, (0.15, 0.65, 0.7)]
+    for i, colour in enumerate(offer_colours):
+        sets["Offer/offer%d" % (i + 1)] = (colour, g_gift)
+    for name, (colour, glyph) in sorted(sets.items()):
+        write_png(os.path.join(out, name + ".png"), 64, 64, badge(64, colour, glyph))
+    write_png(os.path.join(out, "..", "MapView", "scene1.png"), 160, 96, city_view((0.2, 0.45, 0.75), False))
+    write_png(os.path.join(out, "..", "MapView", "scene2.png"), 160, 96, city_view((0.2, 0.45, 0.75), True))
+
+
+def panel(w=96, h=96, radius=22, shadow=8):
+    """A white card with rounded corners and a soft shadow below it (tinted by the Image colour; 9-slice
+    friendly: the corners sit inside radius + shadow)."""
+    def shade(x, y):
+        cx = min(max(x, shadow + radius), w - shadow - radius)
+        cy = min(max(y, shadow + radius - 3), h - shadow - radius - 3)
+        d = math.hypot(x - cx, y - cy) - radius
+        if d <= 0:
+            return (1.0, 1.0, 1.0, 1.0) if d < -1.5 or y < h / 2 else (0.86, 0.88, 0.92, 1.0)
+        sy = min(max(y, shadow + radius + 2), h - shadow - radius + 3)
+        ds = math.hypot(x - cx, y - sy) - radius
+        if ds < shadow:
+            a = 0.35 * (1 - ds / shadow) ** 2
+            return (0.0, 0.0, 0.02, a)
+        return None
+
+    return render(w, h, shade)
+
+
 def studio_logo(size=320):
     c = size / 2
     orange, dark, white = (0.96, 0.52, 0.12), (0.13, 0.15, 0.2), (0.97, 0.97, 0.95)
@@ -631,6 +876,7 @@ def main():
     write_png(os.path.join(out, "PageDotOff.png"), 14, 14, dot(14, (0.45, 0.5, 0.6)))
     write_icons(args.icons)
     write_lottery(out, args.icons)
+    write_png(os.path.join(out, "Panel.png"), 96, 96, panel())
     write_png(os.path.join(out, "RateStarOn.png"), 64, 64, rating_star(True))
     write_png(os.path.join(out, "RateStarOff.png"), 64, 64, rating_star(False))
     write_png(os.path.join(out, "Splash", "StudioLogo.png"), 320, 320, studio_logo())
