@@ -18,6 +18,7 @@
 #include "promotion/json_custom.h"
 #include "promotion/promot_cache.h"
 #include "promotion/promot_debug.h"
+#include "promotion/promot_item.h"
 #include "promotion/promot_orientation_manager.h"
 #include "promotion/promot_platform.h"
 #include "promotion/promot_player_prefs.h"
@@ -255,6 +256,8 @@ void QuilletManagers::Init(bool forceClearAll) {
     // 13. Pending game-list requests.
     cacheGetPromotGameInfosCallbacks.clear();
     cacheGetUnPromotGameInfosCallbacks.clear();
+    // The show and click batches start afresh; the click and install reports and their records survive.
+    ResetStatisticBatches();
     // 14.
     if (forceClearAll) {
         RequestPromotFlagFromServer();
@@ -282,8 +285,8 @@ void QuilletManagers::RequestPromotFlagFromServer() {
 void QuilletManagers::OnPromotFlag(const PromotResponseBodyPromotFlag& answer) {
     PromotDebug::Log("RequestPromotFlagSuccess:" + answer.ResponeState());
     promotFlag = answer;
-    SendGameStartEvent();
-    SendGameInstallEvent();
+    SendGameStartEventToServer();
+    SendGameInstalledEventToServer();
     RequestPromotListFromServer();
     RequestPromotBroadcastsFromServer();
 }
@@ -295,22 +298,6 @@ void QuilletManagers::OnPromotFlagFail(const std::string& text) {
     if (text.find("code") != std::string::npos && text.find("2001") != std::string::npos) return;
     PromotDebug::Log("Retry RequestPromotFlagFromServer");
     RequestPromotFlagFromServer();
-}
-
-void QuilletManagers::SendGameStartEvent() {
-    StartRoutine(ServerConnector::SendGameStartEvent(
-        bundle(), static_cast<int>(platform()), nullptr,
-        [](const std::string& text) { LogRequestFail("SendGameStartEventFail:" + PromotDebug::Cut(text)); }));
-}
-
-void QuilletManagers::SendGameInstallEvent() {
-    if (!hasSetCountryAndLang || PromotPlayerPrefs::hasSendInstalledEvent()) return;
-    StartRoutine(ServerConnector::SendGameInstalledEvent(
-        promotFlag.game_id, country_, lang_,
-        [](const PromotResponseBodyBaseMessage&) { PromotPlayerPrefs::hasSendInstalledEvent(true); },
-        [](const std::string& text) {
-            LogRequestFail("SendGameInstalledEventFail:" + PromotDebug::Cut(text));
-        }));
 }
 
 // ---------------------------------------------------------------- active list
@@ -737,6 +724,7 @@ void QuilletManagers::Update() {
         sceneNameKnown_ = true;
     } else if (scene != currentSceneName_) {
         CheckAndRemoveInstallGames();
+        CheckSendInnerInstallOtherEvent();
     }
     if (!requireAutoFreshResourceTypes.empty()) {
         autoFreshResourceTypeTimeLeft -= static_cast<float>(engine::Time::unscaledDeltaTime);
@@ -745,9 +733,13 @@ void QuilletManagers::Update() {
             FreshResourceReadyGameList(false);
         }
     }
+    CheckAutoSendDelayEvents();
+    CheckSendFirstClickAndEachClickEvent();
 }
 
-void QuilletManagers::OnApplicationFocus(bool) {}
+void QuilletManagers::OnApplicationFocus(bool focus) {
+    if (focus) CheckSendInnerInstallOtherEvent();
+}
 
 
 // ---------------------------------------------------------------- house-ad display
@@ -755,18 +747,39 @@ void QuilletManagers::OnApplicationFocus(bool) {}
 void QuilletManagers::ShowBannerAd(const PromotBannerShowOptions& options) {
     preBannerShowOptions = options;
     isBannerWantShowNow = true;
+    // The house banner comes up once a game of its kind is ready; it keeps polling and refreshing itself.
+    if (enablePromot() && IsPromotBannerReady())
+        PromotBanner::Load(currentPromotBannerItem, options.Size, options.Position);
 }
 
-void QuilletManagers::HideBannerAd() { isBannerWantShowNow = false; }
+void QuilletManagers::HideBannerAd() {
+    isBannerWantShowNow = false;
+    PromotItem::Hide(currentPromotBannerItem.Get());
+}
+
+bool QuilletManagers::IsInShowingBanner() const {
+    const engine::GameObject* go = currentPromotBannerItem.Get();
+    return go && go->activeSelf();
+}
+
+bool QuilletManagers::InShowingInterstitalTypePromotItem() const {
+    for (const engine::GameObject* go : {currentPromotInterstital.Get(), currentPromotFullScreenInterstital.Get()})
+        if (go && go->activeSelf()) return true;
+    return false;
+}
 
 void QuilletManagers::ShowInterstitialAds() {
+    const bool ready = IsPromotInterstitialReady();
     PromotDebug::Log(std::string("enablePromot") + BoolText(enablePromot()) +
-                     " --> IsPromotInterstitialReady:" + BoolText(IsPromotInterstitialReady()));
+                     " --> IsPromotInterstitialReady:" + BoolText(ready));
+    if (enablePromot() && ready) PromotItem::Display<PromotInterstital>(currentPromotInterstital);
 }
 
 void QuilletManagers::ShowFullScreenInterstitialAds() {
+    const bool ready = IsPromotFullScreenInterstitialReady();
     PromotDebug::Log(std::string("enablePromot") + BoolText(enablePromot()) +
-                     " --> IsPromotFullScreenInterstitialReady:" + BoolText(IsPromotFullScreenInterstitialReady()));
+                     " --> IsPromotFullScreenInterstitialReady:" + BoolText(ready));
+    if (enablePromot() && ready) PromotItem::Display<PromotFullScreenInterstital>(currentPromotFullScreenInterstital);
 }
 
 void QuilletManagers::OpenPromotMoreGames(bool publisherPage) {

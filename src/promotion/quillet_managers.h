@@ -26,6 +26,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "promotion/promot_player_prefs.h"
 #include "promotion/promot_protocol.h"
 #include "promotion/promot_resource_loader.h"
 #include "promotion/promot_types.h"
@@ -125,6 +126,24 @@ public:
     engine::Ref<engine::GameObject> currentPromotFullScreenInterstital;
     engine::Ref<engine::GameObject> currentPromotMoregames;
     std::vector<engine::Ref<engine::GameObject>> lockBannerItems;
+
+    // ---------------------------------------------------------------- statistics
+    // Waiting lists of show and click records hold at most this many; the oldest are dropped beyond it.
+    static constexpr size_t kMaxWaitingEventRecords = 500;
+    float checkAutoSendTime = 0;
+    float nextSendClickEventTime = 0;
+    float nextSendDisplayEventTime = 0;
+    float nextSendInnerInstallOtherEventTime = -1;
+    std::vector<PromotEventBodyPromotIDs> currentClickEventIds;
+    std::vector<PromotEventBodyPromotIDs> inSendingClickEventIds;
+    std::vector<PromotEventBodyPromotIDs> currentDisplayedEventIds;
+    std::vector<PromotEventBodyPromotIDs> inSendingDisplayedEventIds;
+    // The reports on their way: each carries its own copy of the record (the stored lists may grow meanwhile).
+    std::optional<InnerInstallOtherRecordData> nowSendInstallOtherData;
+    std::optional<InnerInstallOtherRecordData> nowSendFirstClickData;
+    std::optional<InnerInstallOtherRecordData> nowSendEachClickData;
+    std::vector<InnerInstallOtherRecordData> waitForSendFirstClickDatas;
+    std::vector<InnerInstallOtherRecordData> waitForSendEachClickDatas;
 
     // ---------------------------------------------------------------- download queue
     std::vector<PromotResourceInfoLoaderArray> items;
@@ -248,15 +267,31 @@ public:
     static bool CheckSameResourceTypesArray(const std::vector<PromotResourceType>& a,
                                             const std::vector<PromotResourceType>& b);
 
+    // ---------------------------------------------------------------- statistics
+    // A click on a promoted game shown with these resources: queues the click record, tries a click batch,
+    // records the installed-other, first-click and each-click reports and sends the game's tags.
+    void AddClickEvent(const PromotGame& game, const std::vector<std::string>& resourceIds);
+    // A show of a promoted game; with sendNow a show batch is tried at once.
+    void AddDisplayedEvent(const PromotGame& game, const std::vector<std::string>& resourceIds, bool sendNow = false);
+    void SendBroadcastClickEvent(PromotResponseBroadcastInfo& broadcast);
+    void SendBroadcastDisplayEvent(const PromotResponseBroadcastInfo& broadcast);
+    void SendGameStartEventToServer();
+    void SendGameInstalledEventToServer();
+    void SendFavoriteTagEventToServer(const PromotGame& game);
+    void CheckSendInnerInstallOtherEvent();
+    void CheckSendFirstClickAndEachClickEvent();
+    void CheckAutoSendDelayEvents();
+    void TrySendClickEvents();
+    void TrySendDisplayedEvents();
+
     // ---------------------------------------------------------------- house-ad display
-    // The house views themselves come with the display control; until then a show request is remembered (the
-    // banner) or logged, and nothing is ever on screen.
-    bool IsInShowingBanner() const { return false; }
+    // The house views: shown when a game of their kind is ready (with promotion off never).
+    bool IsInShowingBanner() const;
     void ShowBannerAd(const PromotBannerShowOptions& options);
     void HideBannerAd();
     void ShowInterstitialAds();
     void ShowFullScreenInterstitialAds();
-    bool InShowingInterstitalTypePromotItem() const { return false; }
+    bool InShowingInterstitalTypePromotItem() const;
     bool InShowingPromotMoregames() const { return false; }
     // The tabbed more-games window, or with publisherPage the publisher page named by the flag.
     void OpenPromotMoreGames(bool publisherPage);
@@ -287,8 +322,13 @@ private:
     void RequestAdditionResourceFromServer(const PromotGameList& games);
     void OnAdditionResourceFail(const std::string& text);
     void CullInstalledBroadcasts();
-    void SendGameStartEvent();
-    void SendGameInstallEvent();
+    void ResetStatisticBatches();
+    void CheckAddInnerInstallOtherAndClickEvent(const PromotGame& game, const std::string& broadcastId);
+    void CheckAddBroadcastClickEvent(const PromotResponseBroadcastInfo& broadcast);
+    void SendFirstClick(InnerInstallOtherRecordData record);
+    void SendEachClick(InnerInstallOtherRecordData record);
+    static void QueueEventRecord(std::vector<PromotEventBodyPromotIDs>& list, const PromotGame& game,
+                                 const std::vector<std::string>& resourceIds);
     void AnswerPromotGameInfosRequests();
     void AnswerUnPromotGameInfosRequests();
     void SortBroadcasts();
