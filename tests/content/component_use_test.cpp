@@ -194,7 +194,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"WatchAdGetReward", kNotPlacedYet},
     {"WatchADsGetRewardNoWait", kNotPlacedYet},
     {"WatchADsToSkipLevel", kNotPlacedYet},
-    {"WatchAdWitchTwoStates_FlyReward", kNotPlacedYet},
     {"WidgetConflictDetect", kNotPlacedYet},
     {"WidgetConflictTopBarW", kNotPlacedYet},
     {"WidgetPopAndCacheButton", kNotPlacedYet},
