@@ -12,6 +12,8 @@ built on:
   Models/Rigs/Rigs.gltf + Rigs.bin       the operator figure (jointed arms), levers and the test rig's parts
   Rigs/Operator.template.json            the operator figure: hands held on two levers by IK, head looking at
                                          a target
+  (machines.py) Vehicles/Ship, Vehicles/Quad, Vehicles/Helicopter with their models: the ship and the
+                                         secondary machines
   Rigs/JointTestRig.template.json        a test rig: outriggers, full-circle turntable, luffing arm with a
                                          two-segment telescope and a strut, unfold and fold sequences, with the
                                          operator in its cab
@@ -29,6 +31,7 @@ import os
 import struct
 import zlib
 
+import machines
 import vehicle_signals
 
 # ---------------------------------------------------------------------------------------------------------
@@ -960,6 +963,8 @@ def main():
     for kind in CARGO_SIZES:
         dump(os.path.join(out, "Cargo", kind + ".template.json"), cargo_template(kind))
     print("wrote rigs")
+    machines.write(out, MeshData, write_gltf, cylinder_x, mesh_object, dump)
+    print("wrote the ship and the machines")
 
 
 if __name__ == "__main__":
