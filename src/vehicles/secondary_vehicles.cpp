@@ -305,9 +305,16 @@ void Helicopter::FixedUpdate() {
             rb->AddForce(t->right() * h * sideAcceleration, engine::ForceMode::Acceleration);
             rb->AddForce(t->forward() * v * forwardAcceleration, engine::ForceMode::Acceleration);
             rb->AddTorque(Vector3(0, engine::Input::GetAxis("LeftHorizontal"), 0), engine::ForceMode::Acceleration);
+            // Steadying toward level: stableValue x (angle - 180) for an angle in 0..360 seen from level, i.e.
+            // toward level from either side; a level body (deviation 0) gets none.
             const Vector3 e = t->eulerAngles();
-            if (e.z - 180 != 0) rb->AddTorque(t->forward() * stableValue * (e.z - 180), engine::ForceMode::VelocityChange);
-            if (e.x - 180 != 0) rb->AddTorque(t->right() * stableValue * (e.x - 180), engine::ForceMode::VelocityChange);
+            auto steady = [this](float angle) {
+                const float d = angle > 180 ? angle - 360 : angle;  // the signed deviation from level
+                if (d == 0) return 0.0f;
+                return stableValue * (d > 0 ? d - 180 : d + 180);
+            };
+            if (const float k = steady(e.z); k != 0) rb->AddTorque(t->forward() * k, engine::ForceMode::VelocityChange);
+            if (const float k = steady(e.x); k != 0) rb->AddTorque(t->right() * k, engine::ForceMode::VelocityChange);
             if (glm::length(rb->velocity()) > maxSpeed) rb->SetVelocity(glm::normalize(rb->velocity()) * maxSpeed);
         }
     }

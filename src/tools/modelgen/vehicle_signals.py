@@ -31,7 +31,7 @@ def _geometry(v):
     gb, gt = max(cb + 0.06, ct - 0.55), ct - 0.07
     fb, f = (gb - cb) / ch, (gt - cb) / ch
     wz1b, wz1t = z1 - taper * fb + g, z1 - taper * f + g
-    ground = -0.2 - v["wheel_r"] + 0.03
+    ground = -0.2 - v["wheel_r"] + 0.1
     return dict(w=w, hw=hw, hl=hl, y0=y0, y1=y1, lamp_y=lamp_y, cw=cw, cb=cb, ct=ct, z0=z0, z1=z1, gb=gb, gt=gt,
                 wz1b=wz1b, wz1t=wz1t, ground=ground)
 
