@@ -229,6 +229,7 @@ void AudioCtrl::Start() {
     car = GetComponent<VehicleController>();
     motoSound = AddLoop(gameObject(), lowClip, 0.5f);
     runSound = AddLoop(gameObject(), hightClip, 0.5f);
+    SoundSetting::AdditionSoundAudio(std::vector<engine::AudioSource*>{motoSound.Get(), runSound.Get()}, true);
     motoSound->pitch = motoPitch;
     runSound->volume = 0;
     motoSound->Play();
@@ -365,6 +366,7 @@ void HelicopterAudioCtrl::Describe(engine::TypeBuilder<HelicopterAudioCtrl>& t) 
 void HelicopterAudioCtrl::Start() {
     helicopter = GetComponent<Helicopter>();
     engine::AudioSource* s = AddLoop(gameObject(), audioClip, effect3D);
+    SoundSetting::AdditionSoundAudio(s, true);
     s->volume = 0;
     s->pitch = 0;
     s->Play();

@@ -9,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/text.h"
 #include "vehicle_fixture.h"
+#include "ui/sound_setting.h"
 #include "vehicles/vehicle_signals.h"
 
 namespace {
@@ -271,6 +272,52 @@ TEST_F(VehicleSignals, AnAttachedManagerShowsTheLampsOfItsVehicle) {
     EXPECT_FALSE(shownOn(other, "Body/RepeaterL"));
     EXPECT_FALSE(shownOn(other, "Body/HighBeam"));
     EXPECT_TRUE(shownOn(car, "Body/RepeaterL"));
+}
+
+TEST_F(VehicleSignals, TheSoundSwitchReachesEveryVehicleSource) {
+    MakeGround();
+    SoundSetting::SetMixerMuted(true);
+    std::vector<GameObject*> vehicles;
+    float x = -60;
+    for (const char* path : {"Bus/car1", "Bus/truck1", "Bus/crane1", "Vehicles/CityBus", "Vehicles/Ship", "Vehicles/Quad",
+                             "Vehicles/Helicopter"}) {
+        vehicles.push_back(Spawn(path, {x += 20, 2, 0}));
+        ASSERT_NE(vehicles.back(), nullptr) << path;
+    }
+    world.Steps(3);  // sources made when the parts start
+    auto sources = [&] {
+        std::vector<engine::AudioSource*> out;
+        for (GameObject* v : vehicles)
+            for (auto* s : v->GetComponentsInChildren<engine::AudioSource>(true)) out.push_back(s);
+        return out;
+    };
+    ASSERT_GE(sources().size(), 12u);
+    for (auto* s : sources()) EXPECT_TRUE(s->mute) << s->gameObject()->name();
+    SoundSetting::SetMixerMuted(false);
+    world.Step();
+    for (auto* s : sources()) EXPECT_FALSE(s->mute) << s->gameObject()->name();
+}
+
+TEST_F(VehicleSignals, EveryPlayerVehicleHasItsLampsWipersAndGauges) {
+    MakeGround();
+    float x = -60;
+    for (const char* path : {"Bus/car1", "Bus/car2", "Bus/car3", "Bus/truck1", "Bus/crane1", "Vehicles/CityBus"}) {
+        SCOPED_TRACE(path);
+        GameObject* v = Spawn(path, {x += 20, 2, 0});
+        ASSERT_NE(v, nullptr);
+        world.Steps(2);
+        auto* m = v->GetComponent<VehicleSignalManager>();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->signalFlags.size(), 4u);  // brake, reverse, two indicator sides
+        EXPECT_EQ(m->headBeamFlags.size(), 1u);
+        EXPECT_EQ(m->windowWiperFlags.size(), 2u);
+        ASSERT_EQ(m->uIDashboards.size(), 1u);
+        EXPECT_EQ(m->uIDashboards[0]->dirText->text(), "D");
+        EXPECT_NE(v->GetComponent<engine::CarController>()->engineAudio.Get(), nullptr);
+        m->NextHeadBeamState();
+        for (const auto& f : m->headBeamFlags[0]->headBeamStates)
+            for (const auto& item : f->flagItems) EXPECT_TRUE(item) << "a head-light group names a missing object";
+    }
 }
 
 }  // namespace
