@@ -10,6 +10,8 @@
 #include "engine/ui/text.h"
 #include "vehicle_fixture.h"
 #include "ui/sound_setting.h"
+#include "vehicles/cargo_handling.h"
+#include "vehicles/party_bus.h"
 #include "vehicles/vehicle_signals.h"
 
 namespace {
@@ -318,6 +320,23 @@ TEST_F(VehicleSignals, EveryPlayerVehicleHasItsLampsWipersAndGauges) {
         for (const auto& f : m->headBeamFlags[0]->headBeamStates)
             for (const auto& item : f->flagItems) EXPECT_TRUE(item) << "a head-light group names a missing object";
     }
+}
+
+TEST_F(VehicleSignals, TheTowedBodysBrakeLightFollowsTheHardBrake) {
+    SpawnCar();
+    GameObject* trailer = GameObject::Create("Trailer");
+    GameObject* lamp = GameObject::Create("BreakLight", trailer->transform());
+    auto* slots = trailer->AddComponent<CargoZoneInVehicleRandom>();
+    slots->BreakLight = lamp;
+    world.Step();
+    EXPECT_FALSE(lamp->activeSelf());  // off when it starts
+    car_->GetComponent<PartyBus>()->nowConnetBody = trailer;
+    engine::Input::SetAxis("Jump", 1);
+    world.Step();
+    EXPECT_TRUE(lamp->activeSelf());
+    engine::Input::SetAxis("Jump", 0);
+    world.Step();
+    EXPECT_FALSE(lamp->activeSelf());
 }
 
 }  // namespace
