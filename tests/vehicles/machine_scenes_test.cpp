@@ -19,6 +19,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "vehicles/cargo_handling.h"
 #include "vehicles/secondary_vehicles.h"
 #include "vehicles/ship.h"
 
@@ -72,6 +73,15 @@ TEST_F(MachineScenes, TheShipSailsOutHornsAndStaysInsideTheHarbour) {
     auto* horn = ship->GetComponent<ShipSirenControl>();
     ASSERT_TRUE(boat && horn);
     EXPECT_FLOAT_EQ(boat->MovementSpeed, 0);  // the template's start drive
+    // A mission loads one of its deck slots.
+    auto* slots = ship->GetComponent<CargoZoneInVehicleRandom>();
+    ASSERT_NE(slots, nullptr);
+    slots->CreateRandomCargo(0, 1);
+    world.Step();
+    int loaded = 0;
+    for (auto* slot : ship->GetComponentsInChildren<CargoZoneInVehicle>())
+        if (!slot->IsEmpty()) ++loaded;
+    EXPECT_EQ(loaded, 1);
     const float z0 = ship->transform()->position().z;
     Input::SetAxis("Vertical", 1);
     world.RunFor(6);

@@ -120,6 +120,8 @@ def ship_template(mesh_object):
          "waterWaveTrail": [ps("BowWaveL"), ps("BowWaveR")], "waterWaveBack": ps("SternWave"),
          "fireDusts": [ps("Exhaust")]},
         {"type": "VehicleType", "targetShip": {"$ref": ".", "$component": "BoatController"}, "vehicleTypeId": "ship1"},
+        {"type": "CargoZoneInVehicleRandom", "normalCargoTemplate": {"$asset": "Cargo/Crate"},
+         "normalCargoZoneArray": [{"$ref": f"Slots/Slot{i}", "$component": "CargoZoneInVehicle"} for i in range(2)]},
         {"type": "ShipSirenControl", "targetShip": {"$ref": ".", "$component": "BoatController"},
          "siren": {"$ref": "Horn", "$component": "AudioSource"}, "sirenLoopInterval": 25, "sirenLength": 2.5},
         {"type": "WindControl", "targetRigidBody": {"$ref": ".", "$component": "Rigidbody"},
