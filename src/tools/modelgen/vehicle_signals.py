@@ -218,7 +218,7 @@ def add(t, v, model, mesh_object, r):
     sound = lambda name, clip, loop, play, volume: {
         "name": name, "components": [{"type": "AudioSource", "clip": {"$asset": clip}, "loop": loop,
                                       "playOnAwake": play, "volume": volume, "spatialBlend": 1, "minDistance": 8}]}
-    t["children"] += [signals, sound("FlashAudio", "Sounds/indicator_tick", True, False, 0.7),
+    t["children"] += [signals, sound("FlashAudio", "Sounds/indicator_loop", True, False, 0.7),
                       sound("EngineAudio", "Sounds/engine_loop", True, True, 0.35), _screen()]
     t["components"].append({
         "type": "VehicleSignalManager", "userCar": {"$ref": ".", "$component": "CarController"},
