@@ -98,7 +98,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"TipNode", kCraneMode},
     {"CargoAreaMissionNode", kTruckMode},
     {"CargoRandomSkin", kTruckMode},
-    {"CargoZoneInVehicleRandom", kTruckMode},
     {"LotteryAxisMoveControl", kNotPlacedYet},  // the prize screen turns a wheel; the reel and frame forms wait for a screen
     {"LotteryAxisMoveElement", kNotPlacedYet},
     {"LotteryFrameMoveControl", kNotPlacedYet},
