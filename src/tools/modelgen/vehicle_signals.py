@@ -11,7 +11,7 @@ import math
 BEAM_MATERIAL = "Materials/Vehicles/beam"
 DASH_MATERIAL = "Materials/Vehicles/dashboard"
 MATERIALS = {
-    BEAM_MATERIAL: {"shader": "Unlit", "color": [1.0, 0.95, 0.72, 0.3], "transparent": True, "cull": "Off"},
+    BEAM_MATERIAL: {"shader": "Unlit", "color": [1.0, 0.95, 0.72, 0.22], "transparent": True, "cull": "Off"},
     DASH_MATERIAL: {"shader": "Unlit", "color": [0.12, 0.12, 0.14, 1.0]},
 }
 
@@ -31,13 +31,16 @@ def _geometry(v):
     gb, gt = max(cb + 0.06, ct - 0.55), ct - 0.07
     fb, f = (gb - cb) / ch, (gt - cb) / ch
     wz1b, wz1t = z1 - taper * fb + g, z1 - taper * f + g
-    ground = -0.2 - v["wheel_r"] + 0.1
+    ground = -0.2 - v["wheel_r"] + 0.33  # the road under a car resting on its springs
     return dict(w=w, hw=hw, hl=hl, y0=y0, y1=y1, lamp_y=lamp_y, cw=cw, cb=cb, ct=ct, z0=z0, z1=z1, gb=gb, gt=gt,
                 wz1b=wz1b, wz1t=wz1t, ground=ground)
 
 
 def _pool(m, near_z, far_z, near_half, far_half, y):
-    m.quad((-near_half, y, near_z), (-far_half, y, far_z), (far_half, y, far_z), (near_half, y, near_z))
+    """A light pool on the road: a flat slab 1 cm thick, widening away from the lamps."""
+    t = y + 0.01
+    m.hexa([(-near_half, y, near_z), (-far_half, y, far_z), (far_half, y, far_z), (near_half, y, near_z),
+            (-near_half, t, near_z), (-far_half, t, far_z), (far_half, t, far_z), (near_half, t, near_z)])
 
 
 def parts(v, MeshData):
