@@ -12,11 +12,12 @@ built on:
   Models/Rigs/Rigs.gltf + Rigs.bin       the operator figure (jointed arms), levers and the test rig's parts
   Rigs/Operator.template.json            the operator figure: hands held on two levers by IK, head looking at
                                          a target
-  (machines.py) Vehicles/Ship, Vehicles/Quad, Vehicles/Helicopter with their models: the ship and the
-                                         secondary machines
   Rigs/JointTestRig.template.json        a test rig: outriggers, full-circle turntable, luffing arm with a
                                          two-segment telescope and a strut, unfold and fold sequences, with the
                                          operator in its cab
+Every driveable vehicle also gets its signal lamps, wipers, dashboard, gauges and engine sound
+(vehicle_signals.py), and machines.py writes the ship, the quad and the helicopter (Vehicles/Ship, Vehicles/Quad,
+Vehicles/Helicopter with their models).
 
 Models are built in the game's frame (left-handed, y up, z forward, clockwise front faces) and written as
 standard glTF (right-handed, counter-clockwise): z is mirrored and the winding reversed; the engine's loader
