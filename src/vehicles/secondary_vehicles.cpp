@@ -146,7 +146,7 @@ void VehicleController::FixedUpdate() {
             rb->SetVelocity(Vector3(v.x * k, v.y, v.z * k));
         }
     }
-    const bool used = isCanUse && (throttle() != 0 || brake() != 0);
+    const bool used = throttle() != 0 || brake() != 0;  // in every state, ridden or not
     rb->SetDrag(used ? normalDrag : NotCtrlGrag);
 }
 
