@@ -4,7 +4,11 @@
 // barrier.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/car_park_game_rule.h"
 #include "core/notification_center.h"
+#include "core/smooth_follow.h"
 #include "engine/audio/playlist_controller.h"
 #include "engine/audio/sounds.h"
 #include "engine/core/game_object.h"
@@ -12,7 +16,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/template.h"
 #include "engine/testing/world.h"
+#include "engine/vehicle/car_controller.h"
+#include "vehicles/vehicle_type_camera_list.h"
 #include "vehicles/ship.h"
 #include "vehicles/vehicle_type.h"
 
@@ -199,6 +208,47 @@ TEST_F(Ship, TheHarbourFenceFollowsTheNotificationsAndABarrierTurnsSolidForThePl
     item->OnCollisionEnter(hit);
     EXPECT_TRUE(item->hasHit);
     EXPECT_TRUE(solid->enabled());
+}
+
+TEST(ShipHandOver, TheLevelHandsControlFromTheCarToTheShipAndBack) {
+    engine::testing::World world;
+    engine::Resources::SetRoot(std::filesystem::path(PARKSIM_SOURCE_DIR) / "assets" / "resources");
+    engine::Resources::ClearCache();
+    GameObject* holder = GameObject::Create("Rules");
+    holder->SetActive(false);  // the level's hand-over without loading a level
+    auto* rules = holder->AddComponent<CarParkGameRule>();
+    rules->followCamera = GameObject::Create("ChaseCamera")->AddComponent<SmoothFollow>();
+    rules->cameraList = GameObject::Create("Views")->AddComponent<VehicleTypeCameraList>();
+    GameObject* carObject = GameObject::Create("Car");
+    auto* controller = carObject->AddComponent<engine::CarController>();
+    auto* car = carObject->AddComponent<VehicleType>();
+    car->vehicleTypeId = "Car";
+    auto tpl = engine::Resources::Load<engine::Template>("Vehicles/Ship");
+    ASSERT_TRUE(tpl);
+    GameObject* shipObject = engine::Instantiate(tpl, Vector3(0, 0, 40), engine::Quaternion(1, 0, 0, 0));
+    auto* ship = shipObject->GetComponent<VehicleType>();
+    auto* boat = shipObject->GetComponent<BoatController>();
+    ASSERT_TRUE(ship && boat);
+    EXPECT_EQ(ship->vehicleTypeId, "ship1");
+    ship->ToggleVehicleType(false, false);  // placed without control, as a mission places it
+    world.Step();
+
+    rules->ChangeVehicle(car, false, 0);
+    EXPECT_TRUE(controller->playerInput());
+    EXPECT_FALSE(boat->canControl);
+    rules->ChangeVehicle(ship, false, 0);
+    EXPECT_EQ(rules->currentVehicleType.Get(), ship);
+    EXPECT_TRUE(boat->canControl);
+    EXPECT_FALSE(controller->playerInput());
+    EXPECT_EQ(rules->followCamera->target.Get(), shipObject->transform());
+    auto* horn = shipObject->GetComponent<ShipSirenControl>();
+    world.Steps(3);
+    EXPECT_EQ(horn->hornCount, 1);  // the horn greets the new skipper
+    rules->ChangeVehicle(car, false, 0);
+    EXPECT_FALSE(boat->canControl);
+    world.RunFor(1.0);
+    EXPECT_EQ(horn->hornCount, 1);
+    engine::Resources::ClearCache();
 }
 
 }  // namespace
