@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/base/log.h"
+#include "engine/base/settings.h"
 #include "engine/gfx/gl_context.h"
 #include "engine/gfx/gl_internal.h"
 #include "engine/gfx/image_io.h"
@@ -58,7 +59,17 @@ Renderer::Renderer(GlContext& context) : context_(context) {
     if (shader_) {
         glUseProgram(shader_->Program());
         glUniform1i(shader_->Location("uTex"), 0);
+        glUniform1i(shader_->Location("uShadowMap"), 1);
+        glUniform1i(shader_->Location("uShadow"), 0);
     }
+    // A software rasteriser pays for every shadow-map pixel on the CPU: sun shadows there only when the setting
+    // "render.softwareShadows" asks for them (the picture tools do).
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rasteriser = name != nullptr ? name : "";
+    const bool software = rasteriser.find("llvmpipe") != std::string::npos ||
+                          rasteriser.find("softpipe") != std::string::npos ||
+                          rasteriser.find("swrast") != std::string::npos;
+    shadowsRefused_ = software && !Settings::GetBool("render.softwareShadows", false);
     BindTarget(context_.DefaultFramebuffer(), context_.Width(), context_.Height());
     viewport_ = {0, 0, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_)};
     glViewport(0, 0, targetWidth_, targetHeight_);
@@ -68,10 +79,13 @@ Renderer::Renderer(GlContext& context) : context_(context) {
 Renderer::~Renderer() {
     white_.reset();
     shader_.reset();
-    const unsigned int vbo = streamVbo_, vao = streamVao_;
+    depthShader_.reset();
+    const unsigned int vbo = streamVbo_, vao = streamVao_, fbo = shadowFbo_, tex = shadowTexture_;
     internal::RunInContext(context_.Id(), [&] {
         glDeleteBuffers(1, &vbo);
         glDeleteVertexArrays(1, &vao);
+        if (fbo != 0) glDeleteFramebuffers(1, &fbo);
+        if (tex != 0) glDeleteTextures(1, &tex);
     });
 }
 
@@ -247,11 +261,136 @@ void Renderer::Flush() {
         return a.order < b.order;
     });
     glUseProgram(shader_->Program());
+    shadowReady_ = false;
+    if (lighting_.shadows && !shadowsRefused_ && lighting_.hasLight && lighting_.lightIntensity > 0.0f)
+        RenderShadowMap();
+    glUniform1i(shader_->Location("uShadow"), shadowReady_ ? 1 : 0);
+    if (shadowReady_) {
+        glUniformMatrix4fv(shader_->Location("uShadowViewProj"), 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
+        glUniform1f(shader_->Location("uShadowStrength"), std::clamp(lighting_.shadowStrength, 0.0f, 1.0f));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glActiveTexture(GL_TEXTURE0);
+    }
     for (const DrawItem& item : queue_) DrawItemNow(item);
     glBindVertexArray(0);
     queue_.clear();
     lineVerts_.clear();
     nextOrder_ = 0;
+}
+
+void Renderer::RenderShadowMap() {
+    // Only lit opaque meshes cast.
+    bool any = false;
+    for (const DrawItem& item : queue_)
+        any = any || (item.mesh != nullptr && !item.material->IsTransparent() && item.material->shader == ShaderKind::Lit);
+    if (!any) return;
+    if (shadowFbo_ == 0) {
+        glGenTextures(1, &shadowTexture_);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            LogErrorLimited("Renderer.Shadows", "Renderer: no shadow map on this machine; drawing without shadows");
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowTexture_);
+            shadowFbo_ = shadowTexture_ = 0;
+            shadowsRefused_ = true;
+            return;
+        }
+        boundTexture_ = 0xFFFFFFFFu;
+    }
+    // The covered square: centred shadowDistance / 2 ahead of the camera along its view, on the camera's ground.
+    const Matrix4x4 inv = glm::inverse(projection_ * view_);
+    const Vector4 mid = inv * Vector4(0.0f, 0.0f, 0.5f, 1.0f);
+    Vector3 ahead = std::fabs(mid.w) > 1e-8f ? Vector3(mid) / mid.w - cameraPosition_ : Vector3(0, 0, 1);
+    ahead.y = 0;
+    ahead = glm::length(ahead) > 1e-5f ? glm::normalize(ahead) : Vector3(0, 0, 1);
+    const float reach = std::max(5.0f, lighting_.shadowDistance);
+    const Vector3 centre = cameraPosition_ + ahead * (reach * 0.5f);
+    Vector3 dir = lighting_.lightDirection;
+    dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : Vector3(0, -1, 0);
+    const Vector3 up = std::fabs(dir.y) > 0.95f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const float depth = 300.0f;
+    Matrix4x4 lightView = glm::lookAt(centre - dir * (depth * 0.5f), centre, up);
+    // Whole texels: the map does not shimmer as the camera moves.
+    const float texel = 2.0f * reach / static_cast<float>(kShadowMapSize);
+    lightView[3][0] = std::floor(lightView[3][0] / texel) * texel;
+    lightView[3][1] = std::floor(lightView[3][1] / texel) * texel;
+    shadowViewProj_ = glm::ortho(-reach, reach, -reach, reach, 1.0f, depth) * lightView;
+
+    if (!depthShader_) {
+        static const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+        static const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+        depthShader_ = Shader::Compile("shadow depth", kDepthVertex, kDepthFragment);
+        if (!depthShader_) {
+            shadowsRefused_ = true;
+            return;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthShader_->Program());
+    glUniformMatrix4fv(depthShader_->Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
+    const int modelAt = depthShader_->Location("uModel");
+    for (const DrawItem& item : queue_) {
+        if (item.mesh == nullptr || item.material->IsTransparent() || item.material->shader != ShaderKind::Lit) continue;
+        GpuMesh& gpu = item.mesh->Gpu();
+        if (!gpu.Sync(*item.mesh) || item.submesh < 0 || item.submesh >= gpu.SubMeshCount()) continue;
+        glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(item.model));
+        gpu.DrawSubMesh(item.submesh);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glUseProgram(shader_->Program());
+    // Back to the frame's target and camera; the material state is set again from scratch.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    const int vx = static_cast<int>(std::lround(viewport_.x)), vy = static_cast<int>(std::lround(viewport_.y));
+    glViewport(vx, vy, std::max(0, static_cast<int>(std::lround(viewport_.xMax())) - vx),
+               std::max(0, static_cast<int>(std::lround(viewport_.yMax())) - vy));
+    cullState_ = blendState_ = depthWriteState_ = depthTestState_ = flagsState_ = -1;
+    Upload3DCameraUniforms();
+    shadowReady_ = true;
+}
+
+void Renderer::DrawSkyGradient(const Color& top, const Color& horizon) {
+    const float w = std::max(viewport_.width, 1.0f), h = std::max(viewport_.height, 1.0f);
+    Begin2D(w, h);
+    // 2D units start lower-left: the horizon colour up to the middle, then the blend to `top` at the top edge.
+    const Vertex2D a{{0, 0}, {0, 0}, horizon}, b{{w, 0}, {0, 0}, horizon};
+    const Vertex2D c{{0, h * 0.5f}, {0, 0}, horizon}, d{{w, h * 0.5f}, {0, 0}, horizon};
+    const Vertex2D e{{0, h}, {0, 0}, top}, f{{w, h}, {0, 0}, top};
+    const Vertex2D tris[] = {a, c, d, d, b, a, c, e, f, f, d, c};
+    DrawTexturedTriangles(tris, nullptr);
+    glDisable(GL_BLEND);  // the sky is opaque: no read-back of the cleared pixels
+    FlushBatch2D();
+    glEnable(GL_BLEND);
+    End2D();
 }
 
 unsigned int Renderer::TextureName(Texture* texture) {
@@ -374,6 +513,7 @@ void Renderer::Begin2D(float screenWidth, float screenHeight) {
     glUniform1i(shader_->Location("uVertexColor"), 1);
     glUniform1i(shader_->Location("uFog"), 0);
     glUniform1i(shader_->Location("uAlphaMask"), 0);
+    glUniform1i(shader_->Location("uShadow"), 0);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

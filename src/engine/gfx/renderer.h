@@ -35,6 +35,11 @@ struct SceneLighting {
     Color fogColor = Color::Gray();
     float fogStart = 0.0f;  // linear fog by distance from the camera
     float fogEnd = 300.0f;
+    // Sun shadows: lit opaque meshes cast into a depth map that covers `shadowDistance` metres around the view
+    // (centred ahead of the camera); the sun's light is dimmed by `shadowStrength` where it is blocked.
+    bool shadows = false;
+    float shadowDistance = 60.0f;
+    float shadowStrength = 0.65f;
 };
 
 // How a 2D draw samples its texture.
@@ -88,6 +93,9 @@ public:
 
     // Starts a 2D pass over the viewport: screenWidth x screenHeight units map onto the viewport, origin lower-left.
     // No depth test, no culling, alpha blending. Flushes queued 3D draws.
+    // Fills the viewport with a vertical gradient, `top` at its top edge to `horizon` at its middle and below
+    // (the sky behind a camera's scene; depth untouched).
+    void DrawSkyGradient(const Color& top, const Color& horizon);
     void Begin2D(float screenWidth, float screenHeight);
     // A rectangle with a uv sub-rectangle of texture (nullptr = white) times colour; an optional clip rectangle in
     // the same 2D units (scissor: nothing is drawn outside it).
@@ -150,9 +158,17 @@ private:
 
     GlContext& context_;
     std::unique_ptr<Shader> shader_;
+    std::unique_ptr<Shader> depthShader_;  // the shadow pass: positions only, no colour work
     std::unique_ptr<Texture2D> white_;
     Material lineMaterial_{ShaderKind::Line};
     unsigned int streamVao_ = 0, streamVbo_ = 0;
+    // The sun's shadow map (made on first use) and the light's view-projection of the last shadow pass.
+    unsigned int shadowFbo_ = 0, shadowTexture_ = 0;
+    static constexpr int kShadowMapSize = 1024;
+    Matrix4x4 shadowViewProj_{1.0f};
+    bool shadowReady_ = false;  // the map holds this flush's casters
+    bool shadowsRefused_ = false;  // the machine could not make the map: no shadows from then on
+    void RenderShadowMap();
 
     unsigned int fbo_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;
