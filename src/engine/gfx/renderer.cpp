@@ -46,7 +46,8 @@ KindFlags FlagsOf(ShaderKind kind) {
 
 Renderer::Renderer(GlContext& context) : context_(context) {
     context_.MakeCurrent();
-    shader_ = Shader::Compile("builtin", Shader::BuiltinVertexSource(), Shader::BuiltinFragmentSource());
+    baseShader_ = Shader::Compile("builtin", Shader::BuiltinVertexSource(), Shader::BuiltinFragmentSource());
+    shader_ = baseShader_.get();
     white_ = std::make_unique<Texture2D>(1, 1);
     white_->name = "white";
     white_->SetFilterMode(FilterMode::Point);
@@ -59,17 +60,16 @@ Renderer::Renderer(GlContext& context) : context_(context) {
     if (shader_) {
         glUseProgram(shader_->Program());
         glUniform1i(shader_->Location("uTex"), 0);
-        glUniform1i(shader_->Location("uShadowMap"), 1);
-        glUniform1i(shader_->Location("uShadow"), 0);
     }
-    // A software rasteriser pays for every shadow-map pixel on the CPU: sun shadows there only when the setting
-    // "render.softwareShadows" asks for them (the picture tools do).
+    // A software rasteriser pays for every shadow-map pixel on the CPU: it gets a quarter of the map (coarser,
+    // softer shadows). The setting "render.shadows" false turns the sun's shadows off altogether.
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string rasteriser = name != nullptr ? name : "";
     const bool software = rasteriser.find("llvmpipe") != std::string::npos ||
                           rasteriser.find("softpipe") != std::string::npos ||
                           rasteriser.find("swrast") != std::string::npos;
-    shadowsRefused_ = software && !Settings::GetBool("render.softwareShadows", false);
+    shadowMapSize_ = software ? 512 : 1024;
+    shadowsRefused_ = !Settings::GetBool("render.shadows", true);
     BindTarget(context_.DefaultFramebuffer(), context_.Width(), context_.Height());
     viewport_ = {0, 0, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_)};
     glViewport(0, 0, targetWidth_, targetHeight_);
@@ -78,7 +78,9 @@ Renderer::Renderer(GlContext& context) : context_(context) {
 
 Renderer::~Renderer() {
     white_.reset();
-    shader_.reset();
+    shader_ = nullptr;
+    baseShader_.reset();
+    shadowShader_.reset();
     depthShader_.reset();
     const unsigned int vbo = streamVbo_, vao = streamVao_, fbo = shadowFbo_, tex = shadowTexture_;
     internal::RunInContext(context_.Id(), [&] {
@@ -120,6 +122,7 @@ void Renderer::BeginFrame(RenderTexture* target, const Rect& viewport, ClearFlag
         }
     }
     BindTarget(fbo, w, h);
+    drawingToScreen_ = fbo == context_.DefaultFramebuffer();
     viewport_ = viewport;
     const int vx = static_cast<int>(std::lround(viewport.x)), vy = static_cast<int>(std::lround(viewport.y));
     const int vw = std::max(0, static_cast<int>(std::lround(viewport.xMax())) - vx);
@@ -262,17 +265,19 @@ void Renderer::Flush() {
     });
     glUseProgram(shader_->Program());
     shadowReady_ = false;
-    if (lighting_.shadows && !shadowsRefused_ && lighting_.hasLight && lighting_.lightIntensity > 0.0f)
+    // The sun's shadows are for the cameras that draw to the screen (not maps and mirrors into textures).
+    if (lighting_.shadows && drawingToScreen_ && !shadowsRefused_ && lighting_.hasLight && lighting_.lightIntensity > 0.0f)
         RenderShadowMap();
-    glUniform1i(shader_->Location("uShadow"), shadowReady_ ? 1 : 0);
-    if (shadowReady_) {
-        glUniformMatrix4fv(shader_->Location("uShadowViewProj"), 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
-        glUniform1f(shader_->Location("uShadowStrength"), std::clamp(lighting_.shadowStrength, 0.0f, 1.0f));
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glActiveTexture(GL_TEXTURE0);
-    }
+    if (shadowReady_) UseShadowProgram();
     for (const DrawItem& item : queue_) DrawItemNow(item);
+    if (shader_ != baseShader_.get()) {
+        // Back to the plain program for what follows (2D, lines); its state is sent again from scratch.
+        shader_ = baseShader_.get();
+        glUseProgram(shader_->Program());
+        Upload3DCameraUniforms();
+        UploadLightingUniforms();
+        flagsState_ = -1;
+    }
     glBindVertexArray(0);
     queue_.clear();
     lineVerts_.clear();
@@ -288,7 +293,7 @@ void Renderer::RenderShadowMap() {
     if (shadowFbo_ == 0) {
         glGenTextures(1, &shadowTexture_);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -326,7 +331,7 @@ void Renderer::RenderShadowMap() {
     const float depth = 300.0f;
     Matrix4x4 lightView = glm::lookAt(centre - dir * (depth * 0.5f), centre, up);
     // Whole texels: the map does not shimmer as the camera moves.
-    const float texel = 2.0f * reach / static_cast<float>(kShadowMapSize);
+    const float texel = 2.0f * reach / static_cast<float>(shadowMapSize_);
     lightView[3][0] = std::floor(lightView[3][0] / texel) * texel;
     lightView[3][1] = std::floor(lightView[3][1] / texel) * texel;
     shadowViewProj_ = glm::ortho(-reach, reach, -reach, reach, 1.0f, depth) * lightView;
@@ -348,7 +353,7 @@ void main() {}
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadowMapSize_, shadowMapSize_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -378,19 +383,50 @@ void main() {}
     shadowReady_ = true;
 }
 
+void Renderer::UseShadowProgram() {
+    if (!shadowShader_) {
+        const std::string fragment = Shader::BuiltinShadowFragmentSource();
+        shadowShader_ = Shader::Compile("builtin shadowed", Shader::BuiltinVertexSource(), fragment.c_str());
+        if (!shadowShader_) {
+            shadowsRefused_ = true;
+            return;
+        }
+        glUseProgram(shadowShader_->Program());
+        glUniform1i(shadowShader_->Location("uTex"), 0);
+        glUniform1i(shadowShader_->Location("uShadowMap"), 1);
+    }
+    shader_ = shadowShader_.get();
+    glUseProgram(shader_->Program());
+    Upload3DCameraUniforms();
+    UploadLightingUniforms();
+    flagsState_ = -1;
+    glUniformMatrix4fv(shader_->Location("uShadowViewProj"), 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
+    glUniform1f(shader_->Location("uShadowStrength"), std::clamp(lighting_.shadowStrength, 0.0f, 1.0f));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void Renderer::DrawSkyGradient(const Color& top, const Color& horizon) {
-    const float w = std::max(viewport_.width, 1.0f), h = std::max(viewport_.height, 1.0f);
-    Begin2D(w, h);
-    // 2D units start lower-left: the horizon colour up to the middle, then the blend to `top` at the top edge.
-    const Vertex2D a{{0, 0}, {0, 0}, horizon}, b{{w, 0}, {0, 0}, horizon};
-    const Vertex2D c{{0, h * 0.5f}, {0, 0}, horizon}, d{{w, h * 0.5f}, {0, 0}, horizon};
-    const Vertex2D e{{0, h}, {0, 0}, top}, f{{w, h}, {0, 0}, top};
-    const Vertex2D tris[] = {a, c, d, d, b, a, c, e, f, f, d, c};
-    DrawTexturedTriangles(tris, nullptr);
-    glDisable(GL_BLEND);  // the sky is opaque: no read-back of the cleared pixels
-    FlushBatch2D();
-    glEnable(GL_BLEND);
-    End2D();
+    // Scissored clears in thin bands over the viewport's upper half (the lower half keeps the clear colour, the
+    // horizon): no fragment program runs, so a software rasteriser pays next to nothing for the sky.
+    const int vx = static_cast<int>(std::lround(viewport_.x)), vy = static_cast<int>(std::lround(viewport_.y));
+    const int vw = std::max(0, static_cast<int>(std::lround(viewport_.xMax())) - vx);
+    const int vh = std::max(0, static_cast<int>(std::lround(viewport_.yMax())) - vy);
+    if (vw == 0 || vh < 2) return;
+    const int from = vy + vh / 2, to = vy + vh;
+    const int bands = std::clamp((to - from) / 4, 1, 96);
+    glEnable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (int i = 0; i < bands; ++i) {
+        const int y0 = from + (to - from) * i / bands, y1 = from + (to - from) * (i + 1) / bands;
+        const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(bands);
+        glScissor(vx, y0, vw, y1 - y0);
+        glClearColor(horizon.r + (top.r - horizon.r) * t, horizon.g + (top.g - horizon.g) * t,
+                     horizon.b + (top.b - horizon.b) * t, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 unsigned int Renderer::TextureName(Texture* texture) {
@@ -513,7 +549,6 @@ void Renderer::Begin2D(float screenWidth, float screenHeight) {
     glUniform1i(shader_->Location("uVertexColor"), 1);
     glUniform1i(shader_->Location("uFog"), 0);
     glUniform1i(shader_->Location("uAlphaMask"), 0);
-    glUniform1i(shader_->Location("uShadow"), 0);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

@@ -157,18 +157,23 @@ private:
     void DrawStream(std::span<const GpuVertex> vertices);
 
     GlContext& context_;
-    std::unique_ptr<Shader> shader_;
+    std::unique_ptr<Shader> baseShader_;    // every draw without sun shadows
+    std::unique_ptr<Shader> shadowShader_;  // lit meshes of a flush whose shadow map is ready (made on first use)
+    Shader* shader_ = nullptr;              // the program in use: one of the two above
     std::unique_ptr<Shader> depthShader_;  // the shadow pass: positions only, no colour work
     std::unique_ptr<Texture2D> white_;
     Material lineMaterial_{ShaderKind::Line};
     unsigned int streamVao_ = 0, streamVbo_ = 0;
     // The sun's shadow map (made on first use) and the light's view-projection of the last shadow pass.
     unsigned int shadowFbo_ = 0, shadowTexture_ = 0;
-    static constexpr int kShadowMapSize = 1024;
+    int shadowMapSize_ = 1024;  // texels along a side
     Matrix4x4 shadowViewProj_{1.0f};
-    bool shadowReady_ = false;  // the map holds this flush's casters
+    bool shadowReady_ = false;
+    bool drawingToScreen_ = true;  // this frame's target is the context's own framebuffer  // the map holds this flush's casters
     bool shadowsRefused_ = false;  // the machine could not make the map: no shadows from then on
     void RenderShadowMap();
+    // Switches the flush's draws to the shadowed program (compiled on first use) with this frame's uniforms.
+    void UseShadowProgram();
 
     unsigned int fbo_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;

@@ -71,25 +71,21 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadow;
+#ifdef SUN_SHADOW
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowViewProj;
 uniform float uShadowStrength;
-// The share of the sun blocked at this point: 4 filtered taps of the shadow map (0 outside it).
+// The share of the sun blocked at this point: one filtered (2x2 compare) tap of the shadow map, 0 outside it.
 float SunShadow(vec3 n) {
     vec4 p = uShadowViewProj * vec4(vWorldPos + n * 0.04, 1.0);
     vec3 q = p.xyz / p.w * 0.5 + 0.5;
     if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 0.0;
-    float texel = 1.0 / float(textureSize(uShadowMap, 0).x);
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(q.xy + vec2(-0.5, -0.5) * texel, q.z - 0.0008));
-    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, -0.5) * texel, q.z - 0.0008));
-    lit += texture(uShadowMap, vec3(q.xy + vec2(-0.5, 0.5) * texel, q.z - 0.0008));
-    lit += texture(uShadowMap, vec3(q.xy + vec2(0.5, 0.5) * texel, q.z - 0.0008));
+    float lit = texture(uShadowMap, vec3(q.xy, q.z - 0.0008));
     // fade out toward the edge of the map so its end is not a line on the ground
     vec2 edge = min(q.xy, 1.0 - q.xy);
-    return (1.0 - lit * 0.25) * clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+    return (1.0 - lit) * clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
 }
+#endif
 void main() {
     vec4 tex = texture(uTex, vUv);
     vec4 c = uColor;
@@ -103,7 +99,9 @@ void main() {
             n /= len;
             if (!gl_FrontFacing) n = -n;
             diffuse = max(dot(n, -uLightDir), 0.0);
-            if (uShadow != 0 && diffuse > 0.0) diffuse *= 1.0 - uShadowStrength * SunShadow(n);
+#ifdef SUN_SHADOW
+            if (diffuse > 0.0) diffuse *= 1.0 - uShadowStrength * SunShadow(n);
+#endif
         }
         c.rgb *= uAmbient + uLightColor * diffuse;
     }
@@ -170,5 +168,11 @@ int Shader::Location(const std::string& uniform) {
 
 const char* Shader::BuiltinVertexSource() { return kVertex; }
 const char* Shader::BuiltinFragmentSource() { return kFragment; }
+
+std::string Shader::BuiltinShadowFragmentSource() {
+    std::string source = kFragment;
+    source.insert(source.find('\n') + 1, "#define SUN_SHADOW\n");
+    return source;
+}
 
 }  // namespace engine::gfx
