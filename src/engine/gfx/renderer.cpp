@@ -61,14 +61,15 @@ Renderer::Renderer(GlContext& context) : context_(context) {
         glUseProgram(shader_->Program());
         glUniform1i(shader_->Location("uTex"), 0);
     }
-    // A software rasteriser pays for every shadow-map pixel on the CPU: it gets a quarter of the map (coarser,
-    // softer shadows). The setting "render.shadows" false turns the sun's shadows off altogether.
+    // A software rasteriser pays for every shadow-map pixel on the CPU: it gets a quarter of the map and unfiltered
+    // look-ups (coarser shadows). The setting "render.shadows" false turns the sun's shadows off altogether.
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string rasteriser = name != nullptr ? name : "";
     const bool software = rasteriser.find("llvmpipe") != std::string::npos ||
                           rasteriser.find("softpipe") != std::string::npos ||
                           rasteriser.find("swrast") != std::string::npos;
     shadowMapSize_ = software ? 512 : 1024;
+    shadowFiltered_ = !software;
     shadowsRefused_ = !Settings::GetBool("render.shadows", true);
     BindTarget(context_.DefaultFramebuffer(), context_.Width(), context_.Height());
     viewport_ = {0, 0, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_)};
@@ -201,9 +202,11 @@ void Renderer::SetLighting(const SceneLighting& lighting) {
     }
 }
 
-void Renderer::DrawMesh(const Mesh& mesh, int submesh, const Material& material, const Matrix4x4& model) {
+void Renderer::DrawMesh(const Mesh& mesh, int submesh, const Material& material, const Matrix4x4& model,
+                        bool castShadows) {
     if (in2D_) End2D();
     DrawItem item;
+    item.castShadows = castShadows;
     item.mesh = &mesh;
     item.submesh = submesh;
     item.material = &material;
@@ -284,19 +287,33 @@ void Renderer::Flush() {
     nextOrder_ = 0;
 }
 
+namespace {
+// Ground, roads and painted lines: a mesh whose world bounds are less than a hand high casts no shadow worth the
+// pixels it would fill in the shadow map.
+bool IsFlat(const Mesh& mesh, const Matrix4x4& model) {
+    const Vector3 e = mesh.bounds().extents;
+    const float height = 2.0f * (std::fabs(model[0][1]) * e.x + std::fabs(model[1][1]) * e.y + std::fabs(model[2][1]) * e.z);
+    return height < 0.25f;
+}
+}  // namespace
+
 void Renderer::RenderShadowMap() {
     // Only lit opaque meshes cast.
     bool any = false;
     for (const DrawItem& item : queue_)
-        any = any || (item.mesh != nullptr && !item.material->IsTransparent() && item.material->shader == ShaderKind::Lit);
+        any = any || (item.mesh != nullptr && item.castShadows && !item.material->IsTransparent() &&
+                      item.material->shader == ShaderKind::Lit);
     if (!any) return;
     if (shadowFbo_ == 0) {
         glGenTextures(1, &shadowTexture_);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // A graphics card filters the depth compare over 2x2 texels (soft edges) for free; a software rasteriser
+        // takes the one nearest texel.
+        const GLint filter = shadowFiltered_ ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -323,7 +340,8 @@ void Renderer::RenderShadowMap() {
     Vector3 ahead = std::fabs(mid.w) > 1e-8f ? Vector3(mid) / mid.w - cameraPosition_ : Vector3(0, 0, 1);
     ahead.y = 0;
     ahead = glm::length(ahead) > 1e-5f ? glm::normalize(ahead) : Vector3(0, 0, 1);
-    const float reach = std::max(5.0f, lighting_.shadowDistance);
+    // A software rasteriser's smaller map covers half the distance, at the same texel size.
+    const float reach = std::max(5.0f, lighting_.shadowDistance * (shadowFiltered_ ? 1.0f : 0.5f));
     const Vector3 centre = cameraPosition_ + ahead * (reach * 0.5f);
     Vector3 dir = lighting_.lightDirection;
     dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : Vector3(0, -1, 0);
@@ -365,7 +383,9 @@ void main() {}
     glUniformMatrix4fv(depthShader_->Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
     const int modelAt = depthShader_->Location("uModel");
     for (const DrawItem& item : queue_) {
-        if (item.mesh == nullptr || item.material->IsTransparent() || item.material->shader != ShaderKind::Lit) continue;
+        if (item.mesh == nullptr || !item.castShadows || item.material->IsTransparent() ||
+            item.material->shader != ShaderKind::Lit || IsFlat(*item.mesh, item.model))
+            continue;
         GpuMesh& gpu = item.mesh->Gpu();
         if (!gpu.Sync(*item.mesh) || item.submesh < 0 || item.submesh >= gpu.SubMeshCount()) continue;
         glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(item.model));
@@ -385,8 +405,9 @@ void main() {}
 
 void Renderer::UseShadowProgram() {
     if (!shadowShader_) {
+        const std::string vertex = Shader::BuiltinShadowVertexSource();
         const std::string fragment = Shader::BuiltinShadowFragmentSource();
-        shadowShader_ = Shader::Compile("builtin shadowed", Shader::BuiltinVertexSource(), fragment.c_str());
+        shadowShader_ = Shader::Compile("builtin shadowed", vertex.c_str(), fragment.c_str());
         if (!shadowShader_) {
             shadowsRefused_ = true;
             return;

@@ -85,7 +85,9 @@ public:
 
     // Queues one submesh. Mesh and material must stay alive until the next Flush (or BeginFrame / EndFrame /
     // ReadPixels / Begin2D, which flush). Opaque draws go front-to-back by queue, transparent ones back-to-front.
-    void DrawMesh(const Mesh& mesh, int submesh, const Material& material, const Matrix4x4& model);
+    // castShadows false: the mesh is not drawn into the sun's shadow map (it still receives shadows).
+    void DrawMesh(const Mesh& mesh, int submesh, const Material& material, const Matrix4x4& model,
+                  bool castShadows = true);
     // Queues a polyline as camera-facing quads of the given world width (transparent queue, depth-tested).
     void DrawLines(std::span<const Vector3> points, float width, const Color& color, bool loop = false);
     // Draws everything queued.
@@ -135,6 +137,7 @@ private:
         int queue = kRenderQueueGeometry;
         std::uint32_t lineFirst = 0, lineCount = 0;
         std::uint32_t order = 0;
+        bool castShadows = true;
     };
     struct Batch2D {
         unsigned int texture = 0;
@@ -166,7 +169,8 @@ private:
     unsigned int streamVao_ = 0, streamVbo_ = 0;
     // The sun's shadow map (made on first use) and the light's view-projection of the last shadow pass.
     unsigned int shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowMapSize_ = 1024;  // texels along a side
+    int shadowMapSize_ = 1024;     // texels along a side
+    bool shadowFiltered_ = true;   // the depth compare is filtered over 2x2 texels
     Matrix4x4 shadowViewProj_{1.0f};
     bool shadowReady_ = false;
     bool drawingToScreen_ = true;  // this frame's target is the context's own framebuffer  // the map holds this flush's casters

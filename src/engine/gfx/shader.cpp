@@ -39,6 +39,10 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
+#ifdef SUN_SHADOW
+uniform mat4 uShadowViewProj;
+out vec4 vShadowPos;
+#endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -49,6 +53,9 @@ void main() {
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uTexST.xy + uTexST.zw;
     vColor = aColor;
+#ifdef SUN_SHADOW
+    vShadowPos = uShadowViewProj * (world + vec4(normalize(vNormal + vec3(1e-6)) * 0.04, 0.0));
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -73,12 +80,11 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 #ifdef SUN_SHADOW
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowViewProj;
+in vec4 vShadowPos;
 uniform float uShadowStrength;
 // The share of the sun blocked at this point: one filtered (2x2 compare) tap of the shadow map, 0 outside it.
-float SunShadow(vec3 n) {
-    vec4 p = uShadowViewProj * vec4(vWorldPos + n * 0.04, 1.0);
-    vec3 q = p.xyz / p.w * 0.5 + 0.5;
+float SunShadow() {
+    vec3 q = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 0.0;
     float lit = texture(uShadowMap, vec3(q.xy, q.z - 0.0008));
     // fade out toward the edge of the map so its end is not a line on the ground
@@ -100,7 +106,7 @@ void main() {
             if (!gl_FrontFacing) n = -n;
             diffuse = max(dot(n, -uLightDir), 0.0);
 #ifdef SUN_SHADOW
-            if (diffuse > 0.0) diffuse *= 1.0 - uShadowStrength * SunShadow(n);
+            if (diffuse > 0.0) diffuse *= 1.0 - uShadowStrength * SunShadow();
 #endif
         }
         c.rgb *= uAmbient + uLightColor * diffuse;
@@ -169,10 +175,15 @@ int Shader::Location(const std::string& uniform) {
 const char* Shader::BuiltinVertexSource() { return kVertex; }
 const char* Shader::BuiltinFragmentSource() { return kFragment; }
 
-std::string Shader::BuiltinShadowFragmentSource() {
-    std::string source = kFragment;
-    source.insert(source.find('\n') + 1, "#define SUN_SHADOW\n");
-    return source;
+namespace {
+std::string WithSunShadow(const char* source) {
+    std::string s = source;
+    s.insert(s.find('\n') + 1, "#define SUN_SHADOW\n");
+    return s;
 }
+}  // namespace
+
+std::string Shader::BuiltinShadowVertexSource() { return WithSunShadow(kVertex); }
+std::string Shader::BuiltinShadowFragmentSource() { return WithSunShadow(kFragment); }
 
 }  // namespace engine::gfx

@@ -24,8 +24,9 @@ public:
     // (uLit, uVertexColor, uAlphaMask, uFog).
     static const char* BuiltinVertexSource();
     static const char* BuiltinFragmentSource();
-    // The same fragment program with the sun's shadow-map lookup compiled in (a separate program, so frames without
+    // The same programs with the sun's shadow-map lookup compiled in (a separate program, so frames without
     // shadows pay nothing for it on a software rasteriser).
+    static std::string BuiltinShadowVertexSource();
     static std::string BuiltinShadowFragmentSource();
 
 private:
