@@ -74,7 +74,12 @@ PromotMoreGamesList* PromotMoreGamesList::Instance() {
     PromotMoreGamesList* list = go->GetComponent<PromotMoreGamesList>();
     if (!list) list = go->AddComponent<PromotMoreGamesList>();
     list->SetRootActive(false);
-    if (PromotCanvasOrientation* o = list->canvasOrientation.Get()) o->ChangeDeviceToTargetScreenOrientation();
+    // While shown the list keeps the screen in the direction the game started in.
+    if (PromotCanvasOrientation* o = list->canvasOrientation.Get()) {
+        o->targetScreenOrientation = ScreenOrientationConfig::InitOrientationConfig();
+        o->setDeviceOrientation = true;
+        o->ChangeDeviceToTargetScreenOrientation();
+    }
     return instance.Get();
 }
 

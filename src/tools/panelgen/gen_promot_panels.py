@@ -98,8 +98,8 @@ def checker(base):
 def rating(base, pos, amin=(0, 1)):
     return obj("Rating", rect(pos, (220, 30), amin, amin, (0, 1)), [], [
         obj("Star", rect((12, 0), (24, 24), (0, 0.5), (0, 0.5)), [image(sprite="Sprites/RateStarOn", preserveAspect=True)]),
-        obj("Value", rect((30, 0), (52, 28), (0, 0.5), (0, 0.5), (0, 0.5)), [text("", 22, GOLD, "MiddleLeft")]),
-        obj("Bar", rect((86, 0), (110, 10), (0, 0.5), (0, 0.5), (0, 0.5)), [image([0.3, 0.33, 0.42, 1])], [
+        obj("Value", rect((30, 0), (66, 28), (0, 0.5), (0, 0.5), (0, 0.5)), [text("", 22, GOLD, "MiddleLeft")]),
+        obj("Bar", rect((100, 0), (100, 10), (0, 0.5), (0, 0.5), (0, 0.5)), [image([0.3, 0.33, 0.42, 1])], [
             obj("Fill", stretch(), [image(GOLD, type="Filled", fillMethod="Horizontal", fillOrigin=0, fillAmount=0)])]),
     ])
 
@@ -311,7 +311,7 @@ def moregames():
              "offStateLableColor": [0.7, 0.74, 0.82, 1], "owner": ref("", "PromotMoregames")},
         ], [obj("Label", stretch(4), [text(label, 28, WHITE, best_min=14)])]))
     top_base = f"{win}/TopWindow/List"
-    top_list = scroll_list("List", top_base, stretch(), "PromotScrollList_PromotGames",
+    top_list = scroll_list("List", top_base, rect(size=(-120, 0), amin=(0, 0), amax=(1, 1)), "PromotScrollList_PromotGames",
                            big_card(f"{top_base}/Viewport/Content/Items/Card"), True,
                            line_group("HorizontalLayoutGroup", 24, {"left": 24, "right": 24, "top": 14, "bottom": 14},
                                       "MiddleLeft"),
@@ -383,9 +383,9 @@ def moregames():
 def offer_wall():
     card = "Root/Card"
     base = f"{card}/List"
-    lst = scroll_list("List", base, rect((0, -40), (1080, 430)), "PromotScrollList_PromotGames",
-                      row_card(f"{base}/Viewport/Content/Items/Row", offer=True), False,
-                      grid_group((530, 112), (16, 14), {"left": 0, "right": 18, "top": 8, "bottom": 8}),
+    lst = scroll_list("List", base, rect((0, -40), (960, 430)), "PromotScrollList_PromotGames",
+                      row_card(f"{base}/Viewport/Content/Items/Row", w=900, offer=True), False,
+                      line_group("VerticalLayoutGroup", 14, {"left": 16, "right": 28, "top": 8, "bottom": 8}, "UpperCenter"),
                       {"isOfferWallRewardItem": True, "cullEmptyOfferWallReward": True,
                        "emptyItemFlags": [ref(f"{card}/Empty")]})
     claim_base = f"{card}/Claim"
@@ -443,11 +443,11 @@ def video_item():
     base = "Card"
     return window_canvas("PromotVideo", 830, {
         "$type": "PromotVideo", "itemRoot": ref("Card"), "detailItem": ref("Card", "PromotDetailFillItem")}, [
-        obj("Card", rect((-16, 16), (400, 330), (1, 0), (1, 0), (1, 0)), [
+        obj("Card", rect((-16, 16), (440, 350), (1, 0), (1, 0), (1, 0)), [
             image(CARD, raycast=True), checker(base),
             detail(base, [(1, "Media/Picture"), (0, "Icon")], {"price": ref("Card/Price", "Text"),
                                                              "freeFlags": [ref("Card/Free")]}, videos=True)], [
-            obj("Media", rect((0, -10), (380, 214), (0.5, 1), (0.5, 1), (0.5, 1)), [image([0.03, 0.04, 0.07, 1])],
+            obj("Media", rect((0, -10), (420, 236), (0.5, 1), (0.5, 1), (0.5, 1)), [image([0.03, 0.04, 0.07, 1])],
                 [obj("Picture", stretch(), [image(preserveAspect=True)]),
                  obj("Tag", rect((8, -8), (90, 28), (0, 1), (0, 1), (0, 1)), [image([0, 0, 0, 0.6])],
                      [obj("L", stretch(), [text("VIDEO", 18, WHITE)])])]),
@@ -457,7 +457,7 @@ def video_item():
             obj("Price", rect((100, 56), (1, 1), (0, 0), (0, 0), (0, 0)), [text("", 1, GOLD)], active=False),
             obj("Free", rect((100, 56), (1, 1), (0, 0), (0, 0), (0, 0)), [text("", 1, GREEN)], active=False),
             stores(base, rect((-1000, 0), (10, 10))) | {"active": False},
-            *download_buttons(base, rect((-10, 14), (130, 54), (1, 0), (1, 0), (1, 0)), 20),
+            *download_buttons(base, rect((-10, 14), (118, 54), (1, 0), (1, 0), (1, 0)), 20),
             obj("Close", rect((-6, -6), (36, 36), (1, 1), (1, 1), (1, 1)), [
                 image(RED, raycast=True),
                 {"$type": "Button", "targetGraphic": ref("Card/Close", "Image"),
