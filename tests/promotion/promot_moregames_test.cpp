@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/main.h"
 #include "engine/base/settings.h"
 #include "engine/core/time.h"
 #include "engine/data/prefs.h"
@@ -223,6 +224,22 @@ TEST_F(PromotMoregamesTest, ClaimingWithoutAListenerKeepsTheClicksAndSumsAreClam
     ASSERT_EQ(PromotOfferWallList::offerWallClickHistory.size(), 1u);  // a record of 0 never counts as waiting
     EXPECT_EQ(PromotOfferWallList::offerWallClickHistory[0].gameId, "fx4");
     PromotOfferWallList::RemoveRewardListener(id);
+}
+
+TEST_F(PromotMoregamesTest, AClaimedOfferIsPaidIntoTheMoney) {
+    Start({6, 0, 6, true});
+    Main* main = Main::Sington();
+    ASSERT_TRUE(main->GetUserData());
+    const int before = main->GetUserData()->money.Get();
+    using Record = PromotOfferWallList::OfferWallRecordData;
+    PromotOfferWallList::CheckInitedCacheData();
+    PromotOfferWallList::offerWallClickHistory = {
+        Record{"fx0", 150, "https://store.example.test/store/apps/details?id=com.example.fx0"}};
+    installed_ = {"com.example.fx0"};
+    PromotOfferWallList::TryClaimOfferWallReward();
+    EXPECT_EQ(main->GetUserData()->money.Get(), before + 150);
+    PromotOfferWallList::TryClaimOfferWallReward();
+    EXPECT_EQ(main->GetUserData()->money.Get(), before + 150);
 }
 
 TEST_F(PromotMoregamesTest, BannerLocksWantAndStorePages) {
