@@ -507,7 +507,7 @@ TEST_F(AppWindowed, TheTopBarsSpinOpensThePrizeWheelWhoseFreeSpinPaysItsPrizeWit
 }
 
 // The cross-promotion windows against the fake promotion server's catalogue, played with the mouse: the splash's
-// more-games list, MORE GAMES on the title, both tabs of the window (a second page of ALL GAMES), the offer wall,
+// more-games list, the title's special offer, MORE GAMES on the title, both tabs of the window (a second page of ALL GAMES), the offer wall,
 // then the house interstitial, banner, video card and tile. The pictures show the filled views.
 TEST_F(AppWindowed, MoreGamesFromTheTitleOpensTheTabbedWindowFilledFromTheServersGames) {
     const fs::path shots = tmp.path() / "shots";
@@ -518,7 +518,7 @@ TEST_F(AppWindowed, MoreGamesFromTheTitleOpensTheTabbedWindowFilledFromTheServer
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("promo host: played, start list 1, all games 6 then 10, offers 2"), std::string::npos)
         << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
-    for (const char* name : {"start_list.png", "title.png", "moregames_top.png", "moregames_all.png",
+    for (const char* name : {"start_list.png", "title.png", "offer.png", "moregames_top.png", "moregames_all.png",
                              "moregames_all_more.png", "offerwall.png", "interstitial.png", "banner.png",
                              "house_items.png"})
         EXPECT_TRUE(fs::exists(shots / name)) << name;
@@ -536,6 +536,13 @@ TEST_F(AppWindowed, MoreGamesFromTheTitleOpensTheTabbedWindowFilledFromTheServer
     ASSERT_TRUE(all.has_value());
     EXPECT_GT(At(*all, 700, 140).r, 200) << Text(At(*all, 700, 140));
     EXPECT_LT(At(*all, 460, 140).r, 120) << Text(At(*all, 460, 140));
+    // The title's special offer: its panel open over the title, the dark card and the red close cross.
+    auto offer = engine::gfx::LoadImageFile((shots / "offer.png").string());
+    ASSERT_TRUE(offer.has_value());
+    const Px card = At(*offer, 450, 500), cross = At(*offer, 884, 180);
+    EXPECT_LT(card.r, 40) << Text(card);
+    EXPECT_GT(cross.r, 180) << Text(cross);
+    EXPECT_LT(cross.g, 90) << Text(cross);
 }
 
 // Level 1 in the window, played with the mouse: three photos (saved, discarded, saved), the badge, the browser

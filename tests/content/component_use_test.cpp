@@ -123,7 +123,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"FreeModeCheckPointManager", kFreeRide},
     {"FreeModeUI", kFreeRide},
     {"SpecialOfferLayoutW", kOneOfTwoTimers},
-    {"SpecialOfferScroll", kOneOfTwoTimers},
     {"SpecialOfferTime", kOneOfTwoTimers},
     {"GameConfiguration", kAuthoring},
     {"GameObjectSet", kNotPlacedYet},

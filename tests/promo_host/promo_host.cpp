@@ -1,6 +1,7 @@
 // The game's own window and frame loop against the fake promotion server on loopback (its fixture catalogue of
 // a publisher's games), played with the mouse from the start: the more-games list the splash shows in place of an
-// interstitial, closed with its X; on the title MORE GAMES opens the tabbed window; TOP PICKS, then ALL GAMES
+// interstitial, closed with its X; on the title the special offer's banner opens its items (closed with its X) and
+// MORE GAMES opens the tabbed window; TOP PICKS, then ALL GAMES
 // (with a second page through MORE GAMES); EARN COINS opens the offer wall, closed with its X; the window closed
 // with its X. Then the house interstitial, the house banner and the video card and tile are asked for as the
 // game's ad code asks for them. Waits count frames, never the wall clock. One picture per step.
@@ -182,12 +183,26 @@ int main(int argc, char** argv) {
             }
             case 1: {  // the title, MORE GAMES marked NEW
                 const bool ready = Active() == "Cover" && Shown("Canvas/Menu/MoreGamesButton/New");
-                if (settleAndShoot(frame, ready, 45, c, "title.png") &&
+                if (settleAndShoot(frame, ready && Shown("Canvas/Menu/OfferBanner"), 45, c, "title.png") &&
+                    mouse.Press(Find("Canvas/Menu/OfferBanner")))
+                    next(frame);
+                break;
+            }
+            case 2: {  // the special offer's items and its unlock buttons, closed with its X
+                engine::GameObject* panel = Find("Canvas/OfferPanel");
+                const bool open = panel && panel->transform()->localScale().x > 0.99f;
+                if (settleAndShoot(frame, open, 20, c, "offer.png") && mouse.Press(Find("Canvas/OfferPanel/Close")))
+                    next(frame);
+                break;
+            }
+            case 3: {  // closed: MORE GAMES
+                engine::GameObject* panel = Find("Canvas/OfferPanel");
+                if (panel && panel->transform()->localScale().x < 0.01f && frame - since > 20 &&
                     mouse.Press(Find("Canvas/Menu/MoreGamesButton")))
                     next(frame);
                 break;
             }
-            case 2: {  // TOP PICKS
+            case 4: {  // TOP PICKS
                 if (!moregames) {
                     if (frame - since > 120) {  // a click the loaded machine lost
                         mouse.Press(Find("Canvas/Menu/MoreGamesButton"));
@@ -201,7 +216,7 @@ int main(int argc, char** argv) {
                     next(frame);
                 break;
             }
-            case 3: {  // ALL GAMES, its first page
+            case 5: {  // ALL GAMES, its first page
                 auto* all = moregames ? moregames->taps[1].scrollList.Get() : nullptr;
                 const bool ready = all && moregames->inTweeningTweens.empty() && Shown(win + "/Windows/AllWindow") &&
                                    Pictured(all, 6);
@@ -211,7 +226,7 @@ int main(int argc, char** argv) {
                 }
                 break;
             }
-            case 4: {  // the second page arrived; the list scrolled to its end
+            case 6: {  // the second page arrived; the list scrolled to its end
                 auto* all = moregames ? moregames->taps[1].scrollList.Get() : nullptr;
                 const bool ready = all && all->infos.size() > allFirst && Pictured(all, all->infos.size());
                 if (ready && seenAt < 0) all->ScrollToEnd();
@@ -221,7 +236,7 @@ int main(int argc, char** argv) {
                 }
                 break;
             }
-            case 5: {  // the offer wall
+            case 7: {  // the offer wall
                 Quillet::PromotOfferWallList* wall = Quillet::PromotOfferWallList::_instance.Get();
                 auto* list = wall ? wall->GetComponentInChildren<Quillet::PromotScrollList>() : nullptr;
                 if (settleAndShoot(frame, wall && wall->IsInShowing() && Pictured(list, 2), 30, c, "offerwall.png")) {
@@ -230,25 +245,25 @@ int main(int argc, char** argv) {
                 }
                 break;
             }
-            case 6:  // back in the window: closed with its X
+            case 8:  // back in the window: closed with its X
                 if (Quillet::PromotOfferWallList::_instance.Get()) break;
                 if (frame - since > 10 && mouse.Press(Find(win + "/Close"))) next(frame);
                 break;
-            case 7:  // the house interstitial, as the ad code asks for it
+            case 9:  // the house interstitial, as the ad code asks for it
                 if (moregames) break;
                 if (q && q->IsPromotInterstitialReady()) {
                     q->ShowInterstitialAds();
                     next(frame);
                 }
                 break;
-            case 8: {
+            case 10: {
                 const bool ready = q && q->InShowingInterstitalTypePromotItem();
                 if (settleAndShoot(frame, ready, 40, c, "interstitial.png") &&
                     mouse.Press(Find("PromotInterstital/Root/Card/Close")))
                     next(frame);
                 break;
             }
-            case 9:  // the house banner at the bottom: a screen that asks for the house banner, as the game's do
+            case 11:  // the house banner at the bottom: a screen that asks for the house banner, as the game's do
                 if (q && q->InShowingInterstitalTypePromotItem()) break;
                 if (q && q->IsPromotBannerReady()) {
                     auto* holder = engine::GameObject::Create("BannerScreen")->AddComponent<SDKBannerAdComponent>();
@@ -257,13 +272,13 @@ int main(int argc, char** argv) {
                     next(frame);
                 }
                 break;
-            case 10:
+            case 12:
                 if (settleAndShoot(frame, Quillet::QuilletManagers::IsInShowingBanner(), 40, c, "banner.png")) {
                     engine::Destroy(engine::GameObject::Find("BannerScreen"));
                     next(frame);
                 }
                 break;
-            case 11: {  // the video card and the tile
+            case 13: {  // the video card and the tile
                 static engine::Ref<engine::GameObject> video, tile;
                 if (frame - since == 2) {
                     Quillet::PromotItem::Display<Quillet::PromotVideo>(video);
@@ -281,7 +296,7 @@ int main(int argc, char** argv) {
         }
     });
     const int code = app::Run(*options);
-    const bool done = stage >= 12;
+    const bool done = stage >= 14;
     std::fprintf(stderr,
                  "promo host: %s, start list %d, all games %zu then %zu, offers %zu\n",
                  done ? "played" : ("stopped at step " + std::to_string(stage)).c_str(), startListShown ? 1 : 0,
