@@ -670,7 +670,7 @@ void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, fl
 
 CraneControl* CarParkGameRule::CurrentCraneControl() const { return userCraneTruckCrane.Get(); }
 
-void CarParkGameRule::ForceReleaseWaterPipe(const Notification&) {
+void CarParkGameRule::ForceReleaseWaterPipe(const engine::Value&) {
     if (NowMode() != ModeTypes::Crane) return;
     VehicleType* current = currentVehicleType.Get();
     CraneControl* crane = current != nullptr ? current->targetCrane.Get() : nullptr;
@@ -691,7 +691,7 @@ void CarParkGameRule::ForceReleaseWaterPipe(const Notification&) {
     }, true, this);
 }
 
-void CarParkGameRule::StartSimulateFluid(const Notification&) {
+void CarParkGameRule::StartSimulateFluid(const engine::Value&) {
     PipeSimulateFluidNode* node = pipeSimulateNode.Get();
     if (node == nullptr) return;
     if (CarParkUICtrl* ui = uiCtrl.Get()) ui->ToggleStartFluidButton(false);

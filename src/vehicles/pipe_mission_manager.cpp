@@ -387,6 +387,12 @@ void PipeMissionManager::Load() {
     if (InPlay())
         for (WaterPipeSetter* s : Live(waterPipeSetters))
             for (engine::Collider* c : s->GetComponents<engine::Collider>()) c->SetEnabled(s->isMissionSegment);
+    // A platform group rebuilt from records has its platforms as children, made after the group took its counts.
+    for (WaterPipePlatformGroup* g : GetComponentsInChildren<WaterPipePlatformGroup>(true)) {
+        if (!g->platforms.empty()) continue;
+        for (WaterPipePlatform* p : g->GetComponentsInChildren<WaterPipePlatform>(true)) g->platforms.emplace_back(p);
+        g->SetExData({});
+    }
     waterPipePlatforms.clear();
     for (WaterPipePlatform* p : GetComponentsInChildren<WaterPipePlatform>(true)) {
         waterPipePlatforms.emplace_back(p);

@@ -832,7 +832,11 @@ def crane_parts_children():
                     children=[rig_mesh("Pin", "CraneHookPin"),
                               {"name": "Adjust", "children": [{"name": "Connect", "transform": {"position": [0, -0.5, 0]}}]},
                               {"name": "CargoArea", "layer": "Ignore Raycast", "transform": {"position": [0, -0.6, 0]},
-                               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.6, 0.3, 0.6]}]},
+                               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.6, 0.3, 0.6]}],
+                               # The hook's parking marker: bays (a pipe piece's pick-up, a drop zone) count it.
+                               "children": [{"name": "ParkCube", "layer": "Ignore Raycast",
+                                             "components": [{"type": "BoxCollider", "isTrigger": True,
+                                                             "size": [0.4, 0.3, 0.4]}]}]},
                               {"name": "Sensor", "layer": "Ignore Raycast", "transform": {"position": [0, -8, 0]},
                                "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.3, 16, 0.3]},
                                               {"type": "ParkAreaCenterTrigger"}]},
