@@ -176,9 +176,9 @@ for scene, (prefix, levels) in LEVELS.items():
 
 # Pipe levels of the crane mode (src/tools/pipe_gen/gen_pipe_levels.py), on scene1's pipe site: star limits grow with
 # the task slots (each a lift, a carry and a drop), money per new star.
-PIPE_LEVELS = [(150, 100, 70, 60), (200, 140, 95, 70), (200, 140, 95, 70), (270, 185, 125, 80), (270, 185, 125, 80),
-               (340, 230, 155, 90), (270, 185, 125, 100), (410, 280, 190, 110), (410, 280, 190, 120),
-               (410, 280, 190, 130)]
+PIPE_LEVELS = [(90, 60, 35, 60), (150, 95, 65, 70), (130, 85, 58, 70), (190, 125, 85, 80), (210, 140, 92, 80),
+               (230, 150, 100, 90), (200, 130, 88, 100), (290, 190, 125, 110), (330, 220, 145, 120),
+               (310, 205, 137, 130)]
 for n, (g1, g2, g3, money) in enumerate(PIPE_LEVELS, start=1):
     tables["LevelData"].append({
         "key": f"pipelevel{n}", "isunlock": n == 1, "hadRewarded": False, "isCompleted": False, "nowStars": 0,

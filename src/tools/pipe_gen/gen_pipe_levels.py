@@ -5,7 +5,7 @@ PipeMission/PipeMission<n> (each a PipeMissionManager whose layout is stored as 
 triples), the level content Level/PipeMissionLevel (the crane truck and the mission steps), the pipe level list
 UI/Panels/PipeLevelPanel (made from the mission level list) and the materials under Materials/Pipe.
 
-The site lies on the grass east of scene1's buildings. The crane truck stands in the middle of it facing north;
+The site lies on the grass of the block north-west of the city centre, clear of buildings for 15 m around. The crane truck stands in the middle of it facing north;
 its turntable is the site's origin. The network runs in a U around the truck's back (cells 6 m apart, all within
 the crane's reach), the stock platforms stand west, east, south and north of it.
 
@@ -17,7 +17,7 @@ import math
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[3] / "assets" / "resources"
-SITE = (185.0, 0.0, 0.0)   # world position of the site's origin (the turntable's axis on the ground)
+SITE = (-42.0, 0.0, 68.0)
 CELL = 6.0
 AXIS_Y = 0.9                # height of the pipes' axis above the ground
 RADIUS = 0.6
@@ -163,7 +163,8 @@ def piece(kind):
     children += channels
     children.append(limit_box(size, ((minx + maxx) / 2, height / 2, (minz + maxz) / 2)))
     # Where the hook takes the piece: a bay above its middle that the hook's marker parks in.
-    children.append({"name": "PickUp", "transform": {"position": [0, 0, 0]},
+    # Off in a slot; a stock platform shows it while the hook is empty.
+    children.append({"name": "PickUp", "active": False, "transform": {"position": [0, 0, 0]},
                      "components": [{"type": "ParkArea", "center": ref("PickUp/center", "ParkTriger"),
                                      "parkinfo": {"$asset": "Park/ParkInfo"}, "completeTime": 0.5, "needDir": False,
                                      "minVelocity": 0.5, "ParkCompleteSendMessge": "PipePicked"},
@@ -215,9 +216,9 @@ def platform_template():
                         "piece of its type, and its beacon shows when a tip points at it.",
             "name": "Platform",
             "components": [{"type": "EasyPrefabNode"},
-                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [7, 3, 7]},
+                           {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [2.6, 3, 6.8]},
                            {"type": "WaterPipePlatform", "waterPipeSegmentTemplates": piece_templates(), "tip": ref("Tip")}],
-            "children": [mesh("Base", "Cube", (0, -0.1, 0), [0, 0, 0], (6.6, 0.2, 6.6), "Platform"),
+            "children": [mesh("Base", "Cube", (0, -0.1, 0), [0, 0, 0], (2.4, 0.2, 6.6), "Platform"),
                          dict(mesh("Tip", "Cylinder", (0, 6, 0), [0, 0, 0], (0.5, 3, 0.5), "Tip"), active=False)]}
 
 
@@ -258,7 +259,7 @@ def record(name, tpl, pos, yaw, ex, depth=0, first=False):
 
 # The U around the truck's back, Start to End, with the sides each cell opens to.
 PATH = [((-6, 6), "S"), ((-6, 0), "NS"), ((-6, -6), "NE"), ((0, -6), "WE"), ((6, -6), "WN"), ((6, 0), "SN"), ((6, 6), "S")]
-PLATFORM_PLACES = [((-11.5, 0), 0), ((11.5, 0), 0), ((0, -11.5), 90), ((0, 11.5), 90)]
+PLATFORM_PLACES = [((-10.5, 0), 0), ((10.5, 0), 0), ((0, -10.5), 90), ((0, 10.5), 90)]
 # Each level: which path cells are tasks with the piece they take ('S' straight, 'C' corner, 'J' junction with a
 # dead branch outward, 'X' cross), which tasks hide their ghost, and whether the U is mirrored (Start east).
 LEVELS = [
