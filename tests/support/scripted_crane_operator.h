@@ -15,6 +15,7 @@
 
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
+#include "core/tip.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -39,6 +40,8 @@ public:
     std::function<void(float slew, float luff, float telescope, float hook)> output;
     // How a button is pressed: by default as a click would press it.
     std::function<void(engine::ui::Selectable*)> click;
+    // How a tip is tapped away: by default a press of the primary pointer.
+    std::function<void(engine::GameObject*)> tap;
 
     void Tick() {
         CarParkGameRule* rule = CarParkGameRule::Instance();
@@ -46,13 +49,33 @@ public:
         CarParkUICtrl* ui = rule ? rule->uiCtrl.Get() : nullptr;
         VehicleType* vehicle = rule ? rule->currentVehicleType.Get() : nullptr;
         CraneControl* crane = vehicle ? vehicle->targetCrane.Get() : nullptr;
-        const double now = engine::Time::time;
+        const double now = engine::Time::unscaledTime;  // a tip may hold the game clock
         if (!rule || !ui || !crane) return Out(0, 0, 0, 0);
+        // A tip holds the game clock until it is tapped away (a first level's hints): tap it once it reads.
+        if (tapDown_) {
+            engine::Input::InjectMouseButton(0, false);
+            tapDown_ = false;
+        }
+        if (Tip* hint = engine::FindObjectOfType<Tip>(); hint && hint->readOver) {
+            Out(0, 0, 0, 0);
+            if (now - lastTap_ > 0.5) {
+                lastTap_ = now;
+                if (tap) {
+                    tap(hint->gameObject());
+                } else {
+                    engine::Input::InjectMouseButton(0, true);
+                    tapDown_ = true;
+                }
+            }
+            return;
+        }
         // The water run: press START WATER once it shows.
         if (engine::ui::Button* start = ui->startFluidButton.Get(); start && start->gameObject()->activeInHierarchy()) {
             Out(0, 0, 0, 0);
-            if (phase != Phase::Water) {
-                Set(Phase::Water);
+            // Again after a second when the first tap only closed a tip.
+            if (phase != Phase::Water || now - lastClick_ > 1.0) {
+                if (phase != Phase::Water) Set(Phase::Water);
+                lastClick_ = now;
                 Press(start);
             }
             return;
@@ -144,6 +167,7 @@ public:
                 break;
             case Phase::Settle:
                 if (!carried && now - since_ > 1.5) Set(Phase::Raise);
+                else if (carried && now - since_ > 1.5) Set(Phase::Release);  // the tap only closed a tip
                 break;
             default:
                 break;
@@ -165,7 +189,7 @@ public:
 private:
     void Set(Phase p) {
         phase = p;
-        since_ = engine::Time::time;
+        since_ = engine::Time::unscaledTime;
         trace = PhaseName(p) + " at " + std::to_string(since_);
     }
     static std::string PhaseName(Phase p) {
@@ -206,6 +230,8 @@ private:
     }
     double since_ = 0;
     double lastClick_ = -10;
+    double lastTap_ = -10;
+    bool tapDown_ = false;
 };
 
 }  // namespace parksim::testing
