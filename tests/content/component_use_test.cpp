@@ -74,7 +74,7 @@ std::set<std::string> PlacedNames() {
 
 // Types not placed yet, each with its reason; the list only shrinks.
 const char* const kTruckMode = "truck mode: its delivery loop and levels are not built yet (the mode stays locked)";
-const char* const kCraneMode = "crane staging and look: no level stages crane animations, doors or tips yet, and the crane truck has no operator figure or disc shadow yet";
+const char* const kCraneMode = "crane staging and look: no level stages crane animations, doors or tips yet, and the crane truck has no disc shadow yet";
 const char* const kFreeRide = "free ride: its mode card and city content are not built yet";
 const char* const kGuidance = "scene1 has no special areas or minimap blocks (the generated test city of the world tests has them)";
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
@@ -86,7 +86,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"AutomaticStop", kNotPlacedYet},
     {"CraneAnimatorItem", kCraneMode},
     {"CraneAnimatorNode", kCraneMode},
-    {"CraneOperator", kCraneMode},
     {"DoorNode", kCraneMode},
     {"ShadowProjector", kCraneMode},
     {"TipNode", kCraneMode},
