@@ -408,23 +408,22 @@ def level_panel():
     for i in range(n):
         row, col = divmod(i, 5)
         x = -440 + 220 * (col if row % 2 == 0 else 4 - col)
-        y = 120 - 210 * row
+        y = -140 - 250 * row  # from the top of the list, as the icons are placed
         places.append((x, y))
     pages = next(ch for ch in panel["children"] if ch.get("name") == "Pages")
-    anchors = {"name": "Anchors", "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-                                           "anchoredPosition": [0, 0], "sizeDelta": [1280, 560]},
-               "children": []}
+    content = next(ch for ch in pages["children"] if ch.get("name") == "Content")
+    # The places share the icons' frame: the list's rectangle, positions from its top middle.
+    anchors = {"name": "Anchors", "rect": copy.deepcopy(content["rect"]), "children": []}
+    top = {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 0.5]}
     # The pipe the icons sit on: a band through the places.
     for i in range(n - 1):
         (x0, y0), (x1, y1) = places[i], places[i + 1]
         length = math.hypot(x1 - x0, y1 - y0)
-        anchors["children"].append({"name": f"Pipe{i}", "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
-                                                                 "anchoredPosition": [r((x0 + x1) / 2), r((y0 + y1) / 2)],
+        anchors["children"].append({"name": f"Pipe{i}", "rect": {**top, "anchoredPosition": [r((x0 + x1) / 2), r((y0 + y1) / 2)],
                                                                  "sizeDelta": [r(length if y0 == y1 else 26), r(26 if y0 == y1 else length)]},
                                     "components": [{"type": "Image", "color": [0.2, 0.45, 0.75, 1], "raycastTarget": False}]})
     for i, (x, y) in enumerate(places):
-        anchors["children"].append({"name": f"Place{i + 1}", "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                                                                      "pivot": [0.5, 0.5], "anchoredPosition": [x, y],
+        anchors["children"].append({"name": f"Place{i + 1}", "rect": {**top, "anchoredPosition": [x, y],
                                                                       "sizeDelta": [10, 10]}})
     pages["children"].insert(0, anchors)
     for c in panel["components"]:
