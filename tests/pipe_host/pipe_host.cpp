@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
         }
     });
     const int code = app::Run(*options);
-    std::fprintf(stderr, "pipe host: %s, clock %.1f s, %ld frames, operator %s\n",
-                 won ? "won" : (gaveUp ? "not won" : "stopped"), clock, frames, op.trace.c_str());
+    std::fprintf(stderr, "pipe host: %s, clock %.1f s, %ld frames, operator %s (%s)\n",
+                 won ? "won" : (gaveUp ? "not won" : "stopped"), clock, frames, op.trace.c_str(), op.status.c_str());
     if (code != 0) return code;
     return won ? 0 : 3;
 }

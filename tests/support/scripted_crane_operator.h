@@ -50,6 +50,7 @@ public:
         VehicleType* vehicle = rule ? rule->currentVehicleType.Get() : nullptr;
         CraneControl* crane = vehicle ? vehicle->targetCrane.Get() : nullptr;
         const double now = engine::Time::unscaledTime;  // a tip may hold the game clock
+        const float dt = static_cast<float>(engine::Time::deltaTime);
         if (!rule || !ui || !crane) return Out(0, 0, 0, 0);
         // A tip holds the game clock until it is tapped away (a first level's hints): tap it once it reads.
         if (tapDown_) {
@@ -113,7 +114,7 @@ public:
             lowHeight = 3.2f;
         } else {
             goal = task->transform()->position();
-            lowHeight = 2.4f;
+            lowHeight = 3.1f;  // the piece clear of its neighbours' flanges: the load's limit box stops above them
         }
         engine::Transform* axis = crane->body.Get() ? crane->body->transform() : crane->transform();
         engine::Transform* tip = crane->discArmConnectTarget.Get();
@@ -135,23 +136,30 @@ public:
                 hook = 1;
                 if (hookHeight > 4.6f || CordShort(crane)) Set(Phase::Swing);
                 break;
-            case Phase::Swing:  // over the goal: slew first, then height and reach
-                if (std::fabs(slewError) > 1.0f) {
+            case Phase::Swing: {  // over the goal: slew first, then height and reach
+                // What one frame moves at full speed: a coarse frame (a busy machine) gets a wider band.
+                const float slewBand = std::max(1.0f, 25.0f * dt * 1.5f);
+                const float reachBand = std::max(0.25f, 1.5f * dt * 1.5f);
+                if (std::fabs(slewError) > slewBand) {
                     slew = Clamp(slewError / 12.0f);
                 } else {
                     luff = Clamp((tipHeight - t.y) / 1.5f);
                     tele = Clamp((radiusGoal - radiusTip) / 1.2f);
-                    if (std::fabs(radiusGoal - radiusTip) < 0.25f && std::fabs(tipHeight - t.y) < 0.6f && discGap < 0.5f)
+                    if (std::fabs(radiusGoal - radiusTip) < reachBand && std::fabs(tipHeight - t.y) < 0.6f &&
+                        discGap < 0.65f)
                         Set(Phase::Lower);
                 }
                 break;
+            }
             case Phase::Lower:
                 if (discGap > 1.2f) {
                     Set(Phase::Swing);
                     break;
                 }
-                hook = Clamp((hookHeight - lowHeight) / -1.0f);
-                if (std::fabs(hookHeight - lowHeight) < 0.3f) Set(carried && !IsWaiting(pipes, carried) ? Phase::Release : Phase::Wait);
+                // A band a metre deep: full speed down from above it, up from below it, done inside.
+                if (hookHeight > lowHeight + 0.4f) hook = hookHeight > lowHeight + 1.5f ? -1.0f : -0.6f;
+                else if (hookHeight < lowHeight - 0.6f) hook = 0.6f;
+                else Set(carried && !IsWaiting(pipes, carried) ? Phase::Release : Phase::Wait);
                 break;
             case Phase::Wait:  // the pick-up zone takes its time
                 if (carried && !IsWaiting(pipes, carried)) Set(Phase::Raise);
