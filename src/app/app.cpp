@@ -23,6 +23,9 @@
 #include "engine/render/render_host.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
+#ifdef PARKSIM_DEVELOPER
+#include "dev/dev_build.h"
+#endif
 
 namespace app {
 namespace fs = std::filesystem;
@@ -107,6 +110,9 @@ int Run(const AppOptions& options) {
     platform::analytics::Analytics::Instance().Initialize(dataDir, engine::Settings::GetBool("analytics.enabled", true));
     engine::Resources::SetRoot(assets / "resources");
     engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+#ifdef PARKSIM_DEVELOPER
+    devkit::UseDeveloperScenes(assets / "scenes" / "build.dev.json");
+#endif
 
     // The first scene: asked for by name (through the build list only), else the list's first.
     std::string scene = options.scene;
