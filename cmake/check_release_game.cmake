@@ -1,15 +1,14 @@
 # A release game holds no developer code: no symbol of the developer library (namespace devkit) or of the
 # inspector's UI library, no --dev switch, and no test scene in its build list.
 # Usage: cmake -DGAME=path/to/parksim -DASSETS=path/to/assets -DDATA=scratch/folder -P check_release_game.cmake
-execute_process(COMMAND nm -C ${GAME} OUTPUT_VARIABLE _syms RESULT_VARIABLE _rc ERROR_QUIET)
-if(NOT _rc EQUAL 0)
-  message(FATAL_ERROR "nm could not read ${GAME}")
-endif()
-string(REGEX MATCHALL "[^\n]*(devkit::|ImGui)[^\n]*" _found "${_syms}")
+execute_process(COMMAND nm -C ${GAME} COMMAND grep -m 3 -E "devkit::|ImGui"
+                OUTPUT_VARIABLE _found RESULT_VARIABLE _rc ERROR_QUIET)
 if(_found)
-  list(LENGTH _found _n)
-  list(GET _found 0 _first)
-  message(FATAL_ERROR "${GAME} holds ${_n} developer symbols, e.g. ${_first}")
+  message(FATAL_ERROR "${GAME} holds developer symbols, e.g.\n${_found}")
+endif()
+execute_process(COMMAND nm ${GAME} COMMAND grep -c -E " [TtWw] " OUTPUT_VARIABLE _count ERROR_QUIET)
+if(NOT _count GREATER 1000)
+  message(FATAL_ERROR "nm could not read the symbols of ${GAME}")
 endif()
 execute_process(COMMAND ${GAME} --dev --headless --frames 1 RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err)
 if(_rc EQUAL 0 OR NOT _err MATCHES "unknown option \"--dev\"")
