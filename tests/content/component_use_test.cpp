@@ -109,6 +109,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ButtonScaleTween", kNotPlacedYet},
     {"CameraCullByDistanceWithLayer", kNotPlacedYet},
     {"CameraSpcData", kAuthoring},
+    {"RigidbodyInfos", kAuthoring},  // the developer inspector adds it to the driven car
     {"CarInsideRadio", kNotPlacedYet},
     {"ChangeText", kNotPlacedYet},
     {"CityScene", kFreeRide},
