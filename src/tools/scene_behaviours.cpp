@@ -302,7 +302,7 @@ void RealTimeParticle::Update() {
         _timeAtLastFrame = now;
     }
     if (std::fabs(engine::Time::timeScale) < 0.000001) {
-        p->Simulate(_deltaTime, false, false);
+        p->Simulate(_deltaTime);  // no restart; the systems below run on their own
         p->Play();
     }
 }

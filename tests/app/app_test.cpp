@@ -468,7 +468,15 @@ TEST_F(AppWindowed, TheFuelGaugeRefillsByCoinsAndTheGiftFliesInALevel) {
     ASSERT_NE(at, std::string::npos);
     ASSERT_EQ(std::sscanf(r.err.c_str() + at, "gift at %d %d", &gx, &gy), 2);
     ASSERT_TRUE(gx >= 0 && gx < 1280 && gy >= 0 && gy < 720) << gx << " " << gy;
-    const Px box = At(*flying, gx, gy);  // the gift's red box and gold ribbon over the level
+    // The gift's red box and gold ribbon over the level, near where the host saw its centre: the gift flies on
+    // while the frame is drawn, further on a slow machine.
+    Px box = At(*flying, gx, gy);
+    for (int dy = -16; dy <= 16; dy += 2)
+        for (int dx = -16; dx <= 16; dx += 2) {
+            const int x = std::clamp(gx + dx, 0, 1279), y = std::clamp(gy + dy, 0, 719);
+            const Px p = At(*flying, x, y);
+            if (p.b < 90 && p.r > box.r) box = p;
+        }
     EXPECT_GT(box.r, 170) << Text(box);
     EXPECT_LT(box.b, 90) << Text(box);
     const Px title = At(*dialog, 420, 205);  // FREE GIFT

@@ -163,15 +163,25 @@ TEST(RealTimeParticle, AdvancesOnlyWhileTheGameStands) {
     engine::testing::World world;
     auto* go = GameObject::Create("Snow");
     auto* ps = go->AddComponent<ParticleSystem>();
+    ps->startLifetime = 100;
+    ps->maxParticles = 1000;
+    ps->SetEmissionRate(10);
+    ps->Play();
+    auto* bare = GameObject::Create("Bare")->AddComponent<ParticleSystem>();
+    bare->startLifetime = 100;
+    bare->SetEmissionRate(10);
+    bare->Play();
     go->AddComponent<RealTimeParticle>();
     const double scale = Time::timeScale;
     Time::timeScale = 0.5;
-    world.Steps(10, 0.1);
-    const double atHalf = ps->time();
-    EXPECT_NEAR(atHalf, 0.5, 1e-6) << "the system runs on game time by itself";
+    world.Steps(20, 0.1);  // 1 s of game time: the system runs by itself
+    const int atHalf = ps->particleCount();
+    EXPECT_NEAR(atHalf, 10, 2);
+    EXPECT_EQ(bare->particleCount(), atHalf);
     Time::timeScale = 0;
-    world.Steps(10, 0.1);
-    EXPECT_NEAR(ps->time(), atHalf + 1.0, 1e-4) << "real frame time while the time scale is 0";
+    world.Steps(20, 0.1);  // 2 s of real time, none of game time
+    EXPECT_NEAR(ps->particleCount(), atHalf + 20, 3) << "real frame time while the time scale is 0";
+    EXPECT_EQ(bare->particleCount(), atHalf) << "without it the system stands with the game";
     EXPECT_TRUE(ps->isPlaying());
     Time::timeScale = scale;
 }
