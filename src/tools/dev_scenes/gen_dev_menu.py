@@ -35,7 +35,7 @@ def text(t, size, color=WHITE, align="MiddleCenter", **extra):
     return c
 
 
-def element(name, path, label, button_target=None, method=None):
+def element(name, path, label, button_target=None, method=None, size=(260, 26), font=18):
     """A DropDownItemElement: a cell with its label and a check mark (path: the element's own path)."""
     comps = [{"type": "Image", "color": CELL},
              {"type": "DropDownItemElement",
@@ -47,13 +47,21 @@ def element(name, path, label, button_target=None, method=None):
                                              "method": method}]}})
     else:
         comps.append({"type": "Button", "targetGraphic": {"$ref": path, "$component": "Image"}})
-    return {"name": name, "rect": rect([0.5, 0.5], [0, 0], [260, 40]), "components": comps,
+    if size[0] < 100:  # a narrow cell: the check mark above a centred label
+        return {"name": name, "rect": rect([0.5, 0.5], [0, 0], list(size)), "components": comps,
+                "children": [
+                    {"name": "Check", "rect": rect([0.5, 1], [0, -3], [20, 4], [0.5, 1]),
+                     "components": [{"type": "Image", "color": GOLD, "raycastTarget": False}]},
+                    {"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                                               "anchoredPosition": [0, -2], "sizeDelta": [-2, -8]},
+                     "components": [text(label, font, align="MiddleCenter", horizontalOverflow="Overflow")]}]}
+    return {"name": name, "rect": rect([0.5, 0.5], [0, 0], list(size)), "components": comps,
             "children": [
                 {"name": "Check", "rect": rect([0, 0.5], [10, 0], [12, 12], [0, 0.5]),
                  "components": [{"type": "Image", "color": GOLD, "raycastTarget": False}]},
                 {"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
                                            "anchoredPosition": [8, 0], "sizeDelta": [-40, 0]},
-                 "components": [text(label, 22, align="MiddleLeft")]}]}
+                 "components": [text(label, font, align="MiddleLeft")]}]}
 
 
 def drop_down(name, base, anchor, pos, direction):
@@ -62,13 +70,17 @@ def drop_down(name, base, anchor, pos, direction):
     header["rect"] = rect([0.5, 0.5], [0, 0], [260, 44])
     header["components"][0]["color"] = CELL_LIGHT
     header["components"][1]["checkImage"] = None
+    header["children"][-1]["components"][0]["fontSize"] = 22
     header["children"] = [c for c in header["children"] if c["name"] != "Check"]
     header["children"].append({"name": "Arrow", "rect": rect([1, 0.5], [-18, 0], [18, 18], [0.5, 0.5]),
                                "components": [{"type": "Image", "color": GOLD, "raycastTarget": False}],
                                "children": [{"name": "Tip", "rect": rect([0.5, 0], [0, 0], [6, 6], [0.5, 0.5]),
                                              "components": [{"type": "Image", "color": PANEL,
                                                              "raycastTarget": False}]}]})
-    prefab = element("ItemPrefab", base + "/Items/ItemPrefab", "")
+    # A sideways list has narrow cells so a long build list still fits the screen's width.
+    sideways = direction in ("Left", "Right")
+    prefab = element("ItemPrefab", base + "/Items/ItemPrefab", "", size=(62, 44) if sideways else (260, 26),
+                     font=9 if sideways else 18)
     return {"name": name, "rect": rect(anchor, pos, [260, 44]),
             "components": [{"type": "DropDownItem", "direction": direction,
                             "selectValue": {"$ref": base + "/Header", "$component": "DropDownItemElement"},
