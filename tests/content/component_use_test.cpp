@@ -99,6 +99,10 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ButtonScaleTween", kNotPlacedYet},
     {"CameraCullByDistanceWithLayer", kNotPlacedYet},
     {"CameraSpcData", kAuthoring},
+    {"RigidbodyInfos", kAuthoring},  // the developer inspector adds it to the driven car
+    {"GridSetPosition", kAuthoring},  // the authoring host's grid.layout
+    {"TransformAdjust", kAuthoring},  // the authoring host's transform.adjust and transform.undo
+    {"ModNumbers", kAuthoring},
     {"CarInsideRadio", kNotPlacedYet},
     {"ChangeText", kNotPlacedYet},
     {"CityScene", kFreeRide},
