@@ -56,7 +56,8 @@ public:
     // Stops and ends the worker; the texture keeps its last frame.
     void Stop();
 
-    bool isPlaying() const { return playing_ && !paused_; }
+    // Frames are coming: started, not paused, the first frame shown (a file that cannot be read never plays).
+    bool isPlaying() const { return playing_ && !paused_ && shownFirst_; }
     bool isPaused() const { return paused_; }
     bool isPrepared() const { return prepared_; }
     // The texture frames go to (made with the first frame; null before).

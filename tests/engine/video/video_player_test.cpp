@@ -53,8 +53,9 @@ TEST(VideoPlayer, ShowsTheFirstFrameInItsTextureAndLoopsAtTheEnd) {
     p->AddLoopPointReached([&](VideoPlayer&) { ++ends; });
     EXPECT_FALSE(p->isPlaying());
     p->Play();
-    EXPECT_TRUE(p->isPlaying());
+    EXPECT_FALSE(p->isPlaying());  // until its first frame
     ASSERT_TRUE(StepUntil(world, [&] { return p->frame() >= 1; }));
+    EXPECT_TRUE(p->isPlaying());
     ASSERT_TRUE(p->texture());
     EXPECT_EQ(p->texture()->width(), 160);
     EXPECT_EQ(p->texture()->height(), 90);
