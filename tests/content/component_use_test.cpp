@@ -80,6 +80,7 @@ const char* const kGuidance = "scene1 has no special areas or minimap blocks (th
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
 const char* const kNotPlacedYet = "built but no screen of the game places it yet";
 const char* const kOneOfTwoTimers = "timed offers: a build places one of the rotation and the real-time timer (they share their store keys), and no menu places either yet";
+const char* const kWithScrollLists = "the paged carousel: it pages the promotion scroll lists of the more-games window, which are not built yet";
 const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
@@ -144,7 +145,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ModeSelect_FreeRide", kFreeRide},
     {"ModeSelectUISetter", kNotPlacedYet},
     {"moneyShow", kNotPlacedYet},
-    {"MoreGameButton", kNotPlacedYet},
+    {"NewGames", kAuthoring},  // its news button's handler and frame step do nothing by design
     {"NumberShowWithAnim", kNotPlacedYet},
     {"ONOFF", kNotPlacedYet},
     {"OpenApp", kNotPlacedYet},
@@ -155,6 +156,10 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"PlayTargetAnim", kNotPlacedYet},
     {"popButton", kNotPlacedYet},
     {"PromotItem_UnSpecialItem", kNotPlacedYet},
+    {"PromotScrollListPageSelect", kWithScrollLists},
+    {"PromotScrollListPagePoint", kWithScrollLists},
+    {"PromotScrollListPagePointArea", kWithScrollLists},
+    {"EmptyTouchAutoActionDeal", kWithScrollLists},
     {"PromotVideo", kNotPlacedYet},
     {"RatemeButton", kNotPlacedYet},
     {"RateShowScrpit", kNotPlacedYet},

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_event.h"
 #include "engine/video/clip_writer.h"
 #include "promotion/promot_cache.h"
 #include "promotion/promot_video_player.h"
@@ -196,6 +197,24 @@ TEST_F(PromotVideo, AMissingFileGetsTheFilePrefixAndNeverPlays) {
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(image->texture, PromotVideoPlayer::BlackTexture());
     EXPECT_TRUE(available->activeSelf());  // it has a path, whether or not it plays
+}
+
+TEST_F(PromotVideo, TheVideoEntrysEventHandsItsFileToABoundPlayer) {
+    fs::create_directories(cache / "cachePromot");
+    const fs::path file = cache / "cachePromot" / "4_v.mp4";
+    fs::copy_file(kClips / "quad_h264.mp4", file);
+    engine::ui::UiEvent<std::string> changed;
+    changed.binding.AddCall(player, "SetVideoFilePath");
+    changed.binding.calls.back().dynamic = true;  // "dynamic": true in a template
+    changed.Invoke(nullptr, file.string());
+    EXPECT_EQ(player->videoFilePath, file.string());
+    changed.Invoke(nullptr, "");
+    EXPECT_EQ(player->videoFilePath, "");
+    // A call with its own argument keeps it.
+    engine::ui::UiEvent<std::string> fixed;
+    fixed.binding.AddCall(player, "SetVideoFilePath", engine::Value(file.string()), true);
+    fixed.Invoke(nullptr, "ignored");
+    EXPECT_EQ(player->videoFilePath, file.string());
 }
 
 TEST(PromotVideoAspect, FitTable) {
