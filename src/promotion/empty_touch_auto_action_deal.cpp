@@ -24,7 +24,8 @@ void EmptyTouchAutoActionDeal::Describe(engine::TypeBuilder<EmptyTouchAutoAction
     t.Field("detectTouchDelay", &EmptyTouchAutoActionDeal::detectTouchDelay);
     t.Field("actionIntervalAfterPointUp", &EmptyTouchAutoActionDeal::actionIntervalAfterPointUp);
     t.Field("actionIntervalAfterPreAction", &EmptyTouchAutoActionDeal::actionIntervalAfterPreAction);
-    t.Field("addtionActionAfterAutoAction", &EmptyTouchAutoActionDeal::addtionActionAfterAutoAction);
+    t.Property("addtionActionAfterAutoAction", &EmptyTouchAutoActionDeal::addtionActionBinding,
+               &EmptyTouchAutoActionDeal::SetAddtionActionBinding);
     t.Field("moveDirection", &EmptyTouchAutoActionDeal::moveDirection);
     t.Field("moveLoopType", &EmptyTouchAutoActionDeal::moveLoopType);
     t.Field("maxPageOffset", &EmptyTouchAutoActionDeal::maxPageOffset);

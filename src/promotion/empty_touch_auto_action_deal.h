@@ -31,6 +31,8 @@ public:
     float actionIntervalAfterPreAction = 1;
     float nextActionTimeLeft = -1;
     engine::ui::UiEvent<> addtionActionAfterAutoAction;
+    engine::EventBinding addtionActionBinding() const { return addtionActionAfterAutoAction.binding; }
+    void SetAddtionActionBinding(engine::EventBinding b) { addtionActionAfterAutoAction.binding = std::move(b); }
     int moveDirection = 1;
     LoopType moveLoopType = LoopType::Restart;
     int maxPageOffset = 0;

@@ -15,7 +15,8 @@ namespace Quillet {
 ENGINE_COMPONENT(PromotScrollListPageSelect, engine::Component)
 
 void PromotScrollListPageSelect::Describe(engine::TypeBuilder<PromotScrollListPageSelect>& t) {
-    t.Field("pageChangeEvent", &PromotScrollListPageSelect::pageChangeEvent);
+    t.Property("pageChangeEvent", &PromotScrollListPageSelect::pageChangeEventBinding,
+               &PromotScrollListPageSelect::SetPageChangeEventBinding);
     t.Field("_scrollRect", &PromotScrollListPageSelect::_scrollRect);
     t.Field("pageElementCount", &PromotScrollListPageSelect::pageElementCount);
     t.Field("_nowPage", &PromotScrollListPageSelect::_nowPage);

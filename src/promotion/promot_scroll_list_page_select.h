@@ -29,6 +29,8 @@ class PromotScrollListPageSelect : public engine::Component,
 
 public:
     engine::ui::UiEvent<> pageChangeEvent;
+    engine::EventBinding pageChangeEventBinding() const { return pageChangeEvent.binding; }
+    void SetPageChangeEventBinding(engine::EventBinding b) { pageChangeEvent.binding = std::move(b); }
     engine::Ref<engine::ui::ScrollRect> _scrollRect;
     int pageElementCount = 1;
     int _nowPage = 0;
