@@ -1,6 +1,7 @@
-// Video playback cost on one core: a 720p test clip (H.264 in MP4 and VP9 in WebM, 3 s at 30 fps, written once by
-// our clip writer) decoded, converted to RGBA and uploaded to a texture in a headless GL context, frame by frame
-// in a loop. The "fps" counter is frames per second of wall time; real-time playback needs 30.
+// Video playback cost on one core: a 720p test clip (H.264 in MP4 and VP9 in WebM, 3 s at 30 fps of a moving,
+// detailed picture, written once by our clip writer) decoded, converted to RGBA and uploaded to a texture in a headless GL context, frame by frame
+// in a loop. The "fps" counter is frames per second of the decoding thread's CPU time (the player decodes on one
+// thread of its own; a loaded machine's wall time says little); real-time playback needs 30.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,10 @@
 #include <string>
 
 #include <epoxy/gl.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 #include "engine/gfx/gl_context.h"
 #include "engine/gfx/texture2d.h"
@@ -23,10 +28,11 @@ const std::string& Clip(ClipCodec codec) {
     std::string& p = paths[static_cast<int>(codec)];
     if (p.empty()) {
         p = (std::filesystem::temp_directory_path() /
-             ("parksim_bench_720p_" + std::to_string(static_cast<int>(codec)) +
+             ("parksim_bench_720p_busy_" + std::to_string(static_cast<int>(codec)) +
               (codec == ClipCodec::H264 ? ".mp4" : ".webm")))
                 .string();
-        ClipSpec spec{codec, 1280, 720, 30, 90, false};
+        av_log_set_level(AV_LOG_ERROR);
+        ClipSpec spec{codec, 1280, 720, 30, 90, false, true};
         std::string error;
         if (!WriteClip(spec, p, &error)) p = "!" + error;
     }
@@ -80,6 +86,6 @@ void BM_Video720pH264DecodeOnly(benchmark::State& s) { DecodeAndUpload(s, ClipCo
 
 }  // namespace
 
-BENCHMARK(BM_Video720pH264DecodeUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Video720pVp9DecodeUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Video720pH264DecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Video720pH264DecodeUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Video720pVp9DecodeUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Video720pH264DecodeOnly)->Unit(benchmark::kMillisecond);

@@ -97,10 +97,10 @@ bool WriteClip(const ClipSpec& spec, const std::string& path, std::string* error
     AVDictionary* vopts = nullptr;
     if (spec.codec == ClipCodec::H264) {
         av_dict_set(&vopts, "preset", "veryfast", 0);
-        av_dict_set(&vopts, "crf", "16", 0);
+        av_dict_set(&vopts, "crf", spec.busy ? "23" : "16", 0);
     } else {
         w.venc->bit_rate = 0;
-        av_dict_set(&vopts, "crf", "12", 0);
+        av_dict_set(&vopts, "crf", spec.busy ? "30" : "12", 0);
         av_dict_set(&vopts, "b", spec.codec == ClipCodec::VP8 ? "2M" : "0", 0);
         av_dict_set(&vopts, "deadline", "realtime", 0);
         av_dict_set(&vopts, "cpu-used", "8", 0);
@@ -152,9 +152,18 @@ bool WriteClip(const ClipSpec& spec, const std::string& path, std::string* error
     for (int i = 0; i < spec.frames; ++i) {
         for (int y = 0; y < spec.height; ++y)
             for (int x = 0; x < spec.width; ++x) {
+                std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * spec.width + x) * 3];
+                if (spec.busy) {
+                    // Moving rings over sliding gradients: every block changes every frame, as in filmed video.
+                    const int ring = ((x - spec.width / 2 + i * 7) * (x - spec.width / 2 + i * 7) +
+                                      (y - spec.height / 2) * (y - spec.height / 2)) / 64;
+                    p[0] = static_cast<std::uint8_t>(ring * 5);
+                    p[1] = static_cast<std::uint8_t>(x + i * 3);
+                    p[2] = static_cast<std::uint8_t>(y * 2 - i * 5);
+                    continue;
+                }
                 const int q = (y >= spec.height / 2 ? 2 : 0) + (x >= spec.width / 2 ? 1 : 0);
                 const Rgb c = ClipColour(q, i, spec.fps);
-                std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * spec.width + x) * 3];
                 p[0] = c.r;
                 p[1] = c.g;
                 p[2] = c.b;

@@ -18,6 +18,7 @@ struct ClipSpec {
     int fps = 15;
     int frames = 30;
     bool withAudio = false;   // a 440 Hz tone (Vorbis in WebM, AAC in MP4)
+    bool busy = false;        // a moving, detailed picture instead of the quadrants (for benchmarks)
 };
 
 struct Rgb {
