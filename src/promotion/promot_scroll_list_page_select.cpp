@@ -17,6 +17,7 @@ ENGINE_COMPONENT(PromotScrollListPageSelect, engine::Component)
 void PromotScrollListPageSelect::Describe(engine::TypeBuilder<PromotScrollListPageSelect>& t) {
     t.Property("pageChangeEvent", &PromotScrollListPageSelect::pageChangeEventBinding,
                &PromotScrollListPageSelect::SetPageChangeEventBinding);
+    t.Field("scrollList", &PromotScrollListPageSelect::scrollList);
     t.Field("_scrollRect", &PromotScrollListPageSelect::_scrollRect);
     t.Field("pageElementCount", &PromotScrollListPageSelect::pageElementCount);
     t.Field("_nowPage", &PromotScrollListPageSelect::_nowPage);
@@ -115,11 +116,12 @@ int PromotScrollListPageSelect::GetPageOffset(float value) const {
 }
 
 void PromotScrollListPageSelect::FreshMaxPage() {
-    if (listGameCount) SetMaxPage(listGameCount());
+    if (const PromotScrollList* list = scrollList.Get()) SetMaxPage(static_cast<int>(list->infos.size()));
 }
 
 void PromotScrollListPageSelect::Init() {
     if (inited) return;
+    if (const PromotScrollList* list = scrollList.Get(); list && list->scrollRect) _scrollRect = list->scrollRect;
     if (!_scrollRect) _scrollRect = GetComponentInChildren<engine::ui::ScrollRect>(true);
     if (engine::ui::ScrollRect* s = _scrollRect.Get()) {
         if (s->inertia) {

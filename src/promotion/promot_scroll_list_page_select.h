@@ -4,7 +4,8 @@
 // steps one page; then the content glides to the page, smoothly (critically damped) or at one page per
 // forceLinerMoveTime. It sits on the scroll view's object and takes the view's drag events. PromotScrollListPagePoint
 // shows one point per page and marks the current one; PromotScrollListPagePointArea shows a window of the points,
-// moves it with the current page and shows arrows on the sides where points are hidden.
+// moves it with the current page and shows arrows on the sides where points are hidden. With a promotion scroll
+// list set, the page count follows the list's games every frame and its scroll view is the one paged.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_event.h"
+#include "promotion/promot_scroll_list.h"
 
 namespace Quillet {
 
@@ -29,6 +31,7 @@ class PromotScrollListPageSelect : public engine::Component,
 
 public:
     engine::ui::UiEvent<> pageChangeEvent;
+    engine::Ref<PromotScrollList> scrollList;
     engine::EventBinding pageChangeEventBinding() const { return pageChangeEvent.binding; }
     void SetPageChangeEventBinding(engine::EventBinding b) { pageChangeEvent.binding = std::move(b); }
     engine::Ref<engine::ui::ScrollRect> _scrollRect;
@@ -89,10 +92,6 @@ public:
     void OnEndDrag(const engine::ui::PointerEventData& e) override;
     void Start() override { Init(); }
     void Update() override;
-
-    // The number of games of the promotion list this view shows (set by the list); the page count follows it
-    // every frame. Unset, the count set from outside stays.
-    std::function<int()> listGameCount;
 
 private:
     int Axis() const;  // 0 x, 1 y, -1 none

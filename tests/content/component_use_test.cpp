@@ -80,7 +80,7 @@ const char* const kGuidance = "scene1 has no special areas or minimap blocks (th
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
 const char* const kNotPlacedYet = "built but no screen of the game places it yet";
 const char* const kOneOfTwoTimers = "timed offers: a build places one of the rotation and the real-time timer (they share their store keys), and no menu places either yet";
-const char* const kWithScrollLists = "the paged carousel: it pages the promotion scroll lists of the more-games window, which are not built yet";
+const char* const kWithScrollLists = "the paged carousel: it pages a promotion scroll list; no window of the game pages its list yet";
 const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},

@@ -71,12 +71,14 @@ TEST_F(Carousel, PageCountFromTheGameCount) {
         select->SetMaxPage(c.games, c.perPage);
         EXPECT_EQ(select->maxPage(), c.pages) << c.games << " games at " << c.perPage;
     }
-    int games = 9;
+    // With a promotion list, the count follows its games every frame.
+    auto* list = view->gameObject()->AddComponent<PromotScrollList>();
+    list->infos.assign(9, PromotGame{});
     select->pageElementCount = 2;
-    select->listGameCount = [&] { return games; };
+    select->scrollList = list;
     world.Step();
     EXPECT_EQ(select->maxPage(), 5);
-    games = 0;
+    list->infos.clear();
     world.Step();
     EXPECT_EQ(select->maxPage(), 1);
 }
