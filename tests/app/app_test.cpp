@@ -672,3 +672,30 @@ TEST_F(AppWindowed, ThePlayersCarDrivesWithTheKeyboardAndWithAGamepad) {
 }
 
 }  // namespace
+
+TEST_F(AppWindowed, TheTitlesNewsPanelPlaysTheServersVideoAndClosesWithAMouseClick) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_NEWS_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(180s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("news host: played, broadcast shows reported 1"), std::string::npos)
+        << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    auto news = engine::gfx::LoadImageFile((shots / "news.png").string());
+    ASSERT_TRUE(news.has_value());
+    // The video fills the card's 288 x 162 area (x 940..1228, y 269..431 from the top): four quadrants of the
+    // clip's four colours, each a different one.
+    const Px q[4] = {At(*news, 1012, 310), At(*news, 1156, 310), At(*news, 1012, 390), At(*news, 1156, 390)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(std::max({q[i].r, q[i].g, q[i].b}), 180) << i << " " << Text(q[i]);
+        for (int j = 0; j < i; ++j)
+            EXPECT_GT(std::abs(q[i].r - q[j].r) + std::abs(q[i].g - q[j].g) + std::abs(q[i].b - q[j].b), 90)
+                << i << " " << j;
+    }
+    auto closed = engine::gfx::LoadImageFile((shots / "closed.png").string());
+    ASSERT_TRUE(closed.has_value());
+    const Px gone = At(*closed, 1012, 310);  // the title's dark blue background where the video was
+    EXPECT_LT(gone.r, 80) << Text(gone);
+    EXPECT_LT(gone.g, 80) << Text(gone);
+}

@@ -80,6 +80,7 @@ const char* const kGuidance = "scene1 has no special areas or minimap blocks (th
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
 const char* const kNotPlacedYet = "built but no screen of the game places it yet";
 const char* const kOneOfTwoTimers = "timed offers: a build places one of the rotation and the real-time timer (they share their store keys), and no menu places either yet";
+const char* const kWithScrollLists = "the paged carousel: it pages a promotion scroll list; no window of the game pages its list yet";
 const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
@@ -137,6 +138,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ModeSelect_FreeRide", kFreeRide},
     {"ModeSelectUISetter", kNotPlacedYet},
     {"moneyShow", kNotPlacedYet},
+    {"NewGames", kAuthoring},  // its news button's handler and frame step do nothing by design
     {"NumberShowWithAnim", kNotPlacedYet},
     {"ONOFF", kNotPlacedYet},
     {"OpenApp", kNotPlacedYet},
@@ -146,6 +148,10 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"SnapTransformValue", "authoring: snaps a pipe layout's slots to the grid before it is saved"},
     {"PlayTargetAnim", kNotPlacedYet},
     {"popButton", kNotPlacedYet},
+    {"PromotScrollListPageSelect", kWithScrollLists},
+    {"PromotScrollListPagePoint", kWithScrollLists},
+    {"PromotScrollListPagePointArea", kWithScrollLists},
+    {"EmptyTouchAutoActionDeal", kWithScrollLists},
     {"RatemeButton", kNotPlacedYet},
     {"RateShowScrpit", kNotPlacedYet},
     {"RewardResponses", kNotPlacedYet},
