@@ -95,8 +95,18 @@ def main():
     traffic = {
         "name": "Traffic",
         "components": [{"type": "TrafficNavigation", "roadParent": ref(f"{base}/Roads"),
-                        "crossParent": ref(f"{base}/Crosses")}],
-        "children": [{"name": "Roads", "children": lanes}, {"name": "Crosses", "children": crosses}],
+                        "crossParent": ref(f"{base}/Crosses"),
+                        # the route drawn on the road (under NavigationItems, which the level switches) and on
+                        # the minimap the level screen gives
+                        "worldNavigationPathConfigure": {
+                            "itemParent": ref(f"{base}/NavigationItems"),
+                            "straightItemPrefab": {"$asset": "Navigation/RouteArrow"},
+                            "dotItemPrefab": {"$asset": "Navigation/RouteDot"}},
+                        "mapNavigationPathConfigure": {
+                            "straightItemPrefab": {"$asset": "Navigation/MapRouteLeg"},
+                            "dotItemPrefab": {"$asset": "Navigation/MapRouteDot"}}}],
+        "children": [{"name": "Roads", "children": lanes}, {"name": "Crosses", "children": crosses},
+                     {"name": "NavigationItems"}],
     }
     children = [c for c in root.get("children", []) if c.get("name") != "Traffic"]
     children.append(traffic)
