@@ -7,8 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -302,12 +302,20 @@ TEST(ContentCheck, EveryBuildListSceneLoadsCleanly) {
         for (const auto& e : ErrorsNaming(world.log(), file)) ADD_FAILURE() << e;
         for (const auto& root : world.engine().ActiveScene()->roots()) CheckBindings(*root, file);
     }
-    // Every scene file is reachable through the build list.
+    // Every scene file is reachable through the build list, or through the developer build's list.
+    std::set<std::string> developer;
+    if (fs::exists(kAssets / "scenes" / "build.dev.json")) {
+        const json dev = ReadJson(kAssets / "scenes" / "build.dev.json");
+        if (dev.is_object() && dev.contains("scenes") && dev["scenes"].is_array())
+            for (const json& n : dev["scenes"])
+                if (n.is_string()) developer.insert(n.get<std::string>());
+    }
     for (auto& e : fs::directory_iterator(kAssets / "scenes")) {
         const std::string fn = e.path().filename().string();
         const std::string suffix = ".scene.json";
         if (fn.size() <= suffix.size() || fn.compare(fn.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
         const std::string name = fn.substr(0, fn.size() - suffix.size());
+        if (developer.count(name)) continue;
         EXPECT_GE(engine::Scenes::BuildIndexOf(name), 0) << fn << " is not in assets/scenes/build.json";
     }
 }

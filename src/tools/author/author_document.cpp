@@ -190,6 +190,18 @@ bool Document::SetField(const engine::GameObject* obj, const std::string& type, 
     return false;
 }
 
+bool Document::SetChildren(const engine::GameObject* obj, const std::string& jsonArray) {
+    size_t id = nodes_.size();
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        if (nodes_[i]->obj && nodes_[i]->raw == obj) id = i;
+    }
+    json* node = id < nodes_.size() ? FindNode(*json_, id) : nullptr;
+    json value;
+    if (!node || !engine::ParseJsonBounded(jsonArray, value, nullptr) || !value.is_array()) return false;
+    (*node)["children"] = std::move(value);
+    return true;
+}
+
 void Document::WriteBack(json& node) {
     // Children first (destroyed ones removed), then this node's own spline.
     if (node.contains("children") && node["children"].is_array() && !node.contains("template")) {
