@@ -1,7 +1,7 @@
 // NPC traffic in a city level: one frame of the first parking level (logic and physics, no rendering) with the
 // traffic closed, then with 30 NPC cars driving round the player's car (the benchmark raises maxNpc to 30 and keeps
-// the count topped up between iterations, untimed), and the same 30-car frame rendered at 1280x720 offscreen
-// (counter "fps").
+// the count topped up every 3 frames, untimed, along the lanes inside the player's traffic zone; counter "npcCars"
+// the mean count), and the same 30-car frame rendered at 1280x720 offscreen (counter "fps", on wall time).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -79,7 +79,7 @@ void Run(benchmark::State& state, int cars, bool render) {
     int frames = 0;
     double live = 0;
     for (auto _ : state) {
-        if (cars > 0 && frames % 10 == 0) {
+        if (cars > 0 && frames % 3 == 0) {
             state.PauseTiming();
             TopUp(*sys, *point, cars);
             state.ResumeTiming();

@@ -938,6 +938,12 @@ void TrafficNavigation::DrawNavigationPathItems(const std::vector<Vector3>& poin
                                                 bool straightItemFlag, bool useMapScale) {
     if (!map || !prefab) return;
     engine::ui::RectTransform* parent = map->NavigationItemParent();
+    if (!parent) return;
+    // the route lies on the city picture, under the markers
+    if (map->mapImageRoot && parent->parent() == map->mapImageRoot->parent()) {
+        const int above = map->mapImageRoot->GetSiblingIndex() + 1;
+        if (parent->GetSiblingIndex() != above) parent->SetSiblingIndex(above);
+    }
     const Vector3 ts = TemplateScale(*prefab);
     const float z = useMapScale ? map->scale : 1.0f;
     const size_t count = straightItemFlag ? (points.size() > 0 ? points.size() - 1 : 0) : points.size();
