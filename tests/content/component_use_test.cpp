@@ -74,7 +74,7 @@ std::set<std::string> PlacedNames() {
 
 // Types not placed yet, each with its reason; the list only shrinks.
 const char* const kTruckMode = "truck mode: its delivery loop and levels are not built yet (the mode stays locked)";
-const char* const kCraneMode = "crane mode: its pipe levels are not built yet (the mode stays locked)";
+const char* const kCraneMode = "crane staging and look: no level stages crane animations, doors or tips yet, and the crane truck has no disc shadow yet";
 const char* const kFreeRide = "free ride: its mode card and city content are not built yet";
 const char* const kGuidance = "scene1 has no special areas or minimap blocks (the generated test city of the world tests has them)";
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
@@ -84,16 +84,9 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
     {"AutomaticStop", kNotPlacedYet},
-    {"AnimatorViewNode", kCraneMode},
-    {"AnimatorViewTarget", kCraneMode},
-    {"AnimatorViewTargetPath", kCraneMode},
-    {"ConnectCargoToDisc", kCraneMode},
     {"CraneAnimatorItem", kCraneMode},
     {"CraneAnimatorNode", kCraneMode},
-    {"CraneOperator", kCraneMode},
     {"DoorNode", kCraneMode},
-    {"PipeMissionNode", kCraneMode},
-    {"PipeSimulateFluidNode", kCraneMode},
     {"ShadowProjector", kCraneMode},
     {"TipNode", kCraneMode},
     {"CargoAreaMissionNode", kTruckMode},
@@ -146,7 +139,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"OrthoCameraSetter", kNotPlacedYet},
     {"OverrideBraskCamera", kNotPlacedYet},
     {"PagePoint1", kNotPlacedYet},
-    {"PipeMissionManager", kCraneMode},
+    {"SnapTransformValue", "authoring: snaps a pipe layout's slots to the grid before it is saved"},
     {"PlayTargetAnim", kNotPlacedYet},
     {"popButton", kNotPlacedYet},
     {"RatemeButton", kNotPlacedYet},
