@@ -194,16 +194,14 @@ TEST_F(ModeSelectTest, CraneLoadsTheLevelSceneTheFirstTimeAndOpensThePipeListLat
     EXPECT_EQ(WidgetManager::Instance()->GetTopWidget()->Id(), WidgetName::LevelSelectPanel);
 }
 
-// The shipped truck and crane modes have no level content yet: stored as unlocked or not, they stay locked, offer
-// no unlock and cannot be played.
+// A mode whose level content is missing: stored as unlocked or not, it stays locked, offers no unlock and cannot
+// be played.
 TEST_F(ModeSelectTest, AModeWithoutItsLevelContentStaysLockedAndOffersNoUnlock) {
     ModeSelect* select = Screen(false, false, false);
-    const ModeSelect_Truck shippedTruck;
-    const ModeSelect_Crane shippedCrane;
-    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(shippedTruck.levelTemplate));
-    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(shippedCrane.levelTemplate));
-    truck->levelTemplate = shippedTruck.levelTemplate;
-    crane->levelTemplate = shippedCrane.levelTemplate;
+    const std::string missing = "Level/NoSuchModeContent";
+    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(missing));
+    truck->levelTemplate = missing;
+    crane->levelTemplate = missing;
     ModeInfo::GetSington()->SetTruckIsUnlock(true);
     ModeInfo::GetSington()->SetCranesIsUnlock(true);
     for (ModeSelectBaseButton* b : std::vector<ModeSelectBaseButton*>{truck, crane}) {
