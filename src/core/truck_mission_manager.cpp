@@ -95,6 +95,8 @@ void TruckMissionManager::Start() {
         CarParkGameRule* rule = CarParkGameRule::Instance();
         VehicleType* truck = changeVehicleNode ? changeVehicleNode->targetVehicleType.Get() : nullptr;
         engine::CarController* truckCar = truck ? truck->targetVehicle.Get() : nullptr;
+        // A vehicle stands at the top of the scene (bays and couplings find it as the root of its parts).
+        if (truck && truck->transform()->parent()) truck->transform()->SetParent(nullptr, true);
         if (rule && truckCar && rule->userCar.Get() != truckCar) {
             if (engine::CarController* cityCar = rule->userCar.Get()) {
                 if (VehicleType* v = cityCar->GetComponent<VehicleType>(); v && v == rule->currentVehicleType.Get())

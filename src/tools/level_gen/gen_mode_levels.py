@@ -5,8 +5,8 @@ templates they place (Props/FlatbedTrailer, Props/FreeCheckPoint).
 
 City: the avenue runs north (+z) along x = 0, streets cross it at z = -100, 0 and 100, each road 12 m wide with a
 lane each way (northbound x = +3, southbound x = -3; eastbound z = street - 3, westbound z = street + 3).
-Truck mode: the truck starts on the avenue; trailers wait on street lanes behind pickup bays (the truck backs onto
-the bay and the trailer couples to it); delivery bays lie in the lanes, so truck and trailer drive in.
+Truck mode: the truck starts on the avenue; trailers wait in the avenue's lanes behind pickup bays (the truck backs
+onto the bay and the trailer couples to it); delivery bays lie along the avenue, so truck and trailer drive in.
 Run: python3 src/tools/level_gen/gen_mode_levels.py (the output is committed).
 """
 import json
@@ -15,19 +15,21 @@ import os
 
 RES = os.path.join(os.path.dirname(__file__), "..", "..", "..", "assets", "resources")
 
-# (name, bay centre x, z, yaw): the truck parks facing yaw; its trailer waits behind it.
+# (name, bay centre x, z, yaw): the truck parks facing yaw; its trailer waits behind it. Every place of the mode
+# lies in the avenue's corridor (the lanes and the grass strips beside them, clear of buildings), away from the
+# junctions.
 PICKUPS = [
-    ("PickupEast", 50, -103, 90),
-    ("PickupWest", -50, 3, 270),
-    ("PickupNorth", 60, 97, 90),
+    ("PickupSouth", 3, -40, 0),
+    ("PickupMiddle", -3, 60, 180),
+    ("PickupNorth", 3, 130, 0),
 ]
-# (name, x, z, yaw, minutes paid in full): bays lie in the lane along yaw; each has two variants 14 m apart.
+# (name, x, z, yaw, minutes paid in full): bays along yaw; each has two variants 14 m apart.
 TARGETS = [
-    ("DockSouthWest", -60, -97, 270, 2.0),
-    ("DockAvenueNorth", 3, 60, 0, 1.5),
-    ("DockNorthWest", -70, 103, 270, 2.5),
-    ("DockAvenueSouth", -3, -60, 180, 2.0),
-    ("DockEast", 70, -3, 90, 2.0),
+    ("DockSouth", 3, -70, 0, 1.5),
+    ("DockCentre", -3, 32, 180, 1.5),
+    ("DockNorthEast", 12, 148, 0, 2.0),
+    ("DockSouthWest", -12, -136, 180, 2.0),
+    ("DockMiddleWest", -12, 78, 0, 1.5),
 ]
 TRUCK_START = (3, -150, 0)
 BAY_SCALE = [1.3, 1.0, 1.35]  # the 3 x 6 m bay stretched for the 7.2 m truck
