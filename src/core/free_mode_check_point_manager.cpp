@@ -112,7 +112,7 @@ bool FreeModeCheckPointManager::IsBarred(engine::Transform* point) const {
 }
 
 bool FreeModeCheckPointManager::AddToConflict(engine::Transform* point) {
-    if (IsBarred(point)) return false;
+    if (!point || IsBarred(point)) return false;  // no point nearby to bar: nothing was collected there
     conflictPointPosition.push_back(point);
     const size_t count = conflictPointPosition.size();
     if (count > 1 && static_cast<int>(count) > checkConflictCount)

@@ -87,7 +87,10 @@ class TruckMissionManager : public engine::Component {
     // The vehicle the loop measures from: the level's player car.
     static engine::Transform* PlayerCar();
 
-private:
+    // The target of the next delivery: by the stored delivery count while it is below the number of targets,
+    // otherwise drawn among the targets not held back (the oldest held back one when none is left).
     TruckMissionPoint* ChooseTarget();
+
+private:
     bool seeded_ = false;  // the loop has made its first trailers
 };

@@ -14,6 +14,7 @@
 #include "core/car_park_ui_ctrl.h"
 #include "core/free_mode_check_point_manager.h"
 #include "core/game_data_extensions.h"
+#include "core/info_windows_ctrl.h"
 #include "core/main.h"
 #include "core/truck_mission_manager.h"
 #include "engine/data/data_tables.h"
@@ -24,6 +25,8 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "engine/ui/text.h"
+#include "ui/widget_manager.h"
 #include "metagame/mode_info.h"
 #include "vehicles/party_bus.h"
 
@@ -197,6 +200,61 @@ TEST_F(ModeSeriesTest, ScriptedDriverCollectsFiveFreeRideCheckPoints) {
     world.RunFor(3);
     EXPECT_EQ(Main::Sington()->GetUserData()->money.Get(), moneyBefore + manager->totalReward);
     EXPECT_TRUE(engine::Prefs::HasKey(FreeModeCheckPointManager::CarSpawnPointIndexKey));
+}
+
+// The level screen's move button: free the first time the screen says so (straight to the move panel, whose end
+// puts the truck at the manager's start place), otherwise through the watch dialog; FINISH shows the deliveries.
+TEST_F(ModeSeriesTest, MoveBackIsFreeOnceThenAsksAndFinishShowsTheDeliveries) {
+    ModeInfo::GetSington()->SetNowModeType(ModeTypes::Truck);
+    ASSERT_TRUE(engine::Scenes::Load("ingame"));
+    ASSERT_TRUE(world.RunUntil([] { return engine::FindObjectOfType<TruckMissionManager>() != nullptr; }, 5));
+    auto* manager = engine::FindObjectOfType<TruckMissionManager>();
+    CarParkGameRule* rule = CarParkGameRule::Instance();
+    ASSERT_TRUE(world.RunUntil([&] { return manager->nearstTrailPoints && ScriptedDriver::Car(); }, 5));
+    engine::Transform* truck = ScriptedDriver::Car()->transform();
+    EXPECT_TRUE(engine::GameObject::Find("Canvas/FinishButton")->activeSelf());
+    truck->SetPosition(engine::Vector3(-12, 0.6, 20));
+    world.RunFor(1);
+    rule->uiCtrl->isFree = true;
+    rule->ChangeCarPosiiton();
+    EXPECT_FALSE(rule->uiCtrl->isFree);
+    auto* stack = Varnel::Widget::WidgetManager::Instance();
+    ASSERT_NE(stack, nullptr);
+    ASSERT_NE(stack->GetTopWidget(), nullptr);
+    EXPECT_EQ(stack->GetTopWidget()->Id(), Varnel::Widget::WidgetName::ChangePositionAnimation);
+    ASSERT_TRUE(world.RunUntil([&] { return glm::distance(truck->position(), manager->sourcePointStartPosition->position()) < 2.5f; }, 15))
+        << "truck at " << Where(truck);
+    EXPECT_EQ(InfoWindowsCtrl::sington.Get(), nullptr) << "the free move opens no dialog";
+    // Not free any more: the dialog asks first.
+    rule->ChangeCarPosiiton();
+    world.RunFor(0.5);
+    ASSERT_NE(InfoWindowsCtrl::sington.Get(), nullptr);
+    InfoWindowsCtrl::ClearInfo();
+    world.RunFor(0.5);
+
+    manager->currentFinishCount = 2;
+    manager->totalReward = 1700;
+    rule->ExitMission();
+    world.RunFor(1);
+    auto text = [](const char* path) {
+        engine::GameObject* go = engine::GameObject::Find(path);
+        return go ? go->GetComponent<engine::ui::Text>()->text() : std::string("(none)");
+    };
+    EXPECT_EQ(text("Canvas/ResultPanel/Card/Reward/RewardRoot/Row1/Num"), "x2");
+}
+
+TEST_F(ModeSeriesTest, TheFreeRideStartsAtTheStoredSpawnPoint) {
+    engine::Prefs::SetInt(FreeModeCheckPointManager::CarSpawnPointIndexKey, 2);
+    ModeInfo::GetSington()->SetNowModeType(ModeTypes::Free);
+    ASSERT_TRUE(engine::Scenes::Load("ingame"));
+    ASSERT_TRUE(world.RunUntil([] { return FreeModeCheckPointManager::single.Get() != nullptr; }, 5));
+    world.RunFor(0.5);
+    FreeModeCheckPointManager* manager = FreeModeCheckPointManager::single.Get();
+    ASSERT_GE(manager->carSpawnPoints.size(), 3u);
+    const engine::Vector3 spawn = manager->carSpawnPoints[2]->position();
+    EXPECT_LT(glm::distance(ScriptedDriver::Car()->transform()->position(), spawn), 2.0f)
+        << "car at " << Where(ScriptedDriver::Car()->transform());
+    EXPECT_TRUE(CarParkGameRule::Instance()->craneTruckVehicleType) << "the crane truck to switch to";
 }
 
 }  // namespace
