@@ -94,9 +94,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ShadowProjector", kCraneMode},
     {"TipNode", kCraneMode},
     {"CargoAreaMissionNode", kTruckMode},
-    {"CargoZoneInVehicle", kTruckMode},
-    {"CargoZoneInVehicleRandom", kTruckMode},
-    {"ContainLock", kTruckMode},
     {"LotteryAxisMoveControl", kNotPlacedYet},  // the prize screen turns a wheel; the reel and frame forms wait for a screen
     {"LotteryAxisMoveElement", kNotPlacedYet},
     {"LotteryFrameMoveControl", kNotPlacedYet},
