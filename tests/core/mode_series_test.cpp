@@ -77,7 +77,6 @@ TEST_F(ModeSeriesTest, ScriptedDriverMakesFiveDeliveriesInARow) {
     const int moneyBefore = Main::Sington()->GetUserData()->money.Get();
 
     ScriptedDriver driver;
-    driver.directRange = 1e9f;  // every place of the mode lies in the avenue's open corridor
     int delivered = 0, expectedTotal = 0;
     float lastClock = 0;
     TruckMissionPoint* running = nullptr;
@@ -145,6 +144,7 @@ TEST_F(ModeSeriesTest, ScriptedDriverCollectsFiveFreeRideCheckPoints) {
     ASSERT_TRUE(world.RunUntil([&] { return manager->currentCheckPoint && ScriptedDriver::Car(); }, 5));
     const int moneyBefore = Main::Sington()->GetUserData()->money.Get();
     ScriptedDriver driver;
+    driver.directRange = 30;  // farther off, along the route guidance's path
     // The check point when there is one, else the nearest candidate the ride does not bar.
     // The way there is the route guidance's path along the roads (the game offers it; the ride does not ask).
     engine::Transform* routed = nullptr;

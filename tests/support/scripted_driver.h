@@ -6,7 +6,7 @@
 // behind it, backs off when it is stuck against something, and lets go of the controls while the bay lines the
 // car up and while it waits in the bay. A pickup bay with a trailer waiting behind it is backed onto: the driver
 // comes alongside, pulls ahead of the bay and reverses in. Far from its goal it follows the route guidance's path
-// along the roads when the city has one. It never moves the car itself.
+// along the roads when asked to (directRange). It never moves the car itself.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +37,9 @@ public:
     float approachSpeed = 2.5f;  // m/s when the bay's centre is reached
     int escapes = 0;             // times it backed off being stuck
     float routeLookahead = 12.0f;  // m ahead along the route guidance's path
-    float directRange = 30.0f;     // m from the goal where the path is left for the goal itself
+    // Beyond this distance from its goal the driver follows the route guidance's path (off by default: the
+    // parking levels lay their check points along the way themselves).
+    float directRange = 1e9f;
     // Where the controls go: by default straight onto the virtual axes; a windowed host presses keys instead.
     std::function<void(float throttle, float steer)> output;
     // A goal of the caller's instead of the mission step's (a free ride's check point); false: none now.

@@ -1,8 +1,8 @@
 // The truck mode played in the game's own window with the mouse: the garage's PLAY, the mode screen's truck card,
 // its unlock by video (the mode then enters the level scene, or PLAY does), one delivery made by the scripted driver pressing the arrow keys
-// (back onto the nearest trailer's bay, the crane loads it, tow it to the delivery bay), then FINISH and the result
-// panel. Every click goes through the window's event queue at the button's place on the screen. It times
-// everything by frames and saves a picture of each screen (garage, modes, locked, loading, towing, delivered, result).
+// (back onto the nearest trailer's bay, the crane loads it, tow it to the delivery bay; the change-position guide's
+// MOVE BACK taken once it shows), then FINISH and the result panel. Every click goes through the window's event queue at the button's place on the screen. It times
+// everything by frames and saves a picture of each screen (garage, modes, locked, loading, towing, guide, delivered, result, taken).
 //
 //   parksim_truck_host OUT_DIR DATA_DIR     exit 0 when the whole path was played, 3 when it stopped on the way
 #include <SDL.h>
@@ -118,7 +118,6 @@ int main(int argc, char** argv) {
     if (!options) return 2;
     Key left{SDLK_LEFT}, right{SDLK_RIGHT}, up{SDLK_UP}, down{SDLK_DOWN};
     parksim::testing::ScriptedDriver driver;
-    driver.directRange = 1e9f;  // the truck mode's places lie in the avenue's open corridor
     driver.output = [&](float throttle, float steer) {
         Track("Vertical", throttle, down, up);
         Track("Horizontal", steer, left, right);
@@ -131,7 +130,8 @@ int main(int argc, char** argv) {
     int stage = 0;
     long frame = 0, readySince = -1, clickedAt = -1;
     std::string stoppedAt, resultText;
-    bool shot = false, loadingShot = false, towingShot = false;
+    bool shot = false, loadingShot = false, towingShot = false, guideTaken = false;
+    long guideSeenAt = -1;
     auto next = [&] {
         std::fprintf(stderr, "truck host: stage %d done at frame %ld\n", stage, frame);
         ++stage;
@@ -180,6 +180,19 @@ int main(int argc, char** argv) {
             stoppedAt = "stage " + std::to_string(stage);
             c.quit = true;
             return;
+        }
+        // In the level, the change-position guide (a hint over the screen) offers MOVE BACK, free the first time:
+        // taken as a player takes it each time it shows; it puts the truck and its trailer on the way to the delivery bay.
+        if (stage >= 4) {
+            engine::GameObject* action = find("Guide_ChangePosition/Bubble/ActionButton");
+            if (action && action->activeInHierarchy()) {
+                if (guideSeenAt < 0) guideSeenAt = frame;
+                if (frame - guideSeenAt == kSettleFrames && !guideTaken) c.savePicture = (out / "guide.png").string();
+                if (frame - guideSeenAt > kSettleFrames && (frame - guideSeenAt) % kRetryFrames == 1 && mouse.Click(action))
+                    guideTaken = true;
+                return;
+            }
+            guideSeenAt = -1;
         }
         switch (stage) {
             case 0: {  // the garage: its PLAY opens the mode screen
@@ -243,7 +256,17 @@ int main(int argc, char** argv) {
                 screen(c, rule && finish && finish->activeInHierarchy(), "delivered.png", finish, open);
                 break;
             }
-            case 6: {  // the result panel with the delivery row
+            case 6: {  // the result panel: the money of the ride taken (TAKE) when a video offers to double it
+                engine::GameObject* take = find("Canvas/ResultPanel/Card/Reward/CompareRoot/TakeButton");
+                const bool offered = take && take->activeInHierarchy();
+                if (!offered && clickedAt < 0) {
+                    next();
+                    break;
+                }
+                screen(c, offered, "result.png", take, !offered);
+                break;
+            }
+            case 7: {  // the result panel with the delivery row
                 engine::GameObject* result = find("Canvas/ResultPanel");
                 const bool open = result && result->activeInHierarchy() &&
                                   engine::ui::CanvasGroup::Combined(result).alpha > 0.99f;
@@ -253,7 +276,7 @@ int main(int argc, char** argv) {
                 }
                 if (readySince < 0) readySince = frame;
                 if (frame - readySince >= kSettleFrames) {
-                    c.savePicture = (out / "result.png").string();
+                    c.savePicture = (out / "taken.png").string();
                     if (engine::GameObject* num = find("Canvas/ResultPanel/Card/Reward/RewardRoot/Row1/Num"))
                         resultText = num->GetComponent<engine::ui::Text>()->text();
                     c.quit = true;
@@ -266,9 +289,10 @@ int main(int argc, char** argv) {
         }
     });
     const int code = app::Run(*options);
-    const bool done = stage >= 7;
-    std::fprintf(stderr, "truck host: %s, deliveries %s, %ld frames\n",
-                 done ? "played" : ("stopped at " + stoppedAt).c_str(), resultText.c_str(), frame);
+    const bool done = stage >= 8;
+    std::fprintf(stderr, "truck host: %s, deliveries %s, guide %s, %ld frames\n",
+                 done ? "played" : ("stopped at " + stoppedAt).c_str(), resultText.c_str(),
+                 guideTaken ? "taken" : "not shown", frame);
     if (code != 0) return code;
     return done && resultText == "x1" ? 0 : 3;
 }
