@@ -69,6 +69,7 @@ void CarParkGameRule::Describe(engine::TypeBuilder<CarParkGameRule>& t) {
     t.Field("uiCtrl", &CarParkGameRule::uiCtrl);
     t.Field("time", &CarParkGameRule::time);
     t.Field("truckMissionManager", &CarParkGameRule::truckMissionManager);
+    t.Field("exitMissionButton", &CarParkGameRule::exitMissionButton);
     t.Field("pipeMissionManager", &CarParkGameRule::pipeMissionManager);
     t.Field("isFail", &CarParkGameRule::isFail);
     t.Field("iswin", &CarParkGameRule::iswin);
@@ -231,8 +232,18 @@ engine::Routine CarParkGameRule::LevelLoad() {
     } else if (mode == ModeTypes::Crane) {
         LoadLevelTemplate("Level/PipeMissionLevel", false);
         time = 1;
-    } else if (mode == ModeTypes::Mission || mode == ModeTypes::Free) {
+    } else if (mode == ModeTypes::Mission) {
         LoadLevelTemplate("Level/Level" + engine::text::FormatInt(level()), true);
+        time = 1;
+    } else if (mode == ModeTypes::Free) {
+        // The free ride has content of its own: spawn points, check points and the crane truck to switch to.
+        LoadLevelTemplate("Level/FreeRide", true);
+        if (!craneTruckVehicleType)
+            for (VehicleType* v : engine::FindObjectsOfType<VehicleType>(true))
+                if (v->targetCrane) {
+                    craneTruckVehicleType = v;
+                    break;
+                }
         time = 1;
     } else if (mode == ModeTypes::Truck) {
         if (TruckMissionManager* truck = truckMissionManager.Get()) {
@@ -241,7 +252,13 @@ engine::Routine CarParkGameRule::LevelLoad() {
             if (engine::GameObject* go = engine::Instantiate(tpl))
                 truckMissionManager = go->GetComponentInChildren<TruckMissionManager>(true);
         }
+        if (TruckMissionManager* truck = truckMissionManager.Get())
+            if (MissionArrow* arrow = missionArrow ? missionArrow->GetComponentInParent<MissionArrow>() : nullptr)
+                arrow->SetMissionHandle(truck->missionHandle.Get());
     }
+    // The truck and free modes end when the player says so: their finish button shows there only.
+    if (engine::GameObject* finish = exitMissionButton.Get())
+        finish->SetActive(mode == ModeTypes::Truck || mode == ModeTypes::Free);
     // The vehicles of the level (the player's car and those the content brought) join the vehicle registry, so a
     // win can take control from all of them.
     VehicleType::GetVehicle(currentVehicleType.Get(), true);
@@ -277,6 +294,9 @@ void CarParkGameRule::LeaveForMissingData(const std::string& what) {
 }
 
 engine::Routine CarParkGameRule::StarDisplay() {
+    // The truck and free modes have no level rows of their own: without one there are no stars to show.
+    const ModeTypes mode = NowMode();
+    if ((mode == ModeTypes::Truck || mode == ModeTypes::Free) && !Main::Sington()->GetNowLevelData(level())) co_return;
     auto data = LevelDataOrLeave();
     if (!data) co_return;
     s1Time = data->g1st.Get();
@@ -833,6 +853,5 @@ void CarParkGameRule::UpdateTruckChangePosition() {
 }
 
 void CarParkGameRule::ChangeCarPosiiton() {
-    // The truck manager cannot move the car to its dock yet.
-    if (truckMissionManager) engine::Log("ChangeCarPosiiton: the truck manager does not move the car yet", this);
+    if (TruckMissionManager* truck = truckMissionManager.Get()) truck->ChangeCarPosiiton();
 }

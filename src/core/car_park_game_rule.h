@@ -59,6 +59,7 @@ class CarParkGameRule : public engine::Component {
     engine::Ref<CarParkUICtrl> uiCtrl;               // the level screen
     float time = 100;                                // the level clock in seconds; 1 once the content is loaded
     engine::Ref<TruckMissionManager> truckMissionManager;
+    engine::Ref<engine::GameObject> exitMissionButton;  // the truck and free modes' finish button (ExitMission)
     engine::Ref<PipeMissionManager> pipeMissionManager;
     bool isFail = false;
     bool iswin = false;

@@ -7,6 +7,7 @@
 #include "core/main.h"
 #include "core/mission_node.h"
 #include "core/truck_mission_manager.h"
+#include "metagame/mode_info.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/core/game_object.h"
@@ -227,6 +228,9 @@ void CarParkUICtrl::OnChangeVehical() {
     if (truck && crane) {
         const bool toTruck = switchCar && switchCar->isOn();
         (toTruck ? truck : crane)->MissionStart();
+    } else if (ModeInfo::GetSington()->nowModeType() == ModeTypes::Free) {
+        // The free ride has no switch steps: the level rules swap the player's car and the crane truck.
+        if (CarParkGameRule* rules = CarParkGameRule::Instance()) rules->ChangeFreeModeVehicle(true);
     }
     FreashCtrl();
 }

@@ -5,6 +5,7 @@
 
 #include "core/car_park_game_rule.h"
 #include "core/morvel_method.h"
+#include "core/truck_mission_manager.h"
 #include "engine/base/log.h"
 #include "engine/base/text.h"
 #include "engine/core/game_object.h"
@@ -64,13 +65,7 @@ void MissionArrow::SetUserCarToTargetPosition() {
     CarParkGameRule* rule = CarParkGameRule::Instance();
     engine::CarController* car = rule ? rule->userCar.Get() : nullptr;
     if (!step || !car) return;
-    engine::Transform* t = car->transform();
-    t->SetPosition(step->transform()->position() + engine::Vector3(0, 2, 0));
-    t->SetRotation(step->transform()->rotation());
-    if (engine::Rigidbody* rb = car->rigidbody()) {
-        rb->SetVelocity(engine::Vector3(0, 0, 0));
-        rb->SetAngularVelocity(engine::Vector3(0, 0, 0));
-    }
+    TruckMissionManager::ChangeCarPosiiton(step->transform(), 2);
 }
 
 namespace {

@@ -176,7 +176,13 @@ void ModeSelect_Truck::PlayMode() {
 }
 
 ENGINE_COMPONENT_NO_FIELDS(ModeSelect_Career, ModeSelectBaseButton)
-ENGINE_COMPONENT_NO_FIELDS(ModeSelect_FreeRide, ModeSelectBaseButton)
+ENGINE_COMPONENT_NO_FIELDS(ModeSelect_FreeRide, ModeSelectStoredButton)
+void ModeSelect_FreeRide::PlayMode() {
+    SaveChangeMode();
+    if (WidgetManager* manager = WidgetManager::Instance()) manager->Pop(WidgetName::ModesSelectPanel, true);
+    LoadGameScene("ingame");
+    ModeSelectBaseButton::PlayMode();
+}
 
 // ------------------------------------------------------------------------------------------------ ModeSelect
 

@@ -2,7 +2,7 @@
 // The mode selection screen: one button per mode (ModeSelectBaseButton and its kinds) shows the mode's name,
 // whether it is unlocked and, for a locked mode, the unlock widget. ModeSelect keeps one button selected and
 // plays it: the parking mode opens its level list, the crane mode loads the level scene the first time and
-// opens the pipe level list later, the truck mode loads the level scene. ModeSelectUISetter shows the objects of
+// opens the pipe level list later, the truck mode and the free ride load the level scene. ModeSelectUISetter shows the objects of
 // the current mode (on "SetModeUI"), ModeUnlockStateItems shows objects by the unlock state of every mode.
 #include <string>
 #include <vector>
@@ -103,8 +103,13 @@ class ModeSelect_Career : public ModeSelectBaseButton {
     ENGINE_TYPE(ModeSelect_Career)
 };
 
-class ModeSelect_FreeRide : public ModeSelectBaseButton {
+// The free ride: always open; playing it loads the level scene, which drives the city without a mission.
+class ModeSelect_FreeRide : public ModeSelectStoredButton {
     ENGINE_TYPE(ModeSelect_FreeRide)
+    ModeSelect_FreeRide() { modeType = ModeTypes::Free; }
+    bool isUnlock() const override { return true; }
+    // Saves the mode, closes the mode screen and loads "ingame".
+    void PlayMode() override;
 };
 
 class ModeSelect : public engine::Component {

@@ -403,6 +403,27 @@ TEST_F(AppWindowed, MouseClicksLeadFromTheTitleThroughTheModeAndLevelListToAWonL
     EXPECT_GT(open.b, open.r + 60) << Text(open);
 }
 
+// The truck mode played with the mouse from the garage: the mode screen's truck card unlocked by a video, one
+// delivery (the trailer backed onto, loaded by the crane, towed and parked; the guide's MOVE BACK taken), FINISH and
+// the result with the delivery counted. Pictures: the four mode cards, the loading crane, the result panel.
+TEST_F(AppWindowed, TheTruckModeIsUnlockedFromTheModeScreenAndADeliveryEndsInItsResult) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_TRUCK_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(280s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("truck host: played, deliveries x1"), std::string::npos);
+    for (const char* name : {"garage.png", "modes.png", "locked.png", "loading.png", "towing.png", "delivered.png",
+                             "result.png", "taken.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    // The mode screen: the free ride's card on the right, its title in gold.
+    auto modes = engine::gfx::LoadImageFile((shots / "modes.png").string());
+    ASSERT_TRUE(modes.has_value());
+    const Px card = At(*modes, 1105, 470);
+    EXPECT_GT(card.b, card.r) << Text(card);
+}
+
 // The garage's top bar played with the mouse: DAILY opens the daily bonus and its CLAIM pays day 1; GIFT opens the
 // gift and its CLAIM pays into the reward tip. Pictures: the daily card's gold band and title over the garage, the
 // taken day in its green video look, the gift's red box, the tip's gold coins.

@@ -73,9 +73,9 @@ std::set<std::string> PlacedNames() {
 }
 
 // Types not placed yet, each with its reason; the list only shrinks.
-const char* const kTruckMode = "truck mode: its delivery loop and levels are not built yet (the mode stays locked)";
+const char* const kTruckMode = "truck mode: kinds the shipped delivery loop does not use";
 const char* const kCraneMode = "crane staging and look: no level stages crane animations, doors or tips yet, and the crane truck has no disc shadow yet";
-const char* const kFreeRide = "free ride: its mode card and city content are not built yet";
+const char* const kFreeRide = "free ride: kinds the shipped free ride and mode screen do not use";
 const char* const kGuidance = "scene1 has no special areas or minimap blocks (the generated test city of the world tests has them)";
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
 const char* const kNotPlacedYet = "built but no screen of the game places it yet";
@@ -91,7 +91,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ShadowProjector", kCraneMode},
     {"TipNode", kCraneMode},
     {"CargoAreaMissionNode", kTruckMode},
-    {"CargoRandomSkin", kTruckMode},
     {"LotteryAxisMoveControl", kNotPlacedYet},  // the prize screen turns a wheel; the reel and frame forms wait for a screen
     {"LotteryAxisMoveElement", kNotPlacedYet},
     {"LotteryFrameMoveControl", kNotPlacedYet},
@@ -115,7 +114,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"FaceBookButton", kNotPlacedYet},
     {"FlyingMoney", kNotPlacedYet},
     {"ForceToConnectFouNode", kTruckMode},
-    {"FreeModeCheckPointManager", kFreeRide},
     {"FreeModeUI", kFreeRide},
     {"SpecialOfferLayoutW", kOneOfTwoTimers},
     {"SpecialOfferTime", kOneOfTwoTimers},
@@ -135,7 +133,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"MissionCtrl", kTruckMode},
     {"MobileScreenshotDemo", kAuthoring},
     {"ModeSelect_Career", kFreeRide},
-    {"ModeSelect_FreeRide", kFreeRide},
     {"ModeSelectUISetter", kNotPlacedYet},
     {"moneyShow", kNotPlacedYet},
     {"NewGames", kAuthoring},  // its news button's handler and frame step do nothing by design
@@ -179,8 +176,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"TrafficNavigationSpecialAreaRange", kGuidance},
     {"TrafficNavigationSpecialRoads", kGuidance},
     {"Trailer", kTruckMode},
-    {"TruckMissionManager", kTruckMode},
-    {"TruckMissionPoint", kTruckMode},
     {"TweenSaver", kAuthoring},
     {"TwitterButton", kNotPlacedYet},
     {"UIRotateAnimation", kNotPlacedYet},

@@ -25,8 +25,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "core/car_park_ui_ctrl.h"
+#include "core/free_mode_check_point_manager.h"
 #include "core/game_data_extensions.h"
 #include "core/level_select.h"
+#include "core/bay_mission_nodes.h"
+#include "core/truck_mission_manager.h"
+#include "core/vehicle_mission_nodes.h"
 #include "engine/data/data_tables.h"
 #include "metagame/final_position.h"
 #include "metagame/garage.h"
@@ -487,3 +491,43 @@ TEST(ContentCheck, EveryTemplateALevelRowOrModeNamesExistsOrItsModeStaysLocked) 
 }
 
 }  // namespace
+
+namespace {
+
+engine::GameObject* InstantiateShipped(const char* path) {
+    auto tpl = engine::Resources::Load<engine::Template>(path);
+    return tpl ? engine::Instantiate(tpl) : nullptr;
+}
+
+}  // namespace
+
+// The truck loop needs more targets than it holds back and a trailer at every pickup point; its hand-over step
+// is marked with "卡车"; the free ride needs spawn points and check point candidates.
+TEST(ContentCheck, TheTruckLoopAndTheFreeRideHaveWhatTheirRulesNeed) {
+    engine::testing::World world;
+    engine::Resources::SetRoot(fs::path(PARKSIM_SOURCE_DIR) / "assets" / "resources");
+    engine::GameObject* truck = InstantiateShipped("Level/TruckMissionManager");
+    ASSERT_NE(truck, nullptr);
+    auto* manager = truck->GetComponent<TruckMissionManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_GT(static_cast<int>(manager->truckMissionPoints.size()), manager->cullHistoryMissionCount);
+    EXPECT_FALSE(manager->trailPoints.empty());
+    for (auto& p : manager->trailPoints) {
+        ASSERT_TRUE(p);
+        EXPECT_NE(TruckMissionSourcePoint::CoupledBody(p->trailPrefab.Get()), nullptr) << p->gameObject()->name();
+    }
+    for (auto& t : manager->truckMissionPoints) {
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->unlockAreaPrefabs.empty()) << t->gameObject()->name();
+    }
+    auto* handover = manager->missionHandle ? manager->missionHandle->GetComponentInChildren<ChangeVehicleNode>(true) : nullptr;
+    ASSERT_NE(handover, nullptr);
+    EXPECT_NE(handover->gameObject()->name().find("卡车"), std::string::npos);
+    engine::GameObject* free = InstantiateShipped("Level/FreeRide");
+    ASSERT_NE(free, nullptr);
+    auto* ride = free->GetComponent<FreeModeCheckPointManager>();
+    ASSERT_NE(ride, nullptr);
+    EXPECT_FALSE(ride->carSpawnPoints.empty());
+    EXPECT_GE(ride->allPointList.size(), 3u);
+    EXPECT_TRUE(ride->freeModeCheckPointPrefab);
+}

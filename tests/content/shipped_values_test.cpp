@@ -81,12 +81,12 @@ TEST(ShippedValues, TheWinScreensVideoPaysTwiceTheBase) {
 }
 
 // Every vehicle a player drives has its brake lamps and indicators (CarLightsCtrl) and a driver who turns with the
-// steering (DriverMan); the cars and the city bus keep their look through PartyBus.
+// steering (DriverMan); the cars, the city bus and the truck (which keeps its coupled trailer there) carry PartyBus.
 TEST(ShippedValues, EveryDrivenVehicleHasLightsALookAndADriver) {
     const struct {
         const char* path;
         bool look;
-    } vehicles[] = {{"Bus/car1", true}, {"Bus/car2", true}, {"Bus/car3", true}, {"Bus/truck1", false},
+    } vehicles[] = {{"Bus/car1", true}, {"Bus/car2", true}, {"Bus/car3", true}, {"Bus/truck1", true},
                     {"Vehicles/CityBus", true}};
     for (const auto& [path, look] : vehicles) {
         SCOPED_TRACE(path);

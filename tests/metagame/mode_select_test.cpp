@@ -194,17 +194,15 @@ TEST_F(ModeSelectTest, CraneLoadsTheLevelSceneTheFirstTimeAndOpensThePipeListLat
     EXPECT_EQ(WidgetManager::Instance()->GetTopWidget()->Id(), WidgetName::LevelSelectPanel);
 }
 
-// A mode whose level content does not exist (the shipped truck mode, a crane mode pointed at a missing template):
-// stored as unlocked or not, it stays locked, offers no unlock and cannot be played. The shipped crane mode has its
-// pipe levels.
+// A mode whose level content is missing: stored as unlocked or not, it stays locked, offers no unlock and cannot
+// be played.
 TEST_F(ModeSelectTest, AModeWithoutItsLevelContentStaysLockedAndOffersNoUnlock) {
     ModeSelect* select = Screen(false, false, false);
-    const ModeSelect_Truck shippedTruck;
+    const std::string missing = "Level/NoSuchModeContent";
     const ModeSelect_Crane shippedCrane;
-    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(shippedTruck.levelTemplate));
-    ASSERT_TRUE(engine::Resources::Exists<engine::Template>(shippedCrane.levelTemplate));
-    truck->levelTemplate = shippedTruck.levelTemplate;
-    crane->levelTemplate = "Level/NoSuchPipeLevels";
+    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(missing));
+    truck->levelTemplate = missing;
+    crane->levelTemplate = missing;
     ModeInfo::GetSington()->SetTruckIsUnlock(true);
     ModeInfo::GetSington()->SetCranesIsUnlock(true);
     for (ModeSelectBaseButton* b : std::vector<ModeSelectBaseButton*>{truck, crane}) {

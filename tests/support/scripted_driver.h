@@ -5,7 +5,9 @@
 // bay's centre, holds a speed that falls with the steering and near the bay, reverses toward a target close
 // behind it, waits behind NPC traffic moving in its way, backs off when it is stuck against something (a car
 // standing in its way included), and lets go of the controls while the bay lines the car up and while it waits in
-// the bay. It never moves the car itself.
+// the bay. A pickup bay with a trailer waiting behind it is backed onto: the driver comes alongside, pulls ahead of
+// the bay and reverses in. Far from its goal it follows the route guidance's path along the roads when asked to
+// (directRange). It never moves the car itself.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <functional>
 
 #include "core/bay_mission_nodes.h"
+#include "core/truck_mission_point.h"
 #include "core/car_park_game_rule.h"
 #include "core/mission_arrow.h"
 #include "core/mission_handle.h"
@@ -25,6 +28,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "vehicles/vehicle_type.h"
 #include "world/easy_traffic.h"
+#include "world/traffic_navigation.h"
 
 namespace parksim::testing {
 
@@ -35,18 +39,38 @@ public:
     float approachSpeed = 2.5f;  // m/s when the bay's centre is reached
     int escapes = 0;             // times it backed off being stuck
     int waits = 0;               // frames it waited for traffic
+    float routeLookahead = 12.0f;  // m ahead along the route guidance's path
+    // Beyond this distance from its goal the driver follows the route guidance's path (off by default: the
+    // parking levels lay their check points along the way themselves).
+    float directRange = 1e9f;
     // Where the controls go: by default straight onto the virtual axes; a windowed host presses keys instead.
     std::function<void(float throttle, float steer)> output;
+    // A goal of the caller's instead of the mission step's (a free ride's check point); false: none now.
+    std::function<bool(engine::Vector3& goal)> goalOverride;
 
     // One frame of driving: call before each engine step.
     void Tick() {
         engine::CarController* car = Car();
         MissionNode* step = Step();
         const float dt = std::max(1e-3f, static_cast<float>(engine::Time::deltaTime));
-        if (!car || !step || !car->playerInput()) return Release();
         engine::Vector3 goal;
         bool bay = false;
-        if (auto* p = dynamic_cast<ParkCarNode*>(step)) {
+        if (goalOverride && car && car->playerInput() && goalOverride(goal)) {
+            step = nullptr;
+        } else if (!car || !step || !car->playerInput()) {
+            return Release();
+        } else if (auto* g = dynamic_cast<GetBodyNode*>(step); g && !g->isStoping && TrailerBehind(g)) {
+            if (step != lastStep_) {
+                lastStep_ = step;
+                reversing_ = false;
+                stuckTime_ = 0;
+                pickupPhase_ = 0;
+                pickupSide_ = 0;
+            }
+            goal = PickupGoal(g, car);
+            bay = pickupPhase_ == 2;
+            if (bay) reversing_ = true;
+        } else if (auto* p = dynamic_cast<ParkCarNode*>(step)) {
             if (p->isStoping) return Release();  // lined up: wait in the bay
             goal = BayCentre(p->parckAre.Get(), step);
             bay = true;
@@ -68,6 +92,8 @@ public:
             reversing_ = false;
             stuckTime_ = 0;
         }
+        const bool pickupReverse = pickupPhase_ == 2 && dynamic_cast<GetBodyNode*>(step) != nullptr;
+        if (!pickupReverse) goal = AlongRoute(car->transform()->position(), goal);
 
         engine::Transform* t = car->transform();
         const engine::Vector3 d = goal - t->position();
@@ -78,7 +104,7 @@ public:
         const float dist = std::sqrt(x * x + z * z);
         // Reverse toward a target close behind, forward (turning round if need be) otherwise.
         if (!reversing_ && z < 0 && dist < 16 && std::fabs(x) < 0.5f * std::fabs(z)) reversing_ = true;
-        if (reversing_ && (z > 2 || dist > 24)) reversing_ = false;
+        if (reversing_ && !pickupReverse && (z > 2 || dist > 24)) reversing_ = false;
 
         const float v = car->forwardSpeed();
         const float wheelbase = std::max(1.0f, car->wheelbase());
@@ -152,6 +178,21 @@ public:
         return handle ? handle->nowTarget.Get() : nullptr;
     }
 
+    // The route guidance's path point routeLookahead ahead of the car, while the goal is beyond directRange.
+    engine::Vector3 AlongRoute(engine::Vector3 from, engine::Vector3 goal) const {
+        if (Distance(from, goal) < directRange) return goal;
+        TrafficNavigation* nav = TrafficNavigation::GetInstance();
+        if (!nav || nav->targetNavigationList.empty() || !nav->targetNavigationList.front()) return goal;
+        const std::vector<engine::Vector3>& pts = nav->targetNavigationList.front()->crossPath.points;
+        if (pts.size() < 2 || Distance(pts.back(), goal) > directRange + 20) return goal;
+        size_t nearest = 0;
+        for (size_t i = 1; i < pts.size(); ++i)
+            if (Distance(pts[i], from) < Distance(pts[nearest], from)) nearest = i;
+        for (size_t i = nearest; i < pts.size(); ++i)
+            if (Distance(pts[i], from) >= routeLookahead) return pts[i];
+        return goal;
+    }
+
 private:
     // A moving NPC car within 12 m ahead, less than 3 m to either side of the car's line, not coming head-on
     // (an oncoming car stops for this one by itself).
@@ -167,7 +208,37 @@ private:
         }
         return false;
     }
+    static float Distance(engine::Vector3 a, engine::Vector3 b) {
+        const float dx = a.x - b.x, dz = a.z - b.z;
+        return std::sqrt(dx * dx + dz * dz);
+    }
+    // A pickup step whose bay couples a trailer standing behind the bay.
+    static bool TrailerBehind(GetBodyNode* g) {
+        engine::GameObject* body = TruckMissionSourcePoint::CoupledBody(g);
+        ParkArea* bay = g->parkAre.Get();
+        if (!body || !bay || !bay->center) return false;
+        const engine::Vector3 c = bay->center->transform()->position();
+        const engine::Vector3 f = Flat(bay->transform()->forward());
+        const engine::Vector3 d = body->transform()->position() - c;
+        return d.x * f.x + d.z * f.z < -2.0f;
+    }
+    // Alongside the bay, then ahead of it, then back into it.
+    engine::Vector3 PickupGoal(GetBodyNode* g, engine::CarController* car) {
+        ParkArea* bay = g->parkAre.Get();
+        const engine::Vector3 c = bay->center->transform()->position();
+        const engine::Vector3 f = Flat(bay->transform()->forward());
+        const engine::Vector3 r(f.z, 0, -f.x);
+        const engine::Vector3 p = car->transform()->position();
+        // Pickup bays stand in a right-hand lane: the other lane, on their left, is the way past the trailer.
+        if (pickupSide_ == 0) pickupSide_ = -1.0f;
+        const engine::Vector3 beside = c - f * 2.0f + r * (6.0f * pickupSide_);
+        const engine::Vector3 ahead = c + f * 15.0f + r * (1.0f * pickupSide_);
+        if (pickupPhase_ == 0 && Distance(p, beside) < 5.0f) pickupPhase_ = 1;
+        if (pickupPhase_ == 1 && Distance(p, ahead) < 3.5f) pickupPhase_ = 2;
+        return pickupPhase_ == 0 ? beside : pickupPhase_ == 1 ? ahead : c;
+    }
     static engine::Vector3 Flat(engine::Vector3 v) {
+
         v.y = 0;
         const float len = std::sqrt(v.x * v.x + v.z * v.z);
         return len > 1e-5f ? v / len : engine::Vector3(0, 0, 1);
@@ -178,6 +249,8 @@ private:
     }
 
     MissionNode* lastStep_ = nullptr;
+    int pickupPhase_ = 0;
+    float pickupSide_ = 0;
     bool reversing_ = false;
     float stuckTime_ = 0, escapeTime_ = 0, escapeDir_ = 0;
     float waitTime_ = 0, ignoreTraffic_ = 0;

@@ -614,6 +614,16 @@ def ai_car_template(name, v, model, body_mat, wheel_mat):
     }
 
 
+def truck_template(v, model, body_mat, wheel_mat):
+    """The truck of the truck mode: the chassis of bus_template with a PartyBus that keeps the coupled trailer
+    (nowConnetBody); its paint is its own (no garage row repaints it)."""
+    t = bus_template(v, model, body_mat, wheel_mat)
+    t["components"].insert(3, {"type": "PartyBus", "CarName": v["name"], "body": {"$asset": body_mat},
+                               "wheel": {"$asset": wheel_mat}, "canFresh": False, "isUseFreshSurface": False})
+    t["$comment"] = t["$comment"][:-1] + "; it tows the trailer a bay couples to its Connect point (PartyBus)."
+    return t
+
+
 def show_template(v, model, body_mat, wheel_mat):
     wheels = wheel_positions(v)
     kids = looks(v, model, body_mat, wheel_mat)
@@ -1053,7 +1063,7 @@ def main():
         dump(os.path.join(out, body_mat + ".material.json"), {"shader": "Lit", "color": rgb + [1]})
         dump(os.path.join(out, wheel_mat + ".material.json"),
              {"shader": "Lit", "texture": "Icon/Wheel/" + v["wheel_look"], "cull": "Off"})
-        maker = crane_truck_template if v["kind"] == "crane" else bus_template
+        maker = {"crane": crane_truck_template, "truck": truck_template}.get(v["kind"], bus_template)
         dump(os.path.join(out, "Bus", name + ".template.json"), maker(v, model, body_mat, wheel_mat))
         dump(os.path.join(out, "ShowBus", name + ".template.json"), show_template(v, model, body_mat, wheel_mat))
         print("wrote", name)
