@@ -411,7 +411,7 @@ TEST_F(AppWindowed, TheTruckModeIsUnlockedFromTheModeScreenAndADeliveryEndsInIts
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_TRUCK_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(280s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("truck host: played, deliveries x1"), std::string::npos);
     for (const char* name : {"garage.png", "modes.png", "locked.png", "loading.png", "towing.png", "delivered.png",

@@ -85,8 +85,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
     {"AutomaticStop", kNotPlacedYet},
-    {"CraneAnimatorItem", kCraneMode},
-    {"CraneAnimatorNode", kCraneMode},
     {"DoorNode", kCraneMode},
     {"ShadowProjector", kCraneMode},
     {"TipNode", kCraneMode},

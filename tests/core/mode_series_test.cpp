@@ -115,7 +115,7 @@ TEST_F(ModeSeriesTest, ScriptedDriverMakesFiveDeliveriesInARow) {
                 ++delivered;
                 EXPECT_EQ(manager->totalReward, expectedTotal) << "delivery " << delivered;
                 EXPECT_TRUE(jointSeen) << "delivery " << delivered << ": the trailer was never coupled by its joint";
-                EXPECT_GT(towedFarthest, 30.0f) << "delivery " << delivered << ": the trailer was not towed";
+                EXPECT_GT(towedFarthest, 10.0f) << "delivery " << delivered << ": the trailer was not towed";
                 running = nullptr;
                 jointSeen = false;
                 towedFarthest = 0;

@@ -183,7 +183,7 @@ public:
         if (Distance(from, goal) < directRange) return goal;
         TrafficNavigation* nav = TrafficNavigation::GetInstance();
         if (!nav || nav->targetNavigationList.empty() || !nav->targetNavigationList.front()) return goal;
-        const std::vector<engine::Vector3>& pts = nav->targetNavigationList.front()->crossPath.points;
+        const std::vector<engine::Vector3>& pts = nav->targetNavigationList.front()->crossPath.worldPathPoints;
         if (pts.size() < 2 || Distance(pts.back(), goal) > directRange + 20) return goal;
         size_t nearest = 0;
         for (size_t i = 1; i < pts.size(); ++i)
