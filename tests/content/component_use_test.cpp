@@ -140,7 +140,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"OpenApp", kNotPlacedYet},
     {"OrthoCameraSetter", kNotPlacedYet},
     {"OverrideBraskCamera", kNotPlacedYet},
-    {"PagePoint1", kNotPlacedYet},
     {"PipeMissionManager", kCraneMode},
     {"PlayTargetAnim", kNotPlacedYet},
     {"popButton", kNotPlacedYet},
