@@ -173,7 +173,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"TruckMissionPoint", kTruckMode},
     {"TweenSaver", kAuthoring},
     {"TwitterButton", kNotPlacedYet},
-    {"UIRotateAnimation", kNotPlacedYet},
     {"UITBtnTrigger", kNotPlacedYet},
     {"UITweenList", kNotPlacedYet},
     {"UnlockAllItems_CarsAndLevels", kNotPlacedYet},
