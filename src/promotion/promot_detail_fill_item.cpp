@@ -28,7 +28,10 @@ void ImageInfo::Describe(engine::RecordBuilder<ImageInfo>& r) {
     r.Field("resourceType", static_cast<PromotResourceType ImageInfo::*>(&ImageInfo::resourceType));
     r.Field("image", &ImageInfo::image);
 }
-void VideoInfo::Describe(engine::RecordBuilder<VideoInfo>& r) { r.Field("resourceType", static_cast<PromotResourceType VideoInfo::*>(&VideoInfo::resourceType)); }
+void VideoInfo::Describe(engine::RecordBuilder<VideoInfo>& r) {
+    r.Field("resourceType", static_cast<PromotResourceType VideoInfo::*>(&VideoInfo::resourceType));
+    r.Property("stateChangeEvent", &VideoInfo::stateChangeEventBinding, &VideoInfo::SetStateChangeEventBinding);
+}
 
 void PromotDetailFillItem::Describe(engine::TypeBuilder<PromotDetailFillItem>& t) {
     t.Field("isOfferWallRewardItem", &PromotDetailFillItem::isOfferWallRewardItem);
