@@ -155,7 +155,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"SetIKPosition", kNotPlacedYet},
     {"showad", kNotPlacedYet},
     {"ShowCarCameraInfo", kAuthoring},
-    {"SoundGroupPlayer", kNotPlacedYet},
     {"SoundSetting_AudioSource", kNotPlacedYet},
     {"SplineConnector", kAuthoring},
     {"SplineCustom", kAuthoring},
