@@ -5,7 +5,9 @@
 //   (crossings as vertices, lanes as edges weighted by their length), one search from each of the source lane's two
 //   crossings. Before timing, every answer of both is compared (the run aborts on a different length).
 // - RouteKeepUpToDate: one route from a car driving along the lanes (0.25 m per frame, 60 frames per game second)
-//   to a target; time per frame of TrafficNavigation's update.
+//   to a target, drawn on the road only (scene1's arrows); time per frame of TrafficNavigation's update.
+// - RouteDisplayWhileDriving: the same drive with the route drawn on the road and on a minimap whose zoom changes
+//   every 30 frames: the whole route display update per frame (line, pooled arrows and map images).
 // - MiniMapRefresh: the minimap's per-frame refresh with 50 markers (placing, turning and clamping them).
 #include <benchmark/benchmark.h>
 
@@ -157,9 +159,7 @@ void RouteKeepUpToDate(benchmark::State& state) {
 }
 BENCHMARK(RouteKeepUpToDate)->Unit(benchmark::kMicrosecond);
 
-void MiniMapRefresh(benchmark::State& state) {
-    City& c = TheCity();
-    (void)c;
+MiniMap* MakeBenchMap() {
     auto ui = [](const char* name, engine::Transform* parent) {
         auto* go = engine::GameObject::CreateWithTransform<engine::ui::RectTransform>(name, parent);
         return static_cast<engine::ui::RectTransform*>(go->transform());
@@ -177,6 +177,46 @@ void MiniMapRefresh(benchmark::State& state) {
     m->useRange = true;
     m->followPlayer = true;
     root->gameObject()->SetActive(true);
+    return m;
+}
+
+void RouteDisplayWhileDriving(benchmark::State& state) {
+    City& c = TheCity();
+    MiniMap* m = MakeBenchMap();
+    c.nav->mapNavigationPathConfigure.map = m;
+    engine::GameObject* car = engine::GameObject::Create("BenchCar");
+    engine::GameObject* bay = engine::GameObject::Create("BenchBay");
+    bay->transform()->SetPosition(engine::Vector3(150, 0, 103));
+    TrafficNavigationPath* route = c.nav->AddNavigation(car->transform(), bay->transform(), NavigationOption::Both);
+    size_t lane = 0;
+    float along = 0;
+    int frame = 0;
+    engine::Time::deltaTime = 1.0 / 60.0;
+    for (auto _ : state) {
+        engine::Spline* s = c.lanes[lane];
+        along += 0.25f;
+        if (along > s->Length()) along = 0, lane = (lane + 1) % c.lanes.size();
+        car->transform()->SetPosition(s->transform()->TransformPoint(s->Interpolate(s->DistanceToTF(along))));
+        if (++frame % 30 == 0) m->scale = m->scale == 1.0f ? 1.5f : 1.0f;
+        c.nav->Update();
+    }
+    benchmark::DoNotOptimize(route);
+    state.counters["points"] = static_cast<double>(route->crossPath.worldPathPoints.size());
+    state.counters["arrows"] = static_cast<double>(route->worldNavigation.straightItems.size());
+    state.counters["mapItems"] = static_cast<double>(route->mapNavigation.straightItems.size());
+    c.nav->ClearNavigations();
+    c.nav->mapNavigationPathConfigure.map = nullptr;
+    engine::DestroyImmediate(car);
+    engine::DestroyImmediate(bay);
+    engine::DestroyImmediate(m->gameObject());
+}
+BENCHMARK(RouteDisplayWhileDriving)->Unit(benchmark::kMicrosecond);
+
+void MiniMapRefresh(benchmark::State& state) {
+    City& c = TheCity();
+    (void)c;
+    MiniMap* m = MakeBenchMap();
+    engine::GameObject* root = m->gameObject();
     std::vector<engine::GameObject*> objs;
     for (int i = 0; i < 50; ++i) {
         auto* go = engine::GameObject::Create("Marker");
@@ -193,7 +233,7 @@ void MiniMapRefresh(benchmark::State& state) {
         m->FreashPoints();
     }
     for (auto* go : objs) engine::DestroyImmediate(go);
-    engine::DestroyImmediate(root->gameObject());
+    engine::DestroyImmediate(root);
 }
 BENCHMARK(MiniMapRefresh)->Unit(benchmark::kMicrosecond);
 

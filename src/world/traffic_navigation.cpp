@@ -6,6 +6,8 @@
 #include <queue>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "core/morvel_method.h"
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
@@ -13,6 +15,9 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/template.h"
+#include "engine/ui/rect_transform.h"
 #include "world/mini_map.h"
 #include "world/spline_adapter.h"
 #include "world/traffic_cross.h"
@@ -44,21 +49,32 @@ float LineLength(const std::vector<Vector3>& pts) {
 void TrafficWorldNavigationItems::Describe(engine::RecordBuilder<TrafficWorldNavigationItems>& r) {
     r.Field("itemUnit", &TrafficWorldNavigationItems::itemUnit);
     r.Field("itemParent", &TrafficWorldNavigationItems::itemParent);
+    r.Field("straightItemPrefab", &TrafficWorldNavigationItems::straightItemPrefab);
+    r.Field("dotItemPrefab", &TrafficWorldNavigationItems::dotItemPrefab);
 }
 
 void TrafficWorldNavigationItems::DestroyItems() {
-    for (auto& g : straightItems)
-        if (g) MorvelMethod::DestroyObject(g.Get());
-    for (auto& g : dotItems)
-        if (g) MorvelMethod::DestroyObject(g.Get());
-    straightItems.clear();
-    dotItems.clear();
+    TrafficNavigation::ClampNavigationPathWorldItems(0, straightItems, false, true);
+    TrafficNavigation::ClampNavigationPathWorldItems(0, dotItems, false, true);
 }
 
 void TrafficMapNavigationItems::Describe(engine::RecordBuilder<TrafficMapNavigationItems>& r) {
     r.Field("itemUnit", &TrafficMapNavigationItems::itemUnit);
     r.Field("map", &TrafficMapNavigationItems::map);
     r.Field("useMapScale", &TrafficMapNavigationItems::useMapScale);
+    r.Field("straightItemPrefab", &TrafficMapNavigationItems::straightItemPrefab);
+    r.Field("dotItemPrefab", &TrafficMapNavigationItems::dotItemPrefab);
+}
+
+bool TrafficMapNavigationItems::MapScaleChange() const { return map && map->scale != old_mapScale; }
+
+void TrafficMapNavigationItems::FreshMapScale() {
+    if (map) old_mapScale = map->scale;
+}
+
+void TrafficMapNavigationItems::DestroyItems() {
+    TrafficNavigation::ClampNavigationPathItems(0, straightItems, false, true);
+    TrafficNavigation::ClampNavigationPathItems(0, dotItems, false, true);
 }
 
 void TrafficCrossPath::Describe(engine::RecordBuilder<TrafficCrossPath>& r) {
@@ -66,12 +82,289 @@ void TrafficCrossPath::Describe(engine::RecordBuilder<TrafficCrossPath>& r) {
     r.Field("length", &TrafficCrossPath::length);
 }
 
+// ---- paths ----
+
+TrafficWorldPath::TrafficWorldPath(std::vector<TrafficCross*> crosses) : path(std::move(crosses)) {
+    GetCrossPathLength(true);
+}
+
+void TrafficWorldPath::Clear() {
+    path.clear();
+    crossPathLength = -1;
+    pathLength = -1;
+    availableCrossList.clear();
+    startSegmentPath.clear();
+    middleSegmentPath.clear();
+    endSegmentPath.clear();
+    worldPathPoints.clear();
+}
+
 void TrafficWorldPath::ResetToPresetPath(const TrafficCrossPath& preset, const std::vector<TrafficCross*>& list) {
-    crosses.clear();
-    points.clear();
+    Clear();
     for (int i : preset.crosses)
-        if (i >= 0 && static_cast<size_t>(i) < list.size()) crosses.push_back(list[static_cast<size_t>(i)]);
-    length = preset.length;
+        if (i >= 0 && static_cast<size_t>(i) < list.size()) path.push_back(list[static_cast<size_t>(i)]);
+    crossPathLength = preset.length;
+}
+
+void TrafficWorldPath::ResetToPresetPath(const TrafficWorldPath& preset) {
+    Clear();
+    path = preset.path;
+    crossPathLength = preset.crossPathLength;
+}
+
+float TrafficWorldPath::GetCrossPathLength(bool forceCaculate) {
+    if (forceCaculate || crossPathLength <= 0) crossPathLength = TrafficNavigation::GetPathLenght(path);
+    return crossPathLength;
+}
+
+bool TrafficWorldPath::CheckTrafficPath(const TrafficCross* source, const TrafficCross* target) const {
+    return !path.empty() && path.front() == source && path.back() == target;
+}
+
+std::string TrafficWorldPath::GetCrossPathString() const {
+    std::string out;
+    for (const TrafficCross* c : path) out += std::to_string(c ? c->crossIndex : -1) + " -->";
+    return out;
+}
+
+float TrafficWorldPath::GetWorldPathLength(bool forceCaculate) {
+    if (forceCaculate || pathLength <= 0)
+        pathLength = worldPathPoints.empty() ? GetCrossPathLength(false) : TrafficNavigation::GetPathLenght(worldPathPoints);
+    return pathLength;
+}
+
+namespace {
+
+using CpList = std::vector<engine::Ref<engine::SplineControlPoint>>;
+
+float RoadLength(const Spline* road) { return road ? TrafficRoadLength(road) : 0.0f; }
+
+int IndexOf(const engine::SplineControlPoint* p) { return p ? p->index() : -1; }
+
+void RemoveFirst(std::vector<TrafficCross*>& list, const TrafficCross* c) {
+    auto it = std::find(list.begin(), list.end(), c);
+    if (it != list.end()) list.erase(it);
+}
+
+Spline* ShortestLane(const TrafficCross* from, const TrafficCross* to) {
+    if (!from || !to) return nullptr;
+    const auto lanes = from->ConnectedRoads(to, true);
+    return lanes.empty() ? nullptr : lanes.front();
+}
+
+// The opposite lane of an end's lane, taken at crossing c; a missing one makes the computation fail.
+Spline* OppositeLane(const TrafficCross* c, const Spline* road, const char* which) {
+    Spline* inv = c ? c->GetInverseConnectedRoad(road) : nullptr;
+    if (!inv)
+        throw std::runtime_error(std::string("the ") + which + " lane " + (road ? road->gameObject()->name() : "?") +
+                                 " has no opposite lane");
+    return inv;
+}
+
+}  // namespace
+
+void TrafficWorldPath::Trim(const TrafficNavigationPath& route) {
+    const TrafficNavigationPoint& S = route.sourcePoint;
+    const TrafficNavigationPoint& T = route.targetPoint;
+    const Spline* sRoad = S.nearstRoad.Get();
+    const Spline* tRoad = T.nearstRoad.Get();
+    std::vector<TrafficCross*>& A = availableCrossList;
+    A = path;
+    // 1: the first crossing reaches the last and one of its approaches holds both ends' lanes
+    if (A.size() > 2 && A.front()->ConnectedCross(A.back()) && A.front()->ConnectedCross(sRoad, tRoad))
+        A = {A.front(), A.back()};
+    if (A.size() == 2 && A[0]->AmbiguousConnectedCross(A[1])) {
+        const Spline* l0 = ShortestLane(A[0], A[1]);
+        const float sLen = RoadLength(sRoad), tLen = RoadLength(tRoad);
+        if (A[0]->ConnectedCross(sRoad, tRoad)) {
+            const float d = std::fabs(S.tf - T.tf);
+            if (A[0]->ConnectedCross(sRoad, l0) || d * sLen <= (1 - d) * sLen + RoadLength(l0)) A.clear();
+        } else {
+            auto via = [&](const TrafficCross* k) {
+                return (k->IsPointOutConnect(sRoad) ? 1 - S.tf : S.tf) * sLen +
+                       (k->IsPointInConnect(tRoad) ? T.tf : 1 - T.tf) * tLen;
+            };
+            if (via(A[0]) < via(A[1])) {
+                if (A[0]->ConnectedCross(tRoad, l0)) A.erase(A.begin() + 1);
+            } else if (A[0]->ConnectedCross(sRoad, l0)) {
+                A.erase(A.begin());
+            }
+        }
+    } else if (A.size() == 1 && A[0]->ConnectedCross(sRoad, tRoad)) {
+        A.clear();
+    } else if (A.size() == 2 && A[0]->directions.size() == 1) {
+        A.erase(A.begin());
+    } else if (A.size() >= 2) {
+        TrafficCross* first = A.front();
+        TrafficCross* last = A.back();
+        TrafficCross* nT = A[A.size() - 2];
+        TrafficCross* nS = A[1];
+        TrafficCross* tCross = T.nearstCross.Get();
+        TrafficCross* sCross = S.nearstCross.Get();
+        bool removeLast = false, removeFirst = false;
+        if (tCross && tCross->ConnectedCross(nT) && nT->ConnectedRoads(tRoad)) {
+            const Spline* shortest = ShortestLane(nT, tCross);
+            const float tLen = RoadLength(tRoad);
+            const float t = (last->IsPointInConnect(tRoad) ? T.tf : 1 - T.tf) * tLen;
+            removeLast = !nT->AmbiguousConnectedCross(tCross) || tRoad == shortest ||
+                         tLen - t < t + RoadLength(shortest);
+        }
+        if (sCross && sCross->ConnectedCross(nS) && nS->ConnectedRoads(sRoad)) {
+            const float sLen = RoadLength(sRoad);
+            const float s = (first->IsPointOutConnect(sRoad) ? 1 - S.tf : S.tf) * sLen;
+            removeFirst = !sCross->AmbiguousConnectedCross(nS) || sRoad == ShortestLane(sCross, nS) ||
+                          sLen - s < s + RoadLength(ShortestLane(nS, sCross));
+        }
+        if (removeLast) RemoveFirst(A, last);
+        if (removeFirst) RemoveFirst(A, first);
+    }
+}
+
+void TrafficWorldPath::CaculatePath(TrafficNavigationPath& route, bool roadPathChanged) {
+    TrafficNavigationPoint& S = route.sourcePoint;
+    TrafficNavigationPoint& T = route.targetPoint;
+    // 1. ends this close need no line
+    if (glm::length(S.navigationPosition() - T.navigationPosition()) < TrafficNavigation::staticDistanceThreshold) {
+        startSegmentPath.clear();
+        middleSegmentPath.clear();
+        endSegmentPath.clear();
+        availableCrossList.clear();
+        worldPathPoints.clear();
+        return;
+    }
+    // 2. two streets between the first or last pair of crossings: which one to take depends on the ends
+    bool rebuild = roadPathChanged;
+    if (path.size() >= 2 &&
+        (path[0]->AmbiguousConnectedCross(path[1]) || path.back()->AmbiguousConnectedCross(path[path.size() - 2])))
+        rebuild = true;
+    if (!S.nearstRoad || !T.nearstRoad || !S.nearstControlPoint || !T.nearstControlPoint)
+        throw std::runtime_error("a route end is not on a lane");
+    // 3. trimming
+    if (rebuild) Trim(route);
+    const std::vector<TrafficCross*>& A = availableCrossList;
+    const bool inverse = route.supportInverse;
+
+    // 4. the two end parts
+    startSegmentPath.clear();
+    endSegmentPath.clear();
+    if (A.size() <= 1) middleSegmentPath.clear();
+    auto fwd = [](const TrafficNavigationPoint& X) { return X.pointIndexForward(); };
+    auto idx = [](const TrafficNavigationPoint& X) { return IndexOf(X.nearstControlPoint.Get()); };
+    auto sourcePart = [&](const TrafficCross* c, CpList& out) {
+        Spline* sRoad = S.nearstRoad.Get();
+        if (c->IsPointOutConnect(sRoad)) {
+            TrafficNavigation::AddPointToList(out, sRoad, fwd(S), -1);
+        } else if (inverse) {
+            TrafficNavigation::AddPointToList(out, sRoad, idx(S), 0);
+        } else {
+            Spline* opposite = OppositeLane(c, sRoad, "source");
+            TrafficNavigation::AddPointToList(out, sRoad, fwd(S), -1);
+            TrafficNavigation::AddPointToList(out, opposite, 0, -1);
+        }
+    };
+    auto targetPart = [&](const TrafficCross* c, CpList& out) {
+        Spline* tRoad = T.nearstRoad.Get();
+        if (c->IsPointInConnect(tRoad)) {
+            TrafficNavigation::AddPointToList(out, tRoad, 0, idx(T));
+        } else if (inverse) {
+            TrafficNavigation::AddPointToList(out, tRoad, -1, fwd(T));
+        } else {
+            Spline* opposite = OppositeLane(c, tRoad, "target");
+            TrafficNavigation::AddPointToList(out, opposite, 0, -1);
+            TrafficNavigation::AddPointToList(out, tRoad, 0, idx(T));
+        }
+    };
+    // the place on T's lane nearest to S's navigation position; S moves onto it when so configured
+    auto onTargetLane = [&](engine::SplineControlPoint*& m, float& u) {
+        Vector3 at(0.0f);
+        u = SplineAdapter::GetNearestPointTF(T.nearstRoad.Get(), S.navigationPosition(), &at);
+        m = SplineAdapter::TfToSegment(T.nearstRoad.Get(), u);
+        if (!m) throw std::runtime_error("no place on the target lane");
+        if (TrafficNavigation::staticUseInveRoadPoint) S.FreshInverRoadInfo(m, at, u);
+    };
+    if (A.size() == 1) {
+        sourcePart(A[0], startSegmentPath);
+        targetPart(A[0], startSegmentPath);
+    } else if (A.size() >= 2) {
+        sourcePart(A.front(), startSegmentPath);
+        targetPart(A.back(), endSegmentPath);
+    } else {
+        TrafficCross* sCross = S.nearstCross.Get();
+        if (!sCross) throw std::runtime_error("the source has no crossing");
+        Spline* tRoad = T.nearstRoad.Get();
+        const bool sIn = sCross->IsPointInConnect(S.nearstRoad.Get());
+        const bool tIn = sCross->IsPointInConnect(tRoad);
+        if (sIn != tIn) {
+            if (!inverse) {
+                TrafficNavigation::AddPointToList(startSegmentPath, S.nearstRoad.Get(), fwd(S), -1);
+                TrafficNavigation::AddPointToList(startSegmentPath, tRoad, 0, idx(T));
+            } else {
+                engine::SplineControlPoint* m = nullptr;
+                float u = 0;
+                onTargetLane(m, u);
+                if (u <= T.tf) {
+                    if (m->index() + 1 <= idx(T))
+                        TrafficNavigation::AddPointToList(startSegmentPath, tRoad, m->index() + 1, idx(T));
+                } else if (m->index() >= fwd(T)) {
+                    TrafficNavigation::AddPointToList(startSegmentPath, tRoad, m->index(), fwd(T));
+                }
+            }
+        } else {
+            engine::SplineControlPoint* m = S.nearstControlPoint.Get();
+            float u = S.tf;
+            if (S.nearstRoad.Get() != tRoad) onTargetLane(m, u);
+            if (u <= T.tf) {
+                if (m->index() + 1 <= idx(T))
+                    TrafficNavigation::AddPointToList(startSegmentPath, tRoad, m->index() + 1, idx(T));
+            } else if (inverse) {
+                if (m->index() >= fwd(T)) TrafficNavigation::AddPointToList(startSegmentPath, tRoad, m->index(), fwd(T));
+            } else {
+                Spline* sRoad = S.nearstRoad.Get();
+                Spline* opposite = OppositeLane(sCross, sRoad, "source");
+                TrafficNavigation::AddPointToList(startSegmentPath, sRoad, fwd(S), -1);
+                TrafficNavigation::AddPointToList(startSegmentPath, opposite, 0, -1);
+                TrafficNavigation::AddPointToList(startSegmentPath, tRoad, 0, idx(T));
+            }
+        }
+    }
+
+    // 5. the lanes between the passed crossings
+    if (rebuild && A.size() >= 2) {
+        middleSegmentPath.clear();
+        for (size_t i = 0; i + 1 < A.size(); ++i) {
+            bool reversed = false;
+            auto lanes = A[i]->ConnectedRoads(A[i + 1], true);
+            if (lanes.empty() && inverse) {
+                lanes = A[i]->ConnectedRoads(A[i + 1], false);
+                reversed = true;
+            }
+            if (lanes.empty()) {
+                engine::LogError(A[i]->gameObject()->name() + " --> " + A[i + 1]->gameObject()->name() +
+                                     " --> Error Cross Direction",
+                                 A[i]);
+                continue;
+            }
+            if (reversed) TrafficNavigation::AddPointToList(middleSegmentPath, lanes.front(), -1, 0);
+            else TrafficNavigation::AddPointToList(middleSegmentPath, lanes.front(), 0, -1);
+        }
+    }
+
+    // 6. the line
+    worldPathPoints.clear();
+    const bool near = startSegmentPath.empty() && middleSegmentPath.empty() && endSegmentPath.empty() &&
+                      glm::length(S.nearstWorldPosition - T.nearstWorldPosition) <=
+                          TrafficNavigation::staticDistanceThreshold;
+    const bool ends = near || TrafficNavigation::staticShowBlockToRoadPath;
+    if (ends) worldPathPoints.push_back(S.navigationPosition());
+    if (!near) TrafficNavigation::AddPointToList(worldPathPoints, S.nearstWorldPosition, 1);
+    for (const CpList* l : {&startSegmentPath, &middleSegmentPath, &endSegmentPath})
+        if (!l->empty()) TrafficNavigation::AddPointToList(worldPathPoints, *l);
+    if (!near) TrafficNavigation::AddPointToList(worldPathPoints, T.nearstWorldPosition, 1);
+    if (ends) TrafficNavigation::AddPointToList(worldPathPoints, T.navigationPosition(), 1);
+    if (route.cullInversePointFlag)
+        TrafficNavigation::CullInversePoint(worldPathPoints, TrafficNavigation::staticLaneWidth,
+                                            TrafficNavigation::staticCullInverseThreshold, S.navigationPosition(),
+                                            T.navigationPosition());
 }
 
 // ---- route ends ----
@@ -99,6 +392,19 @@ void TrafficNavigationPoint::FreshInfo() {
     prePosition = PointPosition();
 }
 
+Spline* TrafficNavigationPoint::GetInverseConnectedRoad() const {
+    return nearstCross ? nearstCross->GetInverseConnectedRoad(nearstRoad.Get()) : nullptr;
+}
+
+void TrafficNavigationPoint::FreshInverRoadInfo(engine::SplineControlPoint* p, Vector3 worldPosition, float newTf) {
+    if (!p) return;
+    nearstControlPoint = p;
+    if (oldNearstRoad.Get() == nearstRoad.Get()) oldNearstRoad = p->spline();
+    nearstRoad = p->spline();
+    nearstWorldPosition = worldPosition;
+    tf = newTf;
+}
+
 bool TrafficNavigationPath::CheckNavigationCrossChange() const {
     for (const TrafficNavigationPoint* p : {&sourcePoint, &targetPoint})
         if (!p->nearstCross || p->nearstCross.Get() != p->oldNearstCross.Get()) return true;
@@ -111,10 +417,58 @@ bool TrafficNavigationPath::CheckNavigationRoadChange() const {
     return false;
 }
 
-void TrafficNavigationPath::DestroyItems() {
+void TrafficNavigationPath::CaculatePath(bool roadPathChanged) {
+    crossPath.CaculatePath(*this, roadPathChanged);
+    FreshPathNavigation();
+}
+
+void TrafficNavigationPath::FreshPathNavigation() {
+    FreshPathNavigation_World();
+    FreshPathNavigation_Map();
+}
+
+void TrafficNavigationPath::FreshPathNavigation_World() {
+    TrafficWorldNavigationItems& w = worldNavigation;
+    const bool on = (static_cast<int>(navigationOption) & static_cast<int>(NavigationOption::World)) != 0;
+    bool dots = false;
+    if (on && w.itemParent && w.straightItemPrefab) {
+        TrafficNavigation::DrawNavigationPathItems(crossPath.worldPathPoints, w.itemParent.Get(), w.straightItems,
+                                                   w.straightItemPrefab, w.itemUnit, true);
+        if (w.dotItemPrefab) {
+            TrafficNavigation::DrawNavigationPathItems(crossPath.worldPathPoints, w.itemParent.Get(), w.dotItems,
+                                                       w.dotItemPrefab, w.itemUnit, false);
+            dots = true;
+        }
+    } else {
+        TrafficNavigation::ClampNavigationPathWorldItems(0, w.straightItems, false, false);
+    }
+    if (!dots) TrafficNavigation::ClampNavigationPathWorldItems(0, w.dotItems, false, false);
+}
+
+void TrafficNavigationPath::FreshPathNavigation_Map() {
+    TrafficMapNavigationItems& m = mapNavigation;
+    const bool on = (static_cast<int>(navigationOption) & static_cast<int>(NavigationOption::Map)) != 0;
+    bool dots = false;
+    if (on && m.map && m.straightItemPrefab) {
+        TrafficNavigation::DrawNavigationPathItems(crossPath.worldPathPoints, m.map.Get(), m.straightItems,
+                                                   m.straightItemPrefab, m.itemUnit, true, m.useMapScale);
+        if (m.dotItemPrefab) {
+            TrafficNavigation::DrawNavigationPathItems(crossPath.worldPathPoints, m.map.Get(), m.dotItems,
+                                                       m.dotItemPrefab, m.itemUnit, false, m.useMapScale);
+            dots = true;
+        }
+        m.FreshMapScale();
+    } else {
+        TrafficNavigation::ClampNavigationPathItems(0, m.straightItems, false, false);
+    }
+    if (!dots) TrafficNavigation::ClampNavigationPathItems(0, m.dotItems, false, false);
+}
+
+void TrafficNavigationPath::ClearNavigationPath() {
     worldNavigation.DestroyItems();
     mapNavigation.DestroyItems();
 }
+
 
 // ---- the component ----
 
@@ -223,6 +577,10 @@ TrafficNavigationPath* TrafficNavigation::AddNavigation(engine::Transform* sourc
         r->mapNavigation.itemUnit = mapNavigationPathConfigure.itemUnit;
         r->mapNavigation.map = mapNavigationPathConfigure.map;
         r->mapNavigation.useMapScale = mapNavigationPathConfigure.useMapScale;
+        r->worldNavigation.straightItemPrefab = worldNavigationPathConfigure.straightItemPrefab;
+        r->worldNavigation.dotItemPrefab = worldNavigationPathConfigure.dotItemPrefab;
+        r->mapNavigation.straightItemPrefab = mapNavigationPathConfigure.straightItemPrefab;
+        r->mapNavigation.dotItemPrefab = mapNavigationPathConfigure.dotItemPrefab;
         UpdateNavigationPath(r.get(), TrafficCrossSearchOption::AllCross);
         targetNavigationList.push_back(std::move(r));
         route = targetNavigationList.back().get();
@@ -298,13 +656,12 @@ void TrafficNavigation::UpdateNavigationPath(TrafficNavigationPath* route, Traff
         engine::LogErrorLimited("TrafficNavigation.nullPoint", "Error: Null Navigation Point", this);
         return;
     }
-    const auto& cp = route->crossPath.crosses;
+    const auto& cp = route->crossPath.path;
     const bool a = !cp.empty() && (cp.front() != route->sourcePoint.nearstCross.Get() ||
                                    cp.back() != route->targetPoint.nearstCross.Get());
     const bool b = route->sourcePoint.CheckPositionChange();
     const bool c = route->targetPoint.CheckPositionChange();
-    MiniMap* map = route->mapNavigation.map.Get();
-    const bool d = map && map->scale != route->mapNavigation.old_mapScale;
+    const bool d = route->mapNavigation.MapScaleChange();
     try {
         if (a) m = TrafficCrossSearchOption::AllCross;
         if (b) UpdateNavigationPoint(route->sourcePoint, m);
@@ -314,10 +671,10 @@ void TrafficNavigation::UpdateNavigationPath(TrafficNavigationPath* route, Traff
         if (a || f) {
             UpdateNearstPath(*route);
         } else if (b || c) {
-            ComputePoints(*route, route->crossPath);
-            Redraw(*route);
+            route->CaculatePath(false);
+            ++route->redraws;
         } else if (d) {
-            route->mapNavigation.old_mapScale = map->scale;
+            route->FreshPathNavigation_Map();
         }
         if (b) route->sourcePoint.FreshInfo();
         if (c) route->targetPoint.FreshInfo();
@@ -371,15 +728,6 @@ const TrafficCrossPath& TrafficNavigation::GetNearstCrossPath(const TrafficCross
     return crossPathList[i];
 }
 
-void TrafficNavigation::ComputePoints(TrafficNavigationPath& route, TrafficWorldPath& path) const {
-    path.points.clear();
-    if (path.crosses.empty()) return;
-    path.points.push_back(route.sourcePoint.nearstWorldPosition);
-    for (TrafficCross* x : path.crosses)
-        if (x) path.points.push_back(x->position());
-    path.points.push_back(route.targetPoint.nearstWorldPosition);
-}
-
 void TrafficNavigation::UpdateNearstPath(TrafficNavigationPath& route) {
     route.matchPaths.resize(4);
     TrafficCross* s0 = route.sourcePoint.nearstCross.Get();
@@ -395,25 +743,249 @@ void TrafficNavigation::UpdateNearstPath(TrafficNavigationPath& route) {
     for (int k = 0; k < 4; ++k) {
         TrafficWorldPath& cand = route.matchPaths[static_cast<size_t>(k)];
         cand.ResetToPresetPath(GetNearstCrossPath(from[k], to[k]), all);
-        ComputePoints(route, cand);
-        if (!cand.points.empty()) cand.length = LineLength(cand.points);
-        if (cand.crosses.empty()) continue;
-        if (best < 0 || cand.length < route.matchPaths[static_cast<size_t>(best)].length) best = k;
+        if (cand.path.empty()) continue;
+        cand.CaculatePath(route, true);
+        cand.GetWorldPathLength(true);
+        if (best < 0 || cand.pathLength < route.matchPaths[static_cast<size_t>(best)].pathLength) best = k;
     }
-    if (best > 0) std::rotate(route.matchPaths.begin(), route.matchPaths.begin() + best, route.matchPaths.begin() + best + 1);
+    if (best > 0)
+        std::rotate(route.matchPaths.begin(), route.matchPaths.begin() + best, route.matchPaths.begin() + best + 1);
     route.chosenCandidate = best;
     route.crossPath = route.matchPaths.front();
-    if (route.crossPath.crosses.empty()) {
+    if (route.crossPath.path.empty()) {
         ++emptyPathCount;
         engine::LogWarningLimited("TrafficNavigation.empty", "Empty Cross Path", this);
         return;
     }
+    if (route.supportInverse) route.crossPath.CaculatePath(route, true);
     Redraw(route);
 }
 
 void TrafficNavigation::Redraw(TrafficNavigationPath& route) {
     ++route.redraws;
-    if (MiniMap* map = route.mapNavigation.map.Get()) route.mapNavigation.old_mapScale = map->scale;
+    route.FreshPathNavigation();
+}
+
+// ---- lines ----
+
+float TrafficNavigation::GetPathLenght(const std::vector<TrafficCross*>& crosses) {
+    float l = 0;
+    for (size_t i = 1; i < crosses.size(); ++i) {
+        const TrafficCross* prev = crosses[i - 1];
+        const TrafficCross* cur = crosses[i];
+        if (!prev || !cur) continue;
+        auto lanes = prev->ConnectedRoads(cur, true);
+        if (lanes.empty()) lanes = cur->ConnectedRoads(prev, true);
+        if (!lanes.empty()) {
+            l += TrafficRoadLength(lanes.front());  // refreshed first
+        } else {
+            l += GroundDistance(prev->position(), cur->position());
+        }
+    }
+    return l;
+}
+
+float TrafficNavigation::GetPathLenght(const std::vector<Vector3>& points) { return LineLength(points); }
+
+void TrafficNavigation::AddPointToList(std::vector<Vector3>& list, Vector3 position, float minOffset) {
+    if (!list.empty() && glm::length(list.back() - position) < minOffset) return;
+    list.push_back(position);
+}
+
+void TrafficNavigation::AddPointToList(std::vector<Vector3>& list,
+                                       const std::vector<engine::Ref<engine::SplineControlPoint>>& points) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        engine::SplineControlPoint* p = points[i].Get();
+        if (!p) continue;
+        if (i == 0) AddPointToList(list, p->transform()->position(), 1);
+        else list.push_back(p->transform()->position());
+    }
+}
+
+void TrafficNavigation::AddPointToList(std::vector<engine::Ref<engine::SplineControlPoint>>& list, Spline* road,
+                                       int startIndex, int endIndex) {
+    try {
+        if (!road) throw std::runtime_error("no lane");
+        const int n = road->ControlPointCount();
+        if (startIndex == -1) startIndex = n - 1;
+        if (endIndex == -1) endIndex = n - 1;
+        const int step = endIndex >= startIndex ? 1 : -1;
+        for (int i = startIndex;; i += step) {
+            if (i < 0 || i >= n) break;
+            list.emplace_back(road->ControlPoint(i));
+            if (i == endIndex) break;
+        }
+    } catch (const std::exception& e) {
+        engine::LogError(std::string("Add Point List Error: ") + e.what());
+    }
+}
+
+namespace {
+// The angle at `at` between the directions to a and b in degrees; degenerate when either is (nearly) zero.
+float AngleAt(Vector3 a, Vector3 b, bool* degenerate) {
+    const float la = glm::length(a), lb = glm::length(b);
+    *degenerate = la * lb < 1e-15f;
+    if (*degenerate) return 0;
+    return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)));
+}
+}  // namespace
+
+bool TrafficNavigation::IsInversePoint(bool detectCullDistance, Vector3 first, Vector3 second, Vector3 third,
+                                       float laneWidth, float cullDistanceThreshold) {
+    const Vector3 a = first - second, b = third - second;
+    bool degenerate = false;
+    const float theta = AngleAt(a, b, &degenerate);
+    if (!degenerate && theta >= 80) {
+        if (!(detectCullDistance && glm::length(a) < cullDistanceThreshold &&
+              glm::length(second - third) < cullDistanceThreshold))
+            return false;
+    }
+    if (glm::length(a) < laneWidth) return true;
+    if (glm::length(b) > glm::length(third - first) || degenerate) return true;
+    return theta < 135;
+}
+
+Vector3 TrafficNavigation::GetNearstSegmentPoint(Vector3 target, Vector3 p1, Vector3 p2) {
+    const float d1 = glm::length(target - p1), d2 = glm::length(target - p2);
+    const Vector3 n = d1 <= d2 ? p1 : p2;
+    const Vector3 f = d1 <= d2 ? p2 : p1;
+    bool degenerate = false;
+    const float theta = AngleAt(target - n, f - n, &degenerate);
+    if (theta >= 90) return n;
+    const float len = glm::length(f - n);
+    if (len <= 0) return n;
+    return n + (f - n) / len * glm::length(target - n) * std::cos(glm::radians(theta));
+}
+
+void TrafficNavigation::CullInversePoint(std::vector<Vector3>& P, float laneWidth, float cullDistanceThreshold,
+                                         Vector3 source, Vector3 target) {
+    if (P.size() > 2 && IsInversePoint(true, P[0], P[1], P[2], laneWidth, cullDistanceThreshold))
+        P.erase(P.begin() + 1);
+    if (P.size() > 2) {
+        const size_t n = P.size();
+        if (IsInversePoint(true, P[n - 1], P[n - 2], P[n - 3], laneWidth, cullDistanceThreshold))
+            P.erase(P.begin() + static_cast<long>(n - 2));
+    }
+    if (P.size() > 1 && IsInversePoint(false, source, P[0], P[1], laneWidth, cullDistanceThreshold))
+        P[0] = GetNearstSegmentPoint(source, P[0], P[1]);
+    if (P.size() >= 2) {
+        const size_t n = P.size();
+        if (IsInversePoint(false, target, P[n - 1], P[n - 2], laneWidth, cullDistanceThreshold))
+            P[n - 1] = GetNearstSegmentPoint(target, P[n - 1], P[n - 2]);
+    }
+}
+
+// ---- drawing ----
+
+namespace {
+
+Vector3 TemplateScale(const engine::Template& t) {
+    const nlohmann::json& root = t.root();
+    auto tr = root.find("transform");
+    if (tr == root.end() || !tr->is_object()) return Vector3(1.0f);
+    auto sc = tr->find("scale");
+    if (sc == tr->end() || !sc->is_array() || sc->size() != 3) return Vector3(1.0f);
+    Vector3 v(1.0f);
+    for (int i = 0; i < 3; ++i)
+        if ((*sc)[static_cast<size_t>(i)].is_number()) v[i] = (*sc)[static_cast<size_t>(i)].get<float>();
+    return v;
+}
+
+// Item i of a pool: reused, made when missing, remade in its place when destroyed from outside.
+engine::GameObject* PoolItem(std::vector<engine::Ref<engine::GameObject>>& items, size_t i,
+                             const std::shared_ptr<engine::Template>& prefab, engine::Transform* parent) {
+    if (i < items.size() && items[i]) return items[i].Get();
+    engine::GameObject* go = engine::Instantiate(prefab, parent);
+    if (!go) return nullptr;
+    if (i < items.size()) items[i] = go;
+    else items.emplace_back(go);
+    return go;
+}
+
+}  // namespace
+
+void TrafficNavigation::DrawNavigationPathItems(const std::vector<Vector3>& points, engine::Transform* parent,
+                                                std::vector<engine::Ref<engine::GameObject>>& items,
+                                                const std::shared_ptr<engine::Template>& prefab, float lengthUnit,
+                                                bool straightItemFlag) {
+    // entries destroyed from outside are dropped
+    items.erase(std::remove_if(items.begin(), items.end(), [](const auto& r) { return !r; }), items.end());
+    if (!prefab) return;
+    const Vector3 ts = TemplateScale(*prefab);
+    const size_t count = straightItemFlag ? (points.size() > 0 ? points.size() - 1 : 0) : points.size();
+    for (size_t i = 0; i < count; ++i) {
+        engine::GameObject* go = PoolItem(items, i, prefab, parent);
+        if (!go) return;
+        if (!go->activeSelf()) go->SetActive(true);
+        engine::Transform* t = go->transform();
+        if (t->parent() != parent) t->SetParent(parent, true);
+        t->SetPosition(points[i]);
+        if (straightItemFlag) {
+            const Vector3 dir = points[i + 1] - points[i];
+            const float d = glm::length(dir);
+            if (d > 1e-5f) t->SetForward(dir / d);
+            t->SetLocalScale(Vector3(ts.x, ts.y, d / lengthUnit * ts.z));
+        } else {
+            t->SetLocalScale(ts);
+        }
+    }
+    ClampNavigationPathWorldItems(static_cast<int>(points.size()), items, straightItemFlag, false);
+}
+
+void TrafficNavigation::DrawNavigationPathItems(const std::vector<Vector3>& points, MiniMap* map,
+                                                std::vector<engine::Ref<engine::GameObject>>& items,
+                                                const std::shared_ptr<engine::Template>& prefab, float lengthUnit,
+                                                bool straightItemFlag, bool useMapScale) {
+    if (!map || !prefab) return;
+    engine::ui::RectTransform* parent = map->NavigationItemParent();
+    if (!parent) return;
+    // the route lies on the city picture, under the markers
+    if (map->mapImageRoot && parent->parent() == map->mapImageRoot->parent()) {
+        const int above = map->mapImageRoot->GetSiblingIndex() + 1;
+        if (parent->GetSiblingIndex() != above) parent->SetSiblingIndex(above);
+    }
+    const Vector3 ts = TemplateScale(*prefab);
+    const float z = useMapScale ? map->scale : 1.0f;
+    const size_t count = straightItemFlag ? (points.size() > 0 ? points.size() - 1 : 0) : points.size();
+    for (size_t i = 0; i < count; ++i) {
+        engine::GameObject* go = PoolItem(items, i, prefab, parent);
+        if (!go) return;
+        if (!go->activeSelf()) go->SetActive(true);
+        auto* r = dynamic_cast<engine::ui::RectTransform*>(go->transform());
+        if (!r) return;
+        if (r->parent() != parent) r->SetParent(parent, false);
+        engine::Vector2 at;
+        map->WorldToMapPosition(points[i], at);
+        r->SetAnchoredPosition(at);
+        r->SetLocalPosition(Vector3(r->localPosition().x, r->localPosition().y, 0));
+        if (straightItemFlag) {
+            const Vector3 dir = points[i + 1] - points[i];
+            MiniMap::WorldForwardToMapUp(r, dir);
+            r->SetLocalScale(Vector3(ts.x * z, glm::length(dir) / lengthUnit * ts.y * map->scale, ts.z * z));
+        } else {
+            r->SetLocalScale(ts * z);
+        }
+    }
+    ClampNavigationPathItems(static_cast<int>(points.size()), items, straightItemFlag, false);
+}
+
+void TrafficNavigation::ClampNavigationPathWorldItems(int count, std::vector<engine::Ref<engine::GameObject>>& items,
+                                                      bool straightItemFlag, bool destroyFlag) {
+    items.erase(std::remove_if(items.begin(), items.end(), [](const auto& r) { return !r; }), items.end());
+    ClampNavigationPathItems(count, items, straightItemFlag, destroyFlag);
+}
+
+void TrafficNavigation::ClampNavigationPathItems(int count, std::vector<engine::Ref<engine::GameObject>>& items,
+                                                 bool straightItemFlag, bool destroyFlag) {
+    const size_t from = static_cast<size_t>(std::max(count - (straightItemFlag ? 1 : 0), 0));
+    if (destroyFlag) {
+        for (size_t i = from; i < items.size(); ++i)
+            if (items[i]) MorvelMethod::DestroyObject(items[i].Get());
+        if (from < items.size()) items.erase(items.begin() + static_cast<long>(from), items.end());
+        return;
+    }
+    for (size_t i = from; i < items.size(); ++i)
+        if (items[i] && items[i]->activeSelf()) items[i]->SetActive(false);
 }
 
 // ---- static queries ----

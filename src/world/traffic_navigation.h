@@ -6,6 +6,7 @@
 // is kept. The route's point line runs from the source's place on its lane through the crossings to the target's.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/math.h"
@@ -16,6 +17,9 @@
 
 class MiniMap;
 class TrafficCross;
+namespace engine {
+class Template;
+}
 class TrafficNavigationSpecialArea;
 class TrafficNavigationSpecialRoads;
 namespace engine {
@@ -27,40 +31,75 @@ class Transform;
 enum class NavigationOption : std::int32_t { None = 0, Map = 1, World = 2, Both = 3 };
 enum class TrafficCrossSearchOption : std::int32_t { AllCross = 0, NearCross = 1 };
 
-// The world arrows of a route; the level switches `itemParent`'s object on and off.
+// The world arrows of a route (one per leg of its line, pooled: a redraw reuses them and hides the surplus); the
+// level switches `itemParent`'s object on and off.
 struct TrafficWorldNavigationItems {
-    float itemUnit = 10;
+    float itemUnit = 10;  // world length one arrow covers at the template's scale
     engine::Ref<engine::Transform> itemParent;
+    std::shared_ptr<engine::Template> straightItemPrefab;
     std::vector<engine::Ref<engine::GameObject>> straightItems;
+    std::shared_ptr<engine::Template> dotItemPrefab;  // may be none
     std::vector<engine::Ref<engine::GameObject>> dotItems;
     static void Describe(engine::RecordBuilder<TrafficWorldNavigationItems>& r);
     void DestroyItems();
 };
 
-// The minimap line of a route.
+// The minimap line of a route: images under the map's "NavigationItemGroup".
 struct TrafficMapNavigationItems {
-    float itemUnit = 10;
+    float itemUnit = 10;  // world length one map image covers at the template's scale
     float old_mapScale = 0;
     engine::Ref<MiniMap> map;
-    bool useMapScale = true;
+    bool useMapScale = true;  // width and depth follow the map's zoom too (the length always does)
+    std::shared_ptr<engine::Template> straightItemPrefab;
+    std::vector<engine::Ref<engine::GameObject>> straightItems;
+    std::shared_ptr<engine::Template> dotItemPrefab;  // may be none
+    std::vector<engine::Ref<engine::GameObject>> dotItems;
     static void Describe(engine::RecordBuilder<TrafficMapNavigationItems>& r);
-    void DestroyItems() {}
+    bool MapScaleChange() const;
+    void FreshMapScale();
+    void DestroyItems();
 };
 
-// One entry of the path table: the crossings to pass (by `crossIndex`), from the first to the last, and the length
-// over the lanes. An empty list: no connection.
+// One entry of the path table as saved with the city: the crossings to pass (by `crossIndex`), from the first to
+// the last, and the length over the lanes. An empty list: no connection.
 struct TrafficCrossPath {
     std::vector<int> crosses;
     float length = 0;
     static void Describe(engine::RecordBuilder<TrafficCrossPath>& r);
 };
 
-// A candidate or chosen route: its crossings, its point line and its length in the ground plane.
+struct TrafficNavigationPath;
+
+// A candidate or chosen route: its crossings and the line drawn for it. The line is the source's place on its
+// lane, the control points of the lanes to drive (to the first passed crossing, between the passed crossings,
+// from the last one) and the target's place on its lane.
 struct TrafficWorldPath {
-    std::vector<TrafficCross*> crosses;
-    std::vector<engine::Vector3> points;
-    float length = 0;
+    std::vector<TrafficCross*> path;  // crossings in driving order
+    float crossPathLength = -1;       // 0 or less: computed when next asked for
+    float pathLength = -1;            // 0 or less: measured when next asked for
+    std::vector<TrafficCross*> availableCrossList;  // the crossings passed after trimming
+    std::vector<engine::Ref<engine::SplineControlPoint>> startSegmentPath, middleSegmentPath, endSegmentPath;
+    std::vector<engine::Vector3> worldPathPoints;
+
+    TrafficWorldPath() = default;
+    explicit TrafficWorldPath(std::vector<TrafficCross*> crosses);  // takes the list and measures it at once
+    TrafficCross* startCross() const { return path.empty() ? nullptr : path.front(); }
+    TrafficCross* endCross() const { return path.empty() ? nullptr : path.back(); }
+    void Clear();
+    // The table entry's crossings (indices into the city's list; indices outside it are skipped) and length.
     void ResetToPresetPath(const TrafficCrossPath& preset, const std::vector<TrafficCross*>& crossList);
+    void ResetToPresetPath(const TrafficWorldPath& preset);
+    float GetCrossPathLength(bool forceCaculate);
+    bool CheckTrafficPath(const TrafficCross* source, const TrafficCross* target) const;
+    std::string GetCrossPathString() const;
+    // Computes the segment lists and `worldPathPoints` for the route's two ends; the crossings are trimmed and the
+    // lanes between them collected only when roadPathChanged (or when the first or last pair of crossings is joined
+    // by two streets). Throws when a needed opposite lane is missing.
+    void CaculatePath(TrafficNavigationPath& route, bool roadPathChanged);
+    float GetWorldPathLength(bool forceCaculate);
+
+private:
+    void Trim(const TrafficNavigationPath& route);
 };
 
 // One end of a route.
@@ -77,6 +116,9 @@ struct TrafficNavigationPoint {
     engine::Vector3 nearstWorldPosition{0.0f};
     float tf = 0;
 
+    engine::Spline* GetInverseConnectedRoad() const;
+    // Moves this end onto another lane at the given control point, place and `tf`.
+    void FreshInverRoadInfo(engine::SplineControlPoint* point, engine::Vector3 worldPosition, float newTf);
     engine::Vector3 PointPosition() const;
     engine::Vector3 navigationPosition() const;
     int pointIndexBackward() const;
@@ -100,7 +142,14 @@ struct TrafficNavigationPath {
 
     bool CheckNavigationCrossChange() const;
     bool CheckNavigationRoadChange() const;
-    void DestroyItems();
+    // The chosen path's line, then both displays redrawn.
+    void CaculatePath(bool roadPathChanged);
+    void FreshPathNavigation();
+    void FreshPathNavigation_World();
+    void FreshPathNavigation_Map();
+    // Destroys every arrow, marker and map image of the route.
+    void ClearNavigationPath();
+    void DestroyItems() { ClearNavigationPath(); }
 };
 
 class TrafficNavigation : public engine::Component {
@@ -179,6 +228,37 @@ class TrafficNavigation : public engine::Component {
         return nullptr;
     }
 
+    // Lengths in the ground plane: over the lanes joining neighbour crossings (their straight distance where none
+    // joins them), and along a point line.
+    static float GetPathLenght(const std::vector<TrafficCross*>& crosses);
+    static float GetPathLenght(const std::vector<engine::Vector3>& points);
+    // Point collection: a position unless the last point lies closer than minOffset; a control point list (its
+    // first point with minOffset 1); a lane's control points from startIndex towards endIndex (-1: the last one).
+    static void AddPointToList(std::vector<engine::Vector3>& list, engine::Vector3 position, float minOffset);
+    static void AddPointToList(std::vector<engine::Vector3>& list,
+                               const std::vector<engine::Ref<engine::SplineControlPoint>>& points);
+    static void AddPointToList(std::vector<engine::Ref<engine::SplineControlPoint>>& list, engine::Spline* road,
+                               int startIndex, int endIndex);
+    // Back-turn removal at both ends of a line.
+    static void CullInversePoint(std::vector<engine::Vector3>& points, float laneWidth, float cullDistanceThreshold,
+                                 engine::Vector3 source, engine::Vector3 target);
+    static bool IsInversePoint(bool detectCullDistance, engine::Vector3 first, engine::Vector3 second,
+                               engine::Vector3 third, float laneWidth, float cullDistanceThreshold);
+    static engine::Vector3 GetNearstSegmentPoint(engine::Vector3 target, engine::Vector3 p1, engine::Vector3 p2);
+    // Pooled items along a line: an arrow per leg (straightItemFlag) or a marker per point; unused ones hidden.
+    static void DrawNavigationPathItems(const std::vector<engine::Vector3>& points, engine::Transform* parent,
+                                        std::vector<engine::Ref<engine::GameObject>>& items,
+                                        const std::shared_ptr<engine::Template>& prefab, float lengthUnit,
+                                        bool straightItemFlag);
+    static void DrawNavigationPathItems(const std::vector<engine::Vector3>& points, MiniMap* map,
+                                        std::vector<engine::Ref<engine::GameObject>>& items,
+                                        const std::shared_ptr<engine::Template>& prefab, float lengthUnit,
+                                        bool straightItemFlag, bool useMapScale);
+    static void ClampNavigationPathWorldItems(int count, std::vector<engine::Ref<engine::GameObject>>& items,
+                                              bool straightItemFlag, bool destroyFlag);
+    static void ClampNavigationPathItems(int count, std::vector<engine::Ref<engine::GameObject>>& items,
+                                         bool straightItemFlag, bool destroyFlag);
+
     // Preparation (authoring).
     void GetRoadsAndCross();
     void FreshRoadList();
@@ -199,7 +279,6 @@ private:
     void RefreshStatics();
     void UpdateNavigationPoint(TrafficNavigationPoint& p, TrafficCrossSearchOption m);
     void UpdateNearstPath(TrafficNavigationPath& route);
-    void ComputePoints(TrafficNavigationPath& route, TrafficWorldPath& path) const;
     void Redraw(TrafficNavigationPath& route);
 };
 

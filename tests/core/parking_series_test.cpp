@@ -1,8 +1,9 @@
-// The parking series of the first city on the shipped content: the scripted driver, steering only through the
-// virtual axes, wins every level within its slowest star limit, and the stars, the money and the next level's
+// The parking series of the first city on the shipped content, NPC traffic on: the scripted driver, steering only
+// through the virtual axes and waiting for traffic in its way, wins every level within its slowest star limit, and the stars, the money and the next level's
 // unlock are stored afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
 #include "metagame/mode_info.h"
+#include "world/easy_traffic.h"
 
 namespace {
 
@@ -84,9 +86,11 @@ protected:
 
         const bool busStop = engine::GameObject::Find(name + "/BusStop") != nullptr;
         ScriptedDriver driver;
+        int npcMet = 0;  // most NPC cars alive at once
         const bool over = world.RunUntil(
             [&] {
                 driver.Tick();
+                npcMet = std::max(npcMet, static_cast<int>(engine::FindObjectsOfType<NpcCar>().size()));
                 return rule->iswin || rule->isFail || rule->time > slowest;
             },
             slowest + 10);
@@ -100,8 +104,9 @@ protected:
                                          << driven->transform()->position().z;
         EXPECT_LT(rule->time, slowest);
         if (std::getenv("PARKSIM_DRIVER_TRACE"))
-            std::printf("%s won at %.1f s (limits %.0f/%.0f/%.0f), %d escapes\n", name.c_str(), rule->time,
-                        data->g1st.Get(), data->g2st.Get(), data->g3st.Get(), driver.escapes);
+            std::printf("%s won at %.1f s (limits %.0f/%.0f/%.0f), %d escapes, up to %d NPC cars, %d frames waiting\n",
+                        name.c_str(), rule->time, data->g1st.Get(), data->g2st.Get(), data->g3st.Get(), driver.escapes,
+                        npcMet, driver.waits);
 
         // A level with a bus stop: its passengers boarded (the stop is gone once everyone is in).
         if (busStop) {

@@ -3,8 +3,9 @@
 // step, else the level's first mission), looks at the car under control, and writes only the virtual axes
 // "Vertical" and "Horizontal" that the player's keys write: it steers by pure pursuit toward a check point or the
 // bay's centre, holds a speed that falls with the steering and near the bay, reverses toward a target close
-// behind it, backs off when it is stuck against something, and lets go of the controls while the bay lines the
-// car up and while it waits in the bay. It never moves the car itself.
+// behind it, waits behind NPC traffic moving in its way, backs off when it is stuck against something (a car
+// standing in its way included), and lets go of the controls while the bay lines the car up and while it waits in
+// the bay. It never moves the car itself.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "engine/input/input.h"
 #include "engine/vehicle/car_controller.h"
 #include "vehicles/vehicle_type.h"
+#include "world/easy_traffic.h"
 
 namespace parksim::testing {
 
@@ -32,6 +34,7 @@ public:
     float reverseSpeed = 3.0f;   // m/s backwards
     float approachSpeed = 2.5f;  // m/s when the bay's centre is reached
     int escapes = 0;             // times it backed off being stuck
+    int waits = 0;               // frames it waited for traffic
     // Where the controls go: by default straight onto the virtual axes; a windowed host presses keys instead.
     std::function<void(float throttle, float steer)> output;
 
@@ -92,8 +95,23 @@ public:
             if (bay) wanted = std::min(wanted, approachSpeed + 0.55f * dist);
             wanted = std::max(wanted, 2.0f);
         }
+        // NPC traffic moving across or along the way just ahead: wait for it to pass.
+        // (Not for ever: after 4 s of waiting it drives on for 3 s, round the car if need be.)
+        if (ignoreTraffic_ > 0) ignoreTraffic_ -= dt;
+        const bool traffic = !reversing_ && escapeTime_ <= 0 && ignoreTraffic_ <= 0 && TrafficAhead(t->position(), fwd);
+        waitTime_ = traffic ? waitTime_ + dt : 0;
+        if (waitTime_ > 4) {
+            waitTime_ = 0;
+            ignoreTraffic_ = 3;
+        }
+        if (traffic && ignoreTraffic_ <= 0) wanted = 0.0f;
         // Stuck against something: back off (or pull forward) for a moment with the wheel the other way.
         if (std::fabs(v) < 0.3f && std::fabs(wanted) > 1.0f) stuckTime_ += dt; else stuckTime_ = 0;
+        if (wanted == 0.0f) {
+            ++waits;
+            Write(std::clamp(-v * 0.6f, -1.0f, 0.0f), steer);
+            return;
+        }
         if (stuckTime_ > 1.5f) {
             escapeTime_ = 1.2f;
             ++escapes;
@@ -135,6 +153,20 @@ public:
     }
 
 private:
+    // A moving NPC car within 12 m ahead, less than 3 m to either side of the car's line, not coming head-on
+    // (an oncoming car stops for this one by itself).
+    static bool TrafficAhead(engine::Vector3 at, engine::Vector3 fwd) {
+        for (NpcCar* n : engine::FindObjectsOfType<NpcCar>()) {
+            if (n->nowSpeed < 0.5f || n->state != NpcCarState::run) continue;
+            const engine::Vector3 nf = n->transform()->forward();
+            if (nf.x * fwd.x + nf.z * fwd.z < -0.5f) continue;
+            const engine::Vector3 d = n->transform()->position() - at;
+            const float ahead = d.x * fwd.x + d.z * fwd.z;
+            const float side = d.x * fwd.z - d.z * fwd.x;
+            if (ahead > 0 && ahead < 12 && std::fabs(side) < 3) return true;
+        }
+        return false;
+    }
     static engine::Vector3 Flat(engine::Vector3 v) {
         v.y = 0;
         const float len = std::sqrt(v.x * v.x + v.z * v.z);
@@ -148,6 +180,7 @@ private:
     MissionNode* lastStep_ = nullptr;
     bool reversing_ = false;
     float stuckTime_ = 0, escapeTime_ = 0, escapeDir_ = 0;
+    float waitTime_ = 0, ignoreTraffic_ = 0;
 };
 
 }  // namespace parksim::testing

@@ -12,6 +12,7 @@
 #include "engine/testing/world.h"
 #include "tools/author/author_document.h"
 #include "tools/author/operation_registry.h"
+#include "world/easy_traffic.h"
 #include "world/traffic_cross.h"
 #include "world/traffic_navigation.h"
 
@@ -109,6 +110,7 @@ TEST(CityPreparation, Scene1TableMatchesAFreshBuild) {
     ASSERT_NE(go, nullptr);
     auto* nav = go->GetComponent<TrafficNavigation>();
     ASSERT_NE(nav, nullptr);
+    const auto* traffic = go->GetComponent<EasyTrafficSystem>();
     const size_t n = nav->crossList.size();
     ASSERT_GT(n, 2u);
     ASSERT_EQ(nav->crossPathList.size(), n * n);
@@ -134,8 +136,18 @@ TEST(CityPreparation, Scene1TableMatchesAFreshBuild) {
                 ASSERT_NE(e->inversePoint(), nullptr);
                 EXPECT_EQ(e->inversePoint()->inversePoint(), e.Get());
                 EXPECT_EQ(e->inversePoint()->road(), e->road());
-                if (e->IsRoadOutPoint()) {
-                    EXPECT_FALSE(e->nextPoints.empty()) << "every lane leads on";
+                if (e->IsRoadOutPoint() && !(traffic && traffic->IsForbidden(e->road()))) {
+                    // every open lane leads on, except where the only ways on are lanes closed to NPC traffic
+                    bool open = false;
+                    for (const RoadDirection& other : x->directions)
+                        if (&other != &d)
+                            for (const auto& o : other.allPoints)
+                                if (o && o->IsRoadInPoint() && !(traffic && traffic->IsForbidden(o->road()))) open = true;
+                    if (open) {
+                        EXPECT_FALSE(e->nextPoints.empty()) << "every lane leads on";
+                    }
+                    for (const auto& next : e->nextPoints)
+                        EXPECT_FALSE(traffic && traffic->IsForbidden(next->spline())) << "a link into a closed lane";
                 }
             }
     }

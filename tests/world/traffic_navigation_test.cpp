@@ -282,8 +282,8 @@ TEST_F(RoadGraphTest, RoutesAreReusedRelocatedAfterOneMetreAndFullSearchesOncePe
     ASSERT_NE(route, nullptr);
     EXPECT_EQ(nav->AddNavigation(car, bay, NavigationOption::Map), route);
     EXPECT_EQ(route->navigationOption, NavigationOption::Map);
-    ASSERT_FALSE(route->crossPath.crosses.empty());
-    EXPECT_EQ(route->crossPath.crosses.back(), route->targetPoint.nearstCross.Get());
+    ASSERT_FALSE(route->crossPath.path.empty());
+    EXPECT_EQ(route->crossPath.path.back(), route->targetPoint.nearstCross.Get());
 
     struct Row {
         float move;
@@ -318,7 +318,7 @@ TEST_F(RoadGraphTest, CandidatesFollowTheCarAcrossTheCity) {
     TrafficNavigationPath* route = nav->AddNavigation(car, bay, NavigationOption::Both);
     ASSERT_NE(route, nullptr);
     ASSERT_GE(route->chosenCandidate, 0);
-    const float first = route->crossPath.length;
+    const float first = route->crossPath.pathLength;
     EXPECT_GT(first, 200.0f);
     EXPECT_LT(first, 320.0f);
     // drive north along the street; the route is kept up to date
@@ -326,12 +326,12 @@ TEST_F(RoadGraphTest, CandidatesFollowTheCarAcrossTheCity) {
         car->SetPosition(car->position() + Vector3(0, 0, 2));
         world.Step(0.02);
     }
-    ASSERT_FALSE(route->crossPath.crosses.empty());
+    ASSERT_FALSE(route->crossPath.path.empty());
     EXPECT_EQ(route->sourcePoint.nearstCross.Get(), city.At(0, 2)) << "near (0, 170) the nearest crossing is (0,200)";
     // every candidate pair is read from the table: lengths never below the straight ground distance
     for (const auto& m : route->matchPaths)
-        if (!m.crosses.empty()) {
-            EXPECT_GE(m.length + 1e-3f, route->crossPath.length);
+        if (!m.path.empty()) {
+            EXPECT_GE(m.pathLength + 1e-3f, route->crossPath.pathLength);
         }
 }
 
@@ -377,7 +377,7 @@ TEST_F(RoadGraphTest, UnconnectedPairLogsEmptyCrossPathRateLimited) {
     engine::Transform* bay = Marker(Vector3(200, 0, 3));
     TrafficNavigationPath* route = nav->AddNavigation(car, bay, NavigationOption::Both);
     ASSERT_NE(route, nullptr);
-    EXPECT_TRUE(route->crossPath.crosses.empty());
+    EXPECT_TRUE(route->crossPath.path.empty());
     for (int k = 0; k < 30; ++k) nav->UpdateNavigationPath(TrafficCrossSearchOption::AllCross);
     EXPECT_GE(nav->emptyPathCount, 1);
     EXPECT_EQ(cap.Count("Empty Cross Path"), 1) << "rate-limited";

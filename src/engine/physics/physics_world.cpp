@@ -705,7 +705,49 @@ void PhysicsWorld::PoseProbe(Collider& c) {
     c.object_->setWorldTransform(c.body_->body_->getWorldTransform() * local);
 }
 
+namespace {
+// Whether two oriented boxes overlap (the separating-axis test over the 15 axes of a box pair).
+bool BoxesOverlap(const btTransform& ta, const btVector3& ha, const btTransform& tb, const btVector3& hb) {
+    const btMatrix3x3& A = ta.getBasis();
+    const btMatrix3x3& B = tb.getBasis();
+    const btVector3 d = tb.getOrigin() - ta.getOrigin();
+    btScalar R[3][3], AR[3][3];
+    const btScalar eps = btScalar(1e-6);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = A.getColumn(i).dot(B.getColumn(j));
+            AR[i][j] = btFabs(R[i][j]) + eps;
+        }
+    btScalar t[3];
+    for (int i = 0; i < 3; ++i) t[i] = d.dot(A.getColumn(i));
+    // face axes: boxes that only touch (faces flush) do not overlap
+    for (int i = 0; i < 3; ++i)
+        if (btFabs(t[i]) >= ha[i] + hb[0] * btFabs(R[i][0]) + hb[1] * btFabs(R[i][1]) + hb[2] * btFabs(R[i][2]))
+            return false;
+    for (int j = 0; j < 3; ++j) {
+        const btScalar tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+        if (btFabs(tj) >= ha[0] * btFabs(R[0][j]) + ha[1] * btFabs(R[1][j]) + ha[2] * btFabs(R[2][j]) + hb[j])
+            return false;
+    }
+    // edge axes (with a little slack where edges are nearly parallel)
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar ra = ha[i1] * AR[i2][j] + ha[i2] * AR[i1][j];
+            const btScalar rb = hb[j1] * AR[i][j2] + hb[j2] * AR[i][j1];
+            if (btFabs(t[i2] * R[i1][j] - t[i1] * R[i2][j]) > ra + rb) return false;
+        }
+    return true;
+}
+}  // namespace
+
 bool PhysicsWorld::ExactOverlap(btCollisionObject& a, btCollisionObject& b) {
+    // Two boxes (trigger volumes, spawn points and car bodies are mostly boxes): the exact box test, no narrowphase
+    const btCollisionShape* sa = a.getCollisionShape();
+    const btCollisionShape* sb = b.getCollisionShape();
+    if (sa && sb && sa->getShapeType() == BOX_SHAPE_PROXYTYPE && sb->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return BoxesOverlap(a.getWorldTransform(), static_cast<const btBoxShape*>(sa)->getHalfExtentsWithMargin(),
+                            b.getWorldTransform(), static_cast<const btBoxShape*>(sb)->getHalfExtentsWithMargin());
     OverlapResult r;
     world_->contactPairTest(&a, &b, r);
     return r.hit;

@@ -225,6 +225,16 @@ bool Document::SetComponentFields(const engine::GameObject* obj, const std::stri
         entry = &comps.back();
     }
     for (auto it = fields.begin(); it != fields.end(); ++it) (*entry)[it.key()] = it.value();
+
+bool Document::SetChildren(const engine::GameObject* obj, const std::string& jsonArray) {
+    size_t id = nodes_.size();
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        if (nodes_[i]->obj && nodes_[i]->raw == obj) id = i;
+    }
+    json* node = id < nodes_.size() ? FindNode(*json_, id) : nullptr;
+    json value;
+    if (!node || !engine::ParseJsonBounded(jsonArray, value, nullptr) || !value.is_array()) return false;
+    (*node)["children"] = std::move(value);
     return true;
 }
 

@@ -4,7 +4,7 @@
 // the object made from it. Operations work on the live objects; Save writes their edits back into the JSON:
 //   - every spline's control points (positions, rotations, new and removed points), in their new order;
 //   - objects destroyed by an operation are removed;
-//   - component fields an operation chose to keep (SetField).
+//   - component fields an operation chose to keep (SetField), and child lists it wrote whole (SetChildren).
 // Anything else in the file stays as it was written; tool components an operation adds are not saved.
 #include <filesystem>
 #include <memory>
@@ -50,6 +50,9 @@ public:
     // Sets fields (a JSON object of field: value) on the component of that type in the object's node, adding the
     // component's entry when the file has none.
     bool SetComponentFields(const engine::GameObject* obj, const std::string& type, const nlohmann::ordered_json& fields);
+    // Replaces the list of child objects written in the file under `obj` (JSON text of an array of objects or
+    // nested instances); false when the object has no node in the file.
+    bool SetChildren(const engine::GameObject* obj, const std::string& jsonArray);
 
     // Writes the edits back and saves to `file` (the opened file when empty); false with the reason in *error.
     bool Save(const std::filesystem::path& file, std::string* error);

@@ -240,6 +240,18 @@ def write(out, MeshData, write_gltf, cylinder_x, mesh_object, dump):
                         ("heli1", _heli_parts(MeshData))):
         base = os.path.join(out, "Models/Vehicles", name)
         write_gltf(base + ".gltf", base + ".bin", parts, COLOURS)
-    dump(os.path.join(out, "Vehicles", "Ship.template.json"), ship_template(mesh_object))
-    dump(os.path.join(out, "Vehicles", "Quad.template.json"), quad_template(mesh_object))
-    dump(os.path.join(out, "Vehicles", "Helicopter.template.json"), heli_template(mesh_object))
+    dump(os.path.join(out, "Vehicles", "Ship.template.json"), with_traffic_zone(ship_template(mesh_object)))
+    dump(os.path.join(out, "Vehicles", "Quad.template.json"), with_traffic_zone(quad_template(mesh_object)))
+    dump(os.path.join(out, "Vehicles", "Helicopter.template.json"), with_traffic_zone(heli_template(mesh_object)))
+
+
+# Side of the square NPC traffic zone every player vehicle carries (as modelgen.py's TRAFFIC_ZONE), metres.
+TRAFFIC_ZONE = 120
+
+
+def with_traffic_zone(template):
+    """The player vehicle with its NPC traffic zone, the trigger "CarMainTrigger" travelling with it."""
+    template["children"] = template.get("children", []) + [
+        {"name": "CarMainTrigger", "layer": "Ignore Raycast", "transform": {"position": [0, 1, 0]},
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [TRAFFIC_ZONE, 6, TRAFFIC_ZONE]}]}]
+    return template

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Writes the road graph objects of the city scene1 into assets/scenes/scene1.scene.json: the object "Traffic"
-(route guidance) with its lanes ("Roads": one linear spline per lane, 3 m right of the street's centre line, driven
-from its first control point to its last, both ends carrying a TrafficCrossPointInfo) and its crossings ("Crosses":
-a TrafficCross per street crossing and per street end, its lane ends grouped by approach).
+(route guidance and the NPC traffic) with its lanes ("Roads": one linear spline per lane, 3 m right of the
+street's centre line, driven from its first control point to its last, both ends carrying a TrafficCrossPointInfo)
+and its crossings ("Crosses": a TrafficCross per street crossing and per street end, its lane ends grouped by
+approach); and the decorative groups of people on the pavements ("NpcGroups"). Lanes through a parking level's
+check points or bay are forbidden to NPC traffic (read from the level templates: run
+src/tools/level_gen/gen_levels.py first).
 
 The derived lists (crossing lists, turn links, the path table) are not written here: run the preparation afterwards,
   build/default/src/tools/parksim-author assets/scenes/scene1.scene.json traffic.prepare --object scene1/Traffic
-which fills them in and saves the scene again.
+which fills them in and saves the scene again, and then the NPC traffic's spawn points,
+  build/default/src/parksim-author assets/scenes/scene1.scene.json traffic.spawnPoints --object scene1/Traffic
 """
 import json
 import math
@@ -14,6 +18,8 @@ import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
+# The NPC car templates of the city's traffic (written by src/tools/modelgen/modelgen.py).
+NPC_CARS = ["NpcCar1White", "NpcCar1Green", "NpcCar2Silver", "NpcCar2Orange", "NpcCar3Black", "NpcCar3Teal"]
 SCENE = ROOT / "assets/scenes/scene1.scene.json"
 LANE_OFFSET = 3.0    # right of the centre line
 CROSS_CLEAR = 8.0    # lanes start and stop this far from a street crossing
@@ -35,6 +41,63 @@ def ref(path, component=None):
     return r
 
 
+# A lane passing closer than this to a level's check point or bay (x, z) carries no NPC traffic: the stretches
+# the parking levels are played on are kept clear of it (no NPC car drives through a bay while the player parks,
+# or meets the player head-on where a level leads against the lane).
+BAY_CLEAR = 4.0
+BAY_STEPS = ("GuidePointNode", "ParkCarNode", "GetBodyNode", "UnlockBodyNode")
+
+
+def level_bays():
+    """The check points and bays (x, z) of the parking levels (assets/resources/Level/Level<n>.template.json,
+    written by src/tools/level_gen/gen_levels.py): the places of their driving and bay steps."""
+    out = []
+    for f in sorted((ROOT / "assets/resources/Level").glob("Level*.template.json")):
+        level = json.loads(f.read_text())
+        for c in level.get("components", []):
+            if c.get("type") == "MissionHandle":
+                out += [(n["position"][0], n["position"][2]) for n in c.get("nodesSave", []) if n.get("name") in BAY_STEPS]
+    return out
+
+
+def segment_distance(p, a, b):
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length2 = dx * dx + dz * dz
+    t = 0 if length2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / length2))
+    return math.hypot(a[0] + t * dx - p[0], a[1] + t * dz - p[1])
+
+
+# Decorative groups of people on the pavements, shown only within 100 m of the camera (EnvirenmentNpcManager):
+# three people a group, at these places unless a building stands there.
+GROUP_SPOTS = [(10, -90), (-10, -110), (10, 10), (-10, -10), (10, 110), (-10, 90), (60, 10), (-60, -10),
+               (60, -110), (-60, 110), (120, 90), (-120, -90), (150, 10), (-150, -10)]
+
+
+def decorative_groups(root):
+    boxes = []
+    for c in root.get("children", []):
+        if c.get("name") != "Buildings":
+            continue
+        for b in c.get("children", []):
+            t = b.get("transform", {})
+            p, sc = t.get("position", [0, 0, 0]), t.get("scale", [1, 1, 1])
+            boxes.append((p[0] - sc[0] / 2 - 2, p[0] + sc[0] / 2 + 2, p[2] - sc[2] / 2 - 2, p[2] + sc[2] / 2 + 2))
+    items = []
+    for i, (x, z) in enumerate(GROUP_SPOTS):
+        if any(x0 <= x <= x1 and z0 <= z <= z1 for x0, x1, z0, z1 in boxes):
+            continue
+        people = [{"template": "Props/Passenger", "name": f"Person{k}",
+                   "transform": {"position": [dx, 0, dz], "euler": [0, yaw, 0]}}
+                  for k, (dx, dz, yaw) in enumerate([(-0.8, 0, 60), (0.7, 0.4, 250), (0, -0.9, 0)])]
+        items.append({"name": f"Group{i}", "transform": {"position": [x, 0, z]},
+                      "components": [{"type": "EnvirenmentNpcItems",
+                                      "pivot": ref(f"{root['name']}/NpcGroups/Group{i}"),
+                                      "items": [ref(f"{root['name']}/NpcGroups/Group{i}/People")]}],
+                      "children": [{"name": "People", "children": people}]})
+    return {"name": "NpcGroups", "components": [{"type": "EnvirenmentNpcManager", "maxShowDistance": 100}],
+            "children": items}
+
+
 def main():
     scene = json.loads(SCENE.read_text())
     root = scene["objects"][0]
@@ -54,6 +117,8 @@ def main():
     cross_name = {p: f"TrafficCross_{i}" for i, p in enumerate(cross_pos)}
     approaches = {p: {} for p in cross_pos}  # crossing -> neighbour -> lane end refs
 
+    bays = level_bays()
+    forbidden = []  # lanes through a level's bay: no NPC traffic there
     lanes = []
     for street in STREETS:
         for a, b in zip(street, street[1:]):
@@ -70,6 +135,8 @@ def main():
                 heading = round(math.degrees(math.atan2(ux, uz)) % 360, 3)
                 name = f"TrafficRoad_{len(lanes)}"
                 lane_path = f"{base}/Roads/{name}"
+                if any(segment_distance(b, p0, p2) < BAY_CLEAR for b in bays):
+                    forbidden.append(ref(lane_path, "Spline"))
                 points = []
                 for k, (x, z) in enumerate((p0, p1, p2)):
                     comps = [{"type": "SplineControlPoint"}]
@@ -95,11 +162,29 @@ def main():
     traffic = {
         "name": "Traffic",
         "components": [{"type": "TrafficNavigation", "roadParent": ref(f"{base}/Roads"),
-                        "crossParent": ref(f"{base}/Crosses")}],
-        "children": [{"name": "Roads", "children": lanes}, {"name": "Crosses", "children": crosses}],
+                        "crossParent": ref(f"{base}/Crosses"),
+                        # the route drawn on the road (under NavigationItems, which the level switches) and on
+                        # the minimap the level screen gives
+                        "worldNavigationPathConfigure": {
+                            "itemParent": ref(f"{base}/NavigationItems"),
+                            "straightItemPrefab": {"$asset": "Navigation/RouteArrow"},
+                            "dotItemPrefab": {"$asset": "Navigation/RouteDot"}},
+                        "mapNavigationPathConfigure": {
+                            "straightItemPrefab": {"$asset": "Navigation/MapRouteLeg"},
+                            "dotItemPrefab": {"$asset": "Navigation/MapRouteDot"}}},
+                       # NPC traffic on the same lanes; the spawn points under CarTriggerPoints are made by the
+                       # authoring step traffic.spawnPoints
+                       {"type": "EasyTrafficSystem", "roadsParent": ref(f"{base}/Roads"),
+                        "carTriggerPointParent": ref(f"{base}/CarTriggerPoints"), "maxNpc": 10,
+                        "forbiddenNpcRoads": forbidden,
+                        "npcPrefabLists": [{"$asset": f"Npc/{n}"} for n in NPC_CARS]}],
+        "children": [{"name": "Roads", "children": lanes}, {"name": "Crosses", "children": crosses},
+                     {"name": "NavigationItems"}, {"name": "CarTriggerPoints"}],
     }
-    children = [c for c in root.get("children", []) if c.get("name") != "Traffic"]
+    groups = decorative_groups(root)
+    children = [c for c in root.get("children", []) if c.get("name") not in ("Traffic", "NpcGroups")]
     children.append(traffic)
+    children.append(groups)
     root["children"] = children
     SCENE.write_text(json.dumps(scene, indent=2) + "\n")
     print(f"{SCENE.relative_to(ROOT)}: {len(lanes)} lanes, {len(crosses)} crossings", file=sys.stderr)

@@ -401,5 +401,69 @@ TEST_F(PhysicsTest, StaticMeshColliderIsHitAndCarries) {
     EXPECT_EQ(hit.collider, mesh);
 }
 
+
+// Traffic's contacts: a kinematic car moved by its transform only (no MovePosition) and a big trigger zone carried
+// by a dynamic body sweep over static trigger points; both sides of every pair hear enter and exit, trigger
+// against trigger included; the moved car still collides with a dynamic body.
+TEST_F(PhysicsTest, TransformMovedKinematicCarAndCarriedZoneReportToBothSides) {
+    for (int i = 0; i < 2; ++i) Box("P" + std::to_string(i), {4.0f + 6.0f * i, 0, 0}, {1, 1, 1}, true)
+        ->AddComponent<Recorder>();
+    GameObject* npc = GameObject::Create("Npc");
+    Body(npc, false)->SetIsKinematic(true);
+    npc->AddComponent<Recorder>();
+    Box("NpcBody", {0, 0, 0}, {1, 1, 2}, false, npc->transform());
+    GameObject* player = Box("Player", {0, 0, 30}, {1, 1, 1});
+    Body(player, false);
+    Box("Zone", {0, 0, 0}, {3, 3, 3}, true, player->transform())->AddComponent<Recorder>();
+    world.Step();
+    for (int i = 0; i < 200; ++i) {
+        npc->transform()->SetPosition(npc->transform()->position() + Vector3(0.1f, 0, 0));
+        world.Step(0.02);
+    }
+    EXPECT_EQ(Only("P0"), (std::vector<std::string>{"P0 enter NpcBody", "P0 exit NpcBody"}));
+    EXPECT_EQ(Only("P1"), (std::vector<std::string>{"P1 enter NpcBody", "P1 exit NpcBody"}));
+    EXPECT_EQ(Only("Npc ").size(), 4u) << "the car's object hears its collider's trigger contacts";
+    events.clear();
+    // the zone (a trigger on the player's dynamic body) is moved over P1 and away again
+    player->transform()->SetPosition({10, 0, 0});
+    world.RunFor(0.1);
+    player->transform()->SetPosition({10, 0, 30});
+    world.RunFor(0.1);
+    EXPECT_EQ(Only("P1"), (std::vector<std::string>{"P1 enter Player", "P1 enter Zone", "P1 exit Player", "P1 exit Zone"}));
+    EXPECT_EQ(Only("Zone"), (std::vector<std::string>{"Zone enter P1", "Zone exit P1"}));
+    events.clear();
+    // the kinematic car, moved by its transform into a dynamic box, collides with it
+    GameObject* crate = Box("Crate", {22, 0, 0}, {1, 1, 1});
+    Body(crate, false);
+    crate->AddComponent<Recorder>();
+    for (int i = 0; i < 40; ++i) {
+        npc->transform()->SetPosition(npc->transform()->position() + Vector3(0.1f, 0, 0));
+        world.Step(0.02);
+    }
+    EXPECT_FALSE(Only("Crate hit NpcBody").empty());
+    EXPECT_FALSE(Only("Npc hit Crate").empty());
+}
+
+// The closest hit along a ray, against layers picked by name.
+TEST_F(PhysicsTest, ClosestRayHitOnLayersByName) {
+    const int npcLayer = Layers::NameToLayer("NpcCar"), ground = Layers::NameToLayer("Ground");
+    ASSERT_GE(npcLayer, 0);
+    ASSERT_GE(ground, 0);
+    GameObject* far = Box("Far", {0, 0, 6}, {1, 1, 1});
+    far->SetLayer(npcLayer);
+    GameObject* nearOther = Box("NearOtherLayer", {0, 0, 2}, {1, 1, 1});
+    nearOther->SetLayer(ground);
+    GameObject* mid = Box("Mid", {0, 0, 4}, {1, 1, 1});
+    mid->SetLayer(npcLayer);
+    world.Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit, 10, 1u << npcLayer));
+    EXPECT_EQ(hit.collider->gameObject(), mid);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit, 3.4f, 1u << npcLayer)) << "too short";
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, &hit, 10, (1u << npcLayer) | (1u << ground)));
+    EXPECT_EQ(hit.collider->gameObject(), nearOther);
+}
+
 }  // namespace
 }  // namespace engine
