@@ -225,6 +225,8 @@ bool Document::SetComponentFields(const engine::GameObject* obj, const std::stri
         entry = &comps.back();
     }
     for (auto it = fields.begin(); it != fields.end(); ++it) (*entry)[it.key()] = it.value();
+    return true;
+}
 
 bool Document::SetChildren(const engine::GameObject* obj, const std::string& jsonArray) {
     size_t id = nodes_.size();
