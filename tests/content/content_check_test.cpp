@@ -286,10 +286,11 @@ TEST(ContentCheck, EveryTemplateInstantiatesCleanly) {
         ASSERT_TRUE(t) << file;
         engine::GameObject* go = engine::Instantiate(t);
         ASSERT_TRUE(go) << file;
+        const engine::Ref<engine::GameObject> alive(go);  // a template may destroy its copy in its first frame
         world.Step();
         for (const auto& e : ErrorsNaming(world.log(), file)) ADD_FAILURE() << e;
         for (const auto& e : ErrorsNaming(world.log(), "\"" + path + "\"")) ADD_FAILURE() << e;
-        if (go->IsAlive()) CheckBindings(*go, file);
+        if (engine::GameObject* g = alive.Get(); g && g->IsAlive()) CheckBindings(*g, file);
     }
 }
 

@@ -138,11 +138,12 @@ TEST_F(PipePuzzleTest, AWrongPieceFloatsBackAndARightOneFillsTheSlot) {
     EXPECT_EQ(manager->totalMissionCount, 1);
 
     WaterPipeSegment* wrong = Loose(T::Straight, Vector3(22, 4, 4));
+    const engine::Ref<WaterPipeSegment> wrongRef(wrong);  // held before the piece is taken back into the stock
     manager->DealWithWaterPipe(wrong);
     EXPECT_TRUE(wrong->GetComponent<engine::Rigidbody>()->isKinematic());  // no fight with gravity
     world.RunFor(1.1);
     EXPECT_EQ(straight->count, 2);
-    EXPECT_FALSE(static_cast<bool>(engine::Ref<WaterPipeSegment>(wrong)));
+    EXPECT_FALSE(static_cast<bool>(wrongRef));
     EXPECT_EQ(manager->actionTipWaterPipeSetter.Get(), corner);  // dropped in its window: that slot's tip
     EXPECT_TRUE(corner->outFrameItem->activeSelf());
     EXPECT_FALSE(corner->isFinish);
