@@ -69,7 +69,6 @@ public:
 
 private:
     engine::Vector2 Marker(const engine::Ref<engine::ui::RectTransform>& marker) const;
-    bool started_ = false;
 };
 
 // A tab button: raises onClickEvent with itself (the template binds it to the window's OnTapClick through
