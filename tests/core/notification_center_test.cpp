@@ -71,7 +71,11 @@ void BusProbeSibling::Describe(engine::TypeBuilder<BusProbeSibling>& t) {
 
 class NotificationCenterTest : public ::testing::Test {
 protected:
-    NotificationCenterTest() { Journal().clear(); }
+    // Each test starts with a bus of its own world: the default one an earlier test's world left behind is forgotten.
+    NotificationCenterTest() {
+        Journal().clear();
+        NotificationCenter::defaultCenter = nullptr;
+    }
     BusProbe* Probe(const std::string& label) {
         auto* p = GameObject::Create("Probe " + label)->AddComponent<BusProbe>();
         p->label = label;
