@@ -5,7 +5,11 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
+#include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/core/component.h"
@@ -16,6 +20,8 @@
 #include "engine/gfx/gl_context.h"
 #include "engine/render/render_host.h"
 #include "engine/scene/scenes.h"
+#include "engine/base/text.h"
+#include "engine/physics/collider.h"
 #include "engine/vehicle/car_controller.h"
 #include "tools/inspection_tools.h"
 
@@ -26,10 +32,98 @@ struct State {
     bool active = false;
     engine::Ref<engine::GameObject> selected;
     std::string lastResult;
+    std::map<std::string, std::string> argText;  // the typed argument of each one-argument operation
+    char toolFilter[64] = "";
+    int castType = 0;
+    float castDistance = 100;
+    std::map<std::string, ImVec4> items, drawing;  // item rectangles of the last frame / of this frame
 };
 State& S() {
     static auto* s = new State();
     return *s;
+}
+
+// Remembers the last item's rectangle under an id, for hosts that click it through the window's event queue.
+void Mark(const std::string& id) {
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    S().drawing[id] = ImVec4(a.x, a.y, b.x, b.y);
+}
+
+std::string PathOf(const engine::GameObject* go) {
+    std::string path = go->name();
+    for (engine::Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+// The authoring tools a developer adds to the selected object (those built into this game).
+const char* const kTools[] = {"GridSetPosition", "TransformAdjust", "TransformAdjustRandom", "SearchLocalTransform",
+                              "AnchorLocalPosition", "PivotBottomOffset", "TriangleCounter", "ColorShow",
+                              "GetColorData", "ModNumbers", "AnimatorStatePreview", "SaveMesh", "RigidbodyInfos",
+                              "GameObjectSelector", "MaterialReplace", "MultipleRename", "ReNameByMeshFilter",
+                              "SceneObjectPrefabReplace", "SceneObjectPrefabList"};
+
+void Report(const std::string& text) {
+    S().lastResult = text;
+    engine::Log("Inspector: " + text);
+}
+
+// A typed argument as a value: a whole number, a number, else the text itself.
+engine::Value ArgValue(const std::string& text) {
+    if (auto i = engine::text::ParseInt64(text)) return engine::Value(static_cast<long long>(*i));
+    if (auto f = engine::text::ParseFloat(text)) return engine::Value(*f);
+    return engine::Value(text);
+}
+
+// An editor for the field's kind; other kinds are shown as text.
+void FieldEditor(engine::Component& c, const engine::FieldInfo& f) {
+    const engine::Value v = f.get(c);
+    const std::string label = f.name + "##" + f.name;
+    std::string error;
+    auto set = [&](const engine::Value& nv) {
+        if (!f.set || !f.set(c, nv, &error)) Report(c.GetType().name() + "." + f.name + ": " + error);
+    };
+    switch (f.kind) {
+        case engine::FieldKind::Bool: {
+            bool b = v.AsBool();
+            if (ImGui::Checkbox(label.c_str(), &b)) set(engine::Value(b));
+            return;
+        }
+        case engine::FieldKind::Int: {
+            int i = v.AsInt();
+            if (ImGui::InputInt(label.c_str(), &i, 1, 10, ImGuiInputTextFlags_EnterReturnsTrue)) set(engine::Value(i));
+            return;
+        }
+        case engine::FieldKind::Float: {
+            float x = v.AsFloat();
+            if (ImGui::InputFloat(label.c_str(), &x, 0, 0, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue))
+                set(engine::Value(x));
+            return;
+        }
+        case engine::FieldKind::Vector3: {
+            engine::Vector3 x = v.ToVector3().value_or(engine::Vector3(0));
+            float a[3] = {x.x, x.y, x.z};
+            if (ImGui::InputFloat3(label.c_str(), a, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue))
+                set(engine::Value(engine::Vector3(a[0], a[1], a[2])));
+            return;
+        }
+        case engine::FieldKind::String: {
+            char buf[256];
+            std::snprintf(buf, sizeof buf, "%s", v.AsString().c_str());
+            if (ImGui::InputText(label.c_str(), buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue))
+                set(engine::Value(std::string(buf)));
+            return;
+        }
+        case engine::FieldKind::Enum: {
+            const std::string now = v.AsString();
+            if (ImGui::BeginCombo(label.c_str(), now.c_str())) {
+                for (const std::string& name : f.enumNames)
+                    if (ImGui::Selectable(name.c_str(), name == now)) set(engine::Value(name));
+                ImGui::EndCombo();
+            }
+            return;
+        }
+        default: ImGui::TextUnformatted((f.name + ": " + v.Describe()).c_str());
+    }
 }
 
 void DrawTree(engine::GameObject* go) {
@@ -40,6 +134,7 @@ void DrawTree(engine::GameObject* go) {
     if (S().selected.Get() == go) flags |= ImGuiTreeNodeFlags_Selected;
     if (!go->activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(140, 140, 150, 255));
     const bool open = ImGui::TreeNodeEx(static_cast<const void*>(go), flags, "%s", go->name().c_str());
+    Mark("tree:" + PathOf(go));
     if (!go->activeInHierarchy()) ImGui::PopStyleColor();
     if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) S().selected = go;
     if (!open) return;
@@ -52,24 +147,95 @@ void DrawComponent(engine::Component& c, int index) {
     ImGui::PushID(index);
     if (ImGui::CollapsingHeader(type.name().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
         for (const engine::FieldInfo* f : type.AllFields()) {
-            if (!f->get) continue;
-            const std::string v = f->get(c).Describe();
-            ImGui::TextUnformatted((f->name + ": " + v).c_str());
+            if (f->get) FieldEditor(c, *f);
         }
+        // Every operation: a button, no-argument ones in rows; one taking an argument on a line of its own with its
+        // text box first.
+        bool onLine = false;
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
         for (const engine::TypeInfo* t = &type; t != nullptr; t = t->base())
             for (const engine::MethodInfo& m : t->OwnMethods()) {
-                if (m.arity != 0) continue;
+                const std::string id = type.name() + "." + m.name;
+                if (m.arity == 1) {
+                    std::string& arg = S().argText[id];
+                    char buf[128];
+                    std::snprintf(buf, sizeof buf, "%s", arg.c_str());
+                    ImGui::SetNextItemWidth(110);
+                    if (ImGui::InputText(("##arg" + m.name).c_str(), buf, sizeof buf)) arg = buf;
+                    Mark("arg:" + id);
+                    ImGui::SameLine();
+                } else if (onLine) {
+                    const float w = ImGui::CalcTextSize(m.name.c_str()).x + style.FramePadding.x * 2;
+                    if (ImGui::GetItemRectMax().x + style.ItemSpacing.x + w < right) ImGui::SameLine();
+                }
                 if (ImGui::SmallButton(m.name.c_str())) {
                     std::string error;
-                    const bool ok = m.invoke(c, engine::Value(), &error);
-                    S().lastResult = type.name() + "." + m.name + (ok ? ": done" : ": " + error);
-                    engine::Log("Inspector: " + S().lastResult);
+                    const bool ok = m.invoke(c, m.arity == 1 ? ArgValue(S().argText[id]) : engine::Value(), &error);
+                    Report(id + (ok ? ": done" : ": " + error));
                 }
-                ImGui::SameLine();
+                Mark("button:" + id);
+                onLine = m.arity == 0;
             }
-        ImGui::NewLine();
     }
     ImGui::PopID();
+}
+
+// Adds a tool to the selected object (its Reset run, as the authoring host does).
+void DrawAddTool(engine::GameObject* go) {
+    if (!ImGui::CollapsingHeader("Add tool")) {
+        Mark("header:Add tool");
+        return;
+    }
+    Mark("header:Add tool");
+    ImGui::InputText("filter", S().toolFilter, sizeof S().toolFilter);
+    const std::string filter = engine::text::ToLowerInvariant(S().toolFilter);
+    std::vector<std::string> names;
+    if (filter.empty()) {
+        for (const char* n : kTools)
+            if (const engine::TypeInfo* t = engine::TypeRegistry::Find(n); t && t->CanCreate()) names.push_back(n);
+    } else {
+        for (const engine::TypeInfo* t : engine::TypeRegistry::All())
+            if (t->CanCreate() && engine::text::ToLowerInvariant(t->name()).find(filter) != std::string::npos)
+                names.push_back(t->name());
+        std::sort(names.begin(), names.end());
+    }
+    for (const std::string& name : names) {
+        if (ImGui::SmallButton(("+ " + name).c_str())) {
+            if (engine::Component* added = go->AddComponent(name)) {
+                if (added->GetType().FindMethod("Reset")) engine::InvokeMethod(*added, "Reset");
+                Report(name + " added to " + PathOf(go));
+            } else {
+                Report(name + " cannot be added to " + PathOf(go));
+            }
+        }
+        Mark("add:" + name);
+    }
+}
+
+// A ray from the selected object along its forward that sees only the colliders of one kind.
+void DrawRayCast(engine::GameObject* go) {
+    if (!ImGui::CollapsingHeader("Ray cast")) {
+        Mark("header:Ray cast");
+        return;
+    }
+    Mark("header:Ray cast");
+    const char* kinds[] = {"BothTriggerAndCollider", "OnlyTrigger", "OnlyCollider"};
+    ImGui::Combo("colliders", &S().castType, kinds, 3);
+    ImGui::InputFloat("max distance", &S().castDistance, 0, 0, "%.1f");
+    if (ImGui::SmallButton("Cast forward")) {
+        engine::RaycastHit hit;
+        const auto type = static_cast<PhysicsCast::ColliderType>(S().castType);
+        if (PhysicsCast::Raycast(go->transform()->position(), go->transform()->forward(), hit, S().castDistance,
+                                 static_cast<int>(engine::Physics::DefaultRaycastLayers), type))
+            Report("cast from " + PathOf(go) + ": " + PathOf(hit.collider->gameObject()) + " at " +
+                   engine::text::FormatFloat(hit.distance) + " m after " + std::to_string(PhysicsCast::lastCastCount) +
+                   " casts");
+        else
+            Report("cast from " + PathOf(go) + ": no hit after " + std::to_string(PhysicsCast::lastCastCount) +
+                   " casts");
+    }
+    Mark("button:Cast forward");
 }
 
 // The driven car: the first enabled car controller taking the player's input (else the first one).
@@ -124,6 +290,7 @@ bool Inspector::ProcessEvent(const SDL_Event& e) {
 
 void Inspector::Draw() {
     if (!S().active) return;
+    S().drawing.clear();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -146,8 +313,13 @@ void Inspector::Draw() {
         bool on = go->activeSelf();
         if (ImGui::Checkbox(go->name().c_str(), &on)) go->SetActive(on);
         ImGui::Text("layer %d", go->layer());
+        std::vector<engine::Component*> comps;
+        for (const auto& c : go->components()) comps.push_back(c.get());
         int i = 0;
-        for (const auto& c : go->components()) DrawComponent(*c, i++);
+        for (engine::Component* c : comps) DrawComponent(*c, i++);
+        ImGui::Separator();
+        DrawAddTool(go);
+        DrawRayCast(go);
         if (!S().lastResult.empty()) ImGui::TextWrapped("%s", S().lastResult.c_str());
     } else {
         ImGui::TextUnformatted("Select an object in the scene tree.");
@@ -173,7 +345,19 @@ void Inspector::Draw() {
 
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    S().items.swap(S().drawing);
 }
+
+bool Inspector::ItemCentre(const std::string& id, int* x, int* y) {
+    auto it = S().items.find(id);
+    if (it == S().items.end()) return false;
+    *x = static_cast<int>((it->second.x + it->second.z) * 0.5f);
+    *y = static_cast<int>((it->second.y + it->second.w) * 0.5f);
+    return true;
+}
+
+engine::GameObject* Inspector::selected() { return S().selected.Get(); }
+const std::string& Inspector::lastResult() { return S().lastResult; }
 
 void Inspector::Stop() {
     if (!S().active) return;

@@ -240,6 +240,16 @@ bool Document::SetChildren(const engine::GameObject* obj, const std::string& jso
     return true;
 }
 
+bool Document::SetNodeValue(const engine::GameObject* obj, const std::string& key, const json& value) {
+    size_t id = nodes_.size();
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i]->obj && nodes_[i]->raw == obj) id = i;
+    json* node = id < nodes_.size() ? FindNode(*json_, id) : nullptr;
+    if (!node) return false;
+    (*node)[key] = value;
+    return true;
+}
+
 void Document::WriteBack(json& node) {
     // Children first (destroyed ones removed), then this node's own spline.
     if (node.contains("children") && node["children"].is_array() && !node.contains("template")) {

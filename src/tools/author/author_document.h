@@ -53,6 +53,8 @@ public:
     // Replaces the list of child objects written in the file under `obj` (JSON text of an array of objects or
     // nested instances); false when the object has no node in the file.
     bool SetChildren(const engine::GameObject* obj, const std::string& jsonArray);
+    // Sets one key of the object's own node ("active", "name"); false when the object has no node in the file.
+    bool SetNodeValue(const engine::GameObject* obj, const std::string& key, const nlohmann::ordered_json& value);
 
     // Writes the edits back and saves to `file` (the opened file when empty); false with the reason in *error.
     bool Save(const std::filesystem::path& file, std::string* error);
