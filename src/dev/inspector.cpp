@@ -37,6 +37,11 @@ struct State {
     int castType = 0;
     float castDistance = 100;
     std::map<std::string, ImVec4> items, drawing;  // item rectangles of the last frame / of this frame
+    // The pointer as the window's events tell it (the game reads the same events): the place, the left button held,
+    // and a press seen since the last frame (a press and release within one frame still counts).
+    bool pointerKnown = false;
+    ImVec2 pointer{0, 0};
+    bool held = false, pressed = false;
 };
 State& S() {
     static auto* s = new State();
@@ -47,6 +52,14 @@ State& S() {
 void Mark(const std::string& id) {
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     S().drawing[id] = ImVec4(a.x, a.y, b.x, b.y);
+}
+// The current window's collapse arrow (the left end of its title bar) as "collapse:NAME".
+void MarkWindow(const std::string& name) {
+    const ImVec2 p = ImGui::GetWindowPos();
+    const float h = ImGui::GetFrameHeight();
+    S().drawing["collapse:" + name] = ImVec4(p.x + 2, p.y + 2, p.x + h - 2, p.y + h - 2);
+    const ImVec2 size = ImGui::GetWindowSize();
+    S().drawing["window:" + name] = ImVec4(p.x, p.y + h, p.x + size.x, p.y + size.y);  // below the title bar
 }
 
 std::string PathOf(const engine::GameObject* go) {
@@ -275,6 +288,15 @@ bool Inspector::active() { return S().active; }
 bool Inspector::ProcessEvent(const SDL_Event& e) {
     if (!S().active) return false;
     ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_MOUSEMOTION) {
+        S().pointer = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        S().pointerKnown = true;
+    } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.button == SDL_BUTTON_LEFT) {
+        S().pointer = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        S().pointerKnown = true;
+        S().held = e.type == SDL_MOUSEBUTTONDOWN;
+        S().pressed = S().pressed || S().held;
+    }
     const ImGuiIO& io = ImGui::GetIO();
     switch (e.type) {
         case SDL_MOUSEMOTION:
@@ -293,12 +315,21 @@ void Inspector::Draw() {
     S().drawing.clear();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The back end reads the pointer from the system; the inspector follows the window's events instead, as the game
+    // does, so events another part of the program queues reach both alike.
+    if (S().pointerKnown) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = S().pointer;
+        io.MouseDown[0] = S().held || S().pressed;
+        S().pressed = false;
+    }
     ImGui::NewFrame();
 
     ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(280, 420), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Scene");
-    if (engine::Scene* scene = engine::Scenes::ActiveScene()) {
+    const bool sceneOpen = ImGui::Begin("Scene");  // false while folded: nothing drawn in it
+    MarkWindow("Scene");
+    if (engine::Scene* scene = sceneOpen ? engine::Scenes::ActiveScene() : nullptr) {
         ImGui::TextUnformatted(scene->name().c_str());
         ImGui::Separator();
         for (engine::GameObject* root : scene->roots()) DrawTree(root);
@@ -308,8 +339,10 @@ void Inspector::Draw() {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(screen.x - 388, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(380, 520), ImGuiCond_FirstUseEver);
-    ImGui::Begin("Inspector");
-    if (engine::GameObject* go = S().selected.Get()) {
+    const bool inspectorOpen = ImGui::Begin("Inspector");
+    MarkWindow("Inspector");
+    engine::GameObject* go = inspectorOpen ? S().selected.Get() : nullptr;
+    if (go) {
         bool on = go->activeSelf();
         if (ImGui::Checkbox(go->name().c_str(), &on)) go->SetActive(on);
         ImGui::Text("layer %d", go->layer());
@@ -321,7 +354,7 @@ void Inspector::Draw() {
         DrawAddTool(go);
         DrawRayCast(go);
         if (!S().lastResult.empty()) ImGui::TextWrapped("%s", S().lastResult.c_str());
-    } else {
+    } else if (inspectorOpen) {
         ImGui::TextUnformatted("Select an object in the scene tree.");
     }
     ImGui::End();
@@ -346,6 +379,16 @@ void Inspector::Draw() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     S().items.swap(S().drawing);
+}
+
+bool Inspector::ItemRect(const std::string& id, int* left, int* top, int* right, int* bottom) {
+    auto it = S().items.find(id);
+    if (it == S().items.end()) return false;
+    *left = static_cast<int>(it->second.x);
+    *top = static_cast<int>(it->second.y);
+    *right = static_cast<int>(it->second.z);
+    *bottom = static_cast<int>(it->second.w);
+    return true;
 }
 
 bool Inspector::ItemCentre(const std::string& id, int* x, int* y) {

@@ -28,8 +28,11 @@ public:
 
     // For hosts that play the inspector with the mouse: the window-pixel centre of an item drawn in the last frame
     // ("tree:Canvas/Title", "button:TransformAdjust.Adjust", "arg:PivotBottomOffset.MoveTargetOffset",
-    // "add:GridSetPosition", "header:Add tool", "button:Cast forward"); false when it was not drawn.
+    // "add:GridSetPosition", "header:Add tool", "button:Cast forward", "collapse:Scene" for a window's collapse arrow);
+    // false when it was not drawn.
     static bool ItemCentre(const std::string& id, int* x, int* y);
+    // The item's rectangle; "window:Scene" / "window:Inspector" give a window's area below its title bar.
+    static bool ItemRect(const std::string& id, int* left, int* top, int* right, int* bottom);
     static engine::GameObject* selected();
     // The last operation's report, as shown under the inspector.
     static const std::string& lastResult();
