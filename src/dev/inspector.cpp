@@ -236,17 +236,19 @@ void DrawRayCast(engine::GameObject* go) {
     const char* kinds[] = {"BothTriggerAndCollider", "OnlyTrigger", "OnlyCollider"};
     ImGui::Combo("colliders", &S().castType, kinds, 3);
     ImGui::InputFloat("max distance", &S().castDistance, 0, 0, "%.1f");
+    const auto casts = [] {
+        const int n = PhysicsCast::lastCastCount;
+        return std::to_string(n) + (n == 1 ? " cast" : " casts");
+    };
     if (ImGui::SmallButton("Cast forward")) {
         engine::RaycastHit hit;
         const auto type = static_cast<PhysicsCast::ColliderType>(S().castType);
         if (PhysicsCast::Raycast(go->transform()->position(), go->transform()->forward(), hit, S().castDistance,
                                  static_cast<int>(engine::Physics::DefaultRaycastLayers), type))
             Report("cast from " + PathOf(go) + ": " + PathOf(hit.collider->gameObject()) + " at " +
-                   engine::text::FormatFloat(hit.distance) + " m after " + std::to_string(PhysicsCast::lastCastCount) +
-                   " casts");
+                   engine::text::FormatFloat(hit.distance) + " m after " + casts());
         else
-            Report("cast from " + PathOf(go) + ": no hit after " + std::to_string(PhysicsCast::lastCastCount) +
-                   " casts");
+            Report("cast from " + PathOf(go) + ": no hit after " + casts());
     }
     Mark("button:Cast forward");
 }

@@ -2,7 +2,7 @@
 // in the menu's scene list, then in the inspector an object picked in the scene tree, an authoring tool added to it,
 // its operations run by their buttons (the object set on the ground and the move taken back) and a ray cast from it.
 // Every click goes through the window's event queue at the item's place on the screen, so an item something covers
-// is never reached and the run stops there. Everything counts frames. Pictures: menu, list, tool.
+// is never reached and the run stops there. Everything counts frames. Pictures: menu, list, choose, add, tool.
 //
 //   parksim_dev_host OUT_DIR DATA_DIR     exit 0 when the whole path was played, 3 when it stopped on the way
 #include <SDL.h>
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
                 step(c, selectedIs("Prop"), nullptr, item("header:Add tool"), drawn("add:PivotBottomOffset"));
                 break;
             case 6:  // the pivot tool added
-                step(c, true, nullptr, item("add:PivotBottomOffset"),
+                step(c, true, "add.png", item("add:PivotBottomOffset"),
                      find("Prop") && find("Prop")->GetComponent<PivotBottomOffset>());
                 break;
             case 7:  // the mesh measured
