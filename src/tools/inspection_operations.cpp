@@ -116,7 +116,8 @@ const OperationRegistrar kTriangles({
             c.err << c.doc.file().string() << ": " << before << " has no entry in the file to rename\n";
             return false;
         }
-        c.out << before << " -> " << obj->name() << " (" << counter->filterList.size() << " meshes, " << count
+        const size_t meshes = counter->filterList.size();
+        c.out << before << " -> " << obj->name() << " (" << meshes << (meshes == 1 ? " mesh, " : " meshes, ") << count
               << " triangles)\n";
         engine::DestroyImmediate(counter);
         return true;
