@@ -85,7 +85,7 @@ void RenderCamera(Camera& cam, gfx::Renderer* r, bool markSeen) {
         gfx::ClearFlags clear = gfx::ClearFlags::ColorAndDepth;
         Color clearColor = cam.backgroundColor;
         switch (cam.clearFlags) {
-            case CameraClearFlags::Skybox: clearColor = RenderSettings::skyColor; break;
+            case CameraClearFlags::Skybox: clearColor = RenderSettings::SkyClearColor(); break;
             case CameraClearFlags::SolidColor: break;
             case CameraClearFlags::Depth: clear = gfx::ClearFlags::DepthOnly; break;
             case CameraClearFlags::Nothing: clear = gfx::ClearFlags::None; break;
