@@ -232,7 +232,7 @@ engine::Routine CarParkGameRule::LevelLoad() {
         LoadLevelTemplate("Level/PipeMissionLevel", false);
         time = 1;
     } else if (mode == ModeTypes::Mission || mode == ModeTypes::Free) {
-        LoadLevelTemplate("Level/Level" + engine::text::FormatInt(level()), true);
+        LoadLevelTemplate(Main::Sington()->GetLevelTemplate(level()), true);
         time = 1;
     } else if (mode == ModeTypes::Truck) {
         if (TruckMissionManager* truck = truckMissionManager.Get()) {

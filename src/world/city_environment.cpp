@@ -103,6 +103,12 @@ void WeatherCtrl::Describe(engine::TypeBuilder<WeatherCtrl>& t) {
     t.Method("SetBigSnow", &WeatherCtrl::SetBigSnow);
 }
 
+void WeatherCtrl::Awake() {
+    if (!sky) return;
+    sky = std::make_shared<engine::gfx::Material>(*sky);
+    engine::RenderSettings::skybox = sky;
+}
+
 void WeatherCtrl::SetNormal() { SetExposure(sky.get(), city_weather::kNormal); }
 
 void WeatherCtrl::SetSmallSnow() {

@@ -57,6 +57,9 @@ class WeatherCtrl : public engine::Component {
     std::shared_ptr<engine::gfx::Material> sky;    // the sky whose exposure the presets set
     engine::Ref<engine::GameObject> snow1, snow2;
 
+    // The presets write into the sky: the scene works on a copy of its own, which becomes the scene's sky.
+    void Awake() override;
+
     void SetNormal();
     void SetSmallSnow();
     void SetBigSnow();

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the road graph objects of the city scene1 into assets/scenes/scene1.scene.json: the object "Traffic"
+"""Writes the road graph objects of a city (scene1 by default, or the one named on the command line) into
+assets/scenes/<city>.scene.json: the object "Traffic"
 (route guidance) with its lanes ("Roads": one linear spline per lane, 3 m right of the street's centre line, driven
 from its first control point to its last, both ends carrying a TrafficCrossPointInfo) and its crossings ("Crosses":
 a TrafficCross per street crossing and per street end, its lane ends grouped by approach).
 
 The derived lists (crossing lists, turn links, the path table) are not written here: run the preparation afterwards,
   build/default/src/tools/parksim-author assets/scenes/scene1.scene.json traffic.prepare --object scene1/Traffic
+(src/tools/road_gen/gen_scene2.py runs this script and the preparation for scene2 itself).
 which fills them in and saves the scene again.
 """
 import json
@@ -14,18 +16,23 @@ import pathlib
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
-SCENE = ROOT / "assets/scenes/scene1.scene.json"
 LANE_OFFSET = 3.0    # right of the centre line
 CROSS_CLEAR = 8.0    # lanes start and stop this far from a street crossing
 END_CLEAR = 4.0      # and this far from a street's end
 
-# The streets of scene1: centre lines as (x, z) points (the avenue north-south, three streets east-west).
-STREETS = [
+# The streets of each city: centre lines as (x, z) points. scene1: the avenue north-south, three streets east-west;
+# scene2: the quay road along the harbour, two streets up the hill and the high street across them.
+STREETS = {"scene1": [
     [(0, -180), (0, -100), (0, 0), (0, 100), (0, 180)],
     [(-180, -100), (0, -100), (180, -100)],
     [(-180, 0), (0, 0), (180, 0)],
     [(-180, 100), (0, 100), (180, 100)],
-]
+], "scene2": [
+    [(-170, -100), (-60, -100), (90, -100), (170, -100)],
+    [(-60, -100), (-60, 60), (-60, 170)],
+    [(90, -100), (90, 60), (90, 170)],
+    [(-170, 60), (-60, 60), (90, 60), (170, 60)],
+]}
 
 
 def ref(path, component=None):
@@ -35,19 +42,21 @@ def ref(path, component=None):
     return r
 
 
-def main():
-    scene = json.loads(SCENE.read_text())
+def main(city="scene1"):
+    scene_path = ROOT / f"assets/scenes/{city}.scene.json"
+    scene = json.loads(scene_path.read_text())
+    streets = STREETS[city]
     root = scene["objects"][0]
     base = root["name"] + "/Traffic"
 
     # crossings: every street point; a point shared by streets is one crossing
     cross_pos = []
-    for street in STREETS:
+    for street in streets:
         for p in street:
             if p not in cross_pos:
                 cross_pos.append(p)
     degree = {p: 0 for p in cross_pos}
-    for street in STREETS:
+    for street in streets:
         for a, b in zip(street, street[1:]):
             degree[a] += 1
             degree[b] += 1
@@ -55,7 +64,7 @@ def main():
     approaches = {p: {} for p in cross_pos}  # crossing -> neighbour -> lane end refs
 
     lanes = []
-    for street in STREETS:
+    for street in streets:
         for a, b in zip(street, street[1:]):
             for s, e in ((a, b), (b, a)):
                 dx, dz = e[0] - s[0], e[1] - s[1]
@@ -101,9 +110,9 @@ def main():
     children = [c for c in root.get("children", []) if c.get("name") != "Traffic"]
     children.append(traffic)
     root["children"] = children
-    SCENE.write_text(json.dumps(scene, indent=2) + "\n")
-    print(f"{SCENE.relative_to(ROOT)}: {len(lanes)} lanes, {len(crosses)} crossings", file=sys.stderr)
+    scene_path.write_text(json.dumps(scene, indent=2) + "\n")
+    print(f"{scene_path.relative_to(ROOT)}: {len(lanes)} lanes, {len(crosses)} crossings", file=sys.stderr)
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1] if len(sys.argv) > 1 else "scene1")
