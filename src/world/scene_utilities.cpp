@@ -421,7 +421,8 @@ Vector3 SetGroundPosition::GetGroundPosition(Vector3 source, float d, uint32_t m
                                                   engine::QueryTriggerInteraction::Collide);
     const engine::RaycastHit* best = nullptr;
     for (const engine::RaycastHit& h : hits) {
-        if (!h.collider || h.collider->isTrigger()) continue;
+        // An object switched off for the search (the one being grounded) is not ground.
+        if (!h.collider || h.collider->isTrigger() || !h.collider->gameObject()->activeInHierarchy()) continue;
         if (type == GroundPositionType::Higher && h.point.y < source.y) continue;
         if (type == GroundPositionType::Lower && h.point.y > source.y) continue;
         if (best && h.point.y < best->point.y) continue;
