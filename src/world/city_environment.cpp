@@ -51,7 +51,9 @@ std::shared_ptr<SceneDataRecord> SceneChanger::CurrentCity() {
     Main* main = Main::Sington();
     auto user = main->GetUserData();
     std::shared_ptr<SceneDataRecord> row;
-    if (user) row = GameDataExtensions::TryGetCustom<SceneDataRecord>(user->nowScene.Get());
+    // Only a city the table has counts: a stored name of no row plays the first city.
+    if (user && GameDataExtensions::ExistKey(user->nowScene.Get()))
+        row = GameDataExtensions::TryGetCustom<SceneDataRecord>(user->nowScene.Get());
     if (!row) row = GameDataExtensions::TryGetCustom<SceneDataRecord>(main->scene1Name);
     return row;
 }

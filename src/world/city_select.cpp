@@ -48,7 +48,7 @@ void SceneButton::Describe(engine::TypeBuilder<SceneButton>& t) {
 void SceneButton::Awake() { NotificationCenter::DefaultCenter()->AddObserver(this, kChooseNote); }
 
 void SceneButton::LoadData(const std::string& key) {
-    data = GameDataExtensions::TryGetCustom<SceneDataRecord>(key);
+    data = GameDataExtensions::ExistKey(key) ? GameDataExtensions::TryGetCustom<SceneDataRecord>(key) : nullptr;
     if (!data) {
         engine::LogError("SceneButton: no \"SceneData\" row \"" + key + "\"", this);
         return;
