@@ -221,7 +221,8 @@ void UnlockBodyNode::UnlockBody() {
     auto* bus = marker->root()->gameObject()->GetComponent<PartyBus>();
     engine::GameObject* body = bus ? bus->nowConnetBody.Get() : nullptr;
     if (!body) return;
-    // The body's brake lamps belong to its cargo slots, which this build does not carry yet.
+    // The released body's brake light goes out.
+    if (auto* trailer = body->GetComponent<CargoZoneInVehicleRandom>()) trailer->ToggleBreakLight(false);
     if (auto* joint = body->GetComponent<engine::CharacterJoint>()) joint->SetConnectedBody(nullptr);
     if (auto* rb = body->GetComponent<engine::Rigidbody>()) rb->SetIsKinematic(true);
     bus->nowConnetBody = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/core/record_registry.h"
 #include "engine/core/type_registry.h"
 #include "promotion/promot_debug.h"
+#include "promotion/promot_offer_wall.h"
 #include "promotion/promot_platform.h"
 
 namespace Quillet {
@@ -208,6 +209,7 @@ void PromotDetailFillItem::SendClickPromotEvent() {
     QuilletManagers* m = QuilletManagers::Instance();
     if (!m || !gameInfo) return;
     m->AddClickEvent(*gameInfo, resource_ids);
+    PromotOfferWallList::AddOfferWallItem(this);
 }
 
 void PromotDetailFillItem::OpenPromotItem() {

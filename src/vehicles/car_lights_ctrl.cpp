@@ -11,7 +11,9 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_controller.h"
+#include "ui/process_bar.h"
 #include "ui/sound_setting.h"
+#include "vehicles/cargo_handling.h"
 #include "vehicles/party_bus.h"
 
 ENGINE_COMPONENT(CarLightsCtrl, engine::Component)
@@ -29,6 +31,8 @@ void CarLightsCtrl::Describe(engine::TypeBuilder<CarLightsCtrl>& t) {
     t.Field("steerChangeSpeed", &CarLightsCtrl::steerChangeSpeed);
     t.Field("speedArrowSpeed", &CarLightsCtrl::speedArrowSpeed);
     t.Field("rigidBosyMaxSpeed", &CarLightsCtrl::rigidBosyMaxSpeed);
+    t.Field("speedArrowBar", &CarLightsCtrl::speedArrowBar);
+    t.Field("rpmArrowBar", &CarLightsCtrl::rpmArrowBar);
     t.Field("useFirstView", &CarLightsCtrl::useFirstView);
     t.Method("ChangeToFirstView", &CarLightsCtrl::ChangeToFirstView);
     t.Method("ChangeOtherView", &CarLightsCtrl::ChangeOtherView);
@@ -47,7 +51,10 @@ void CarLightsCtrl::Start() {
     src->volume = 1;
     src->minDistance = 13;
     src->clip = breakSoundClip;
+    SoundSetting::AdditionSoundAudio(src, true);
     breakAudio = src;
+    // The engine's own sound follows the sound switches like the car's other sources.
+    if (targetVehicle && targetVehicle->engineAudio) SoundSetting::AdditionSoundAudio(targetVehicle->engineAudio.Get(), true);
 }
 
 PartyBus* CarLightsCtrl::partyBus() {
@@ -110,13 +117,17 @@ void CarLightsCtrl::Update() {
     barValue = std::fabs(speedTarget - barValue) <= needleStep ? speedTarget
                                                                : barValue + std::copysign(needleStep, speedTarget - barValue);
     rpmValue = car->engineRpm() / car->maxEngineRpm();
+    ProcessBar::Fill(speedArrowBar.Get(), barValue);
+    ProcessBar::Fill(rpmArrowBar.Get(), rpmValue);
 }
 
 void CarLightsCtrl::PlayBackSound() { SoundSetting::PlaySound("CarBackSound", transform()->position(), nullptr); }
 
-void CarLightsCtrl::ToggleConnectLight(bool) {
-    // The coupled body's trailer lamp comes with the cargo trailers; a car without one skips it.
-    if (PartyBus* bus = partyBus(); bus == nullptr || !bus->nowConnetBody) return;
+void CarLightsCtrl::ToggleConnectLight(bool flag) {
+    PartyBus* bus = partyBus();
+    engine::GameObject* towed = bus ? bus->nowConnetBody.Get() : nullptr;
+    if (towed == nullptr) return;
+    if (auto* trailer = towed->GetComponent<CargoZoneInVehicleRandom>()) trailer->ToggleBreakLight(flag);
 }
 
 void CarLightsCtrl::ChangeToFirstView() {

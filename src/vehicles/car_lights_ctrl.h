@@ -21,6 +21,7 @@ class AudioClip;
 }
 }  // namespace engine
 class PartyBus;
+class ProcessBar;
 
 class CarLightsCtrl : public engine::Component {
     ENGINE_TYPE(CarLightsCtrl)
@@ -42,6 +43,8 @@ class CarLightsCtrl : public engine::Component {
     float steerInput = 0, targetAngle = 0, currentValue = 0;
     float speedArrowSpeed = 2;                    // needle fill units per second
     float rigidBosyMaxSpeed = 50;                 // body speed of a full speed needle
+    engine::Ref<ProcessBar> speedArrowBar;        // the cabin's speed needle
+    engine::Ref<ProcessBar> rpmArrowBar;          // the cabin's engine-speed needle
     float barValue = 0;                           // the speed needle's fill
     float rpmValue = 0;                           // the rpm needle's fill
     bool useFirstView = false;                    // the car has a cabin view

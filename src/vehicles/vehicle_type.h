@@ -3,8 +3,8 @@
 // player control. A static registry finds the loaded vehicles by identity: vehicleTypeId is a stable string set
 // by the vehicle's template, so every copy of one template shares it and it outlives any one vehicle.
 // A vehicle without player control is held in place every frame (it may fall, never roll or turn).
-// The kind follows from the parts: car controller alone = road vehicle, with a crane = crane truck, crane alone =
-// stationary crane.
+// The kind follows from the parts: car controller alone = road vehicle, with a crane = crane truck, a boat drive =
+// ship, crane alone = stationary crane.
 #include <vector>
 
 #include <string>
@@ -18,6 +18,7 @@ class Rigidbody;
 class Transform;
 }  // namespace engine
 
+class BoatController;
 class CraneControl;
 class MiniMapPoint;
 
@@ -26,6 +27,7 @@ class VehicleType : public engine::Component {
 
     engine::Ref<engine::CarController> targetVehicle;  // the car controller on this object, or none
     engine::Ref<CraneControl> targetCrane;              // the crane on this object, or none
+    engine::Ref<BoatController> targetShip;             // the ship's drive on this object, or none
     std::string vehicleTypeId;  // the identity missions and the level name it by (the object's name when unset)
     engine::Ref<MiniMapPoint> mapPoint;       // minimap marker while driven, or none
     engine::Ref<MiniMapPoint> craneMapPoint;  // minimap marker during crane work, or none
@@ -44,19 +46,21 @@ class VehicleType : public engine::Component {
     // once when crane work begins and comes back only once the crane has folded. The driving marker shows exactly
     // while controlFlag holds, the crane marker exactly while isCraneControl does.
     void ToggleVehicleType(bool controlFlag, bool isCraneControl);
-    // Sets the car controller's player-input switch, when there is one (the crane is never touched here).
+    // Sets the car controller's player-input switch and the ship's control, when there are ones (the crane is
+    // never touched here).
     void ToggleVehicleControl(bool controlFlag);
     // Takes control from every registered vehicle still alive, without scanning the scene again.
     static void ClosedAllVehicle();
     // Whether any part (crane, car controller) accepts player control.
     bool canControl() const;
-    // The body that cargo slots are matched against: the car controller's body, or none.
+    // The body that cargo slots are matched against: the car controller's body, the ship's, or none.
     engine::Rigidbody* Rigid() const;
     // The transform the chase camera follows: the crane's camera anchor in crane work, else the car controller's.
     engine::Transform* CameraTarget(bool isCraneControl) const;
 
     // Fills targetVehicle and targetCrane from the own object and the identity from its name when unset.
     void Awake() override;
-    // Holds a vehicle without control in place.
+    // Holds a vehicle without control in place (a ship keeps only its vertical motion); keeps a driven ship
+    // upright.
     void Update() override;
 };

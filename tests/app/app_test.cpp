@@ -497,7 +497,15 @@ TEST_F(AppWindowed, TheFuelGaugeRefillsByCoinsAndTheGiftFliesInALevel) {
     ASSERT_NE(at, std::string::npos);
     ASSERT_EQ(std::sscanf(r.err.c_str() + at, "gift at %d %d", &gx, &gy), 2);
     ASSERT_TRUE(gx >= 0 && gx < 1280 && gy >= 0 && gy < 720) << gx << " " << gy;
-    const Px box = At(*flying, gx, gy);  // the gift's red box and gold ribbon over the level
+    // The gift's red box and gold ribbon over the level, near where the host saw its centre: the gift flies on
+    // while the frame is drawn, further on a slow machine.
+    Px box = At(*flying, gx, gy);
+    for (int dy = -16; dy <= 16; dy += 2)
+        for (int dx = -16; dx <= 16; dx += 2) {
+            const int x = std::clamp(gx + dx, 0, 1279), y = std::clamp(gy + dy, 0, 719);
+            const Px p = At(*flying, x, y);
+            if (p.b < 90 && p.r > box.r) box = p;
+        }
     EXPECT_GT(box.r, 170) << Text(box);
     EXPECT_LT(box.b, 90) << Text(box);
     const Px title = At(*dialog, 420, 205);  // FREE GIFT
@@ -533,6 +541,45 @@ TEST_F(AppWindowed, TheTopBarsSpinOpensThePrizeWheelWhoseFreeSpinPaysItsPrizeWit
     ASSERT_TRUE(claimed.has_value());
     const Px after = At(*claimed, 780, 420);
     EXPECT_LT(after.g, 130) << Text(after);
+}
+
+// The cross-promotion windows against the fake promotion server's catalogue, played with the mouse: the splash's
+// more-games list, the title's special offer, MORE GAMES on the title, both tabs of the window (a second page of ALL GAMES), the offer wall,
+// then the house interstitial, banner, video card and tile. The pictures show the filled views.
+TEST_F(AppWindowed, MoreGamesFromTheTitleOpensTheTabbedWindowFilledFromTheServersGames) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_PROMO_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(180s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("promo host: played, start list 1, all games 6 then 10, offers 2"), std::string::npos)
+        << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    for (const char* name : {"start_list.png", "title.png", "offer.png", "moregames_top.png", "moregames_all.png",
+                             "moregames_all_more.png", "offerwall.png", "interstitial.png", "banner.png",
+                             "house_items.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    // TOP PICKS: its tab lit orange, ALL GAMES grey; the first card's picture (the red game) at the left.
+    auto top = engine::gfx::LoadImageFile((shots / "moregames_top.png").string());
+    ASSERT_TRUE(top.has_value());
+    const Px lit = At(*top, 460, 140), unlit = At(*top, 700, 140), picture = At(*top, 300, 300);
+    EXPECT_GT(lit.r, 200) << Text(lit);
+    EXPECT_GT(lit.g, 100) << Text(lit);
+    EXPECT_LT(unlit.r, 120) << Text(unlit);
+    EXPECT_GT(picture.r, 120) << Text(picture);
+    EXPECT_LT(picture.b, picture.r) << Text(picture);
+    // ALL GAMES lit after the click.
+    auto all = engine::gfx::LoadImageFile((shots / "moregames_all.png").string());
+    ASSERT_TRUE(all.has_value());
+    EXPECT_GT(At(*all, 700, 140).r, 200) << Text(At(*all, 700, 140));
+    EXPECT_LT(At(*all, 460, 140).r, 120) << Text(At(*all, 460, 140));
+    // The title's special offer: its panel open over the title, the dark card and the red close cross.
+    auto offer = engine::gfx::LoadImageFile((shots / "offer.png").string());
+    ASSERT_TRUE(offer.has_value());
+    const Px card = At(*offer, 450, 500), cross = At(*offer, 884, 180);
+    EXPECT_LT(card.r, 40) << Text(card);
+    EXPECT_GT(cross.r, 180) << Text(cross);
+    EXPECT_LT(cross.g, 90) << Text(cross);
 }
 
 // Level 1 in the window, played with the mouse: three photos (saved, discarded, saved), the badge, the browser

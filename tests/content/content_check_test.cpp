@@ -308,12 +308,17 @@ TEST(ContentCheck, EveryBuildListSceneLoadsCleanly) {
         for (const auto& e : ErrorsNaming(world.log(), file)) ADD_FAILURE() << e;
         for (const auto& root : world.engine().ActiveScene()->roots()) CheckBindings(*root, file);
     }
-    // Every scene file is reachable through the build list.
+    // Every scene file is reachable through the build list (or, for a developer scene, the developer list).
+    std::set<std::string> devScenes;
+    if (const json dev = ReadJson(kAssets / "scenes" / "build.dev.json"); dev.is_object() && dev.contains("scenes"))
+        for (const auto& n : dev["scenes"])
+            if (n.is_string()) devScenes.insert(n.get<std::string>());
     for (auto& e : fs::directory_iterator(kAssets / "scenes")) {
         const std::string fn = e.path().filename().string();
         const std::string suffix = ".scene.json";
         if (fn.size() <= suffix.size() || fn.compare(fn.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
         const std::string name = fn.substr(0, fn.size() - suffix.size());
+        if (devScenes.count(name)) continue;
         EXPECT_GE(engine::Scenes::BuildIndexOf(name), 0) << fn << " is not in assets/scenes/build.json";
     }
 }

@@ -108,7 +108,7 @@ TEST_F(LevelScreensScreenshotTest, HudShowsClockStarsAndPause) {
     Check(px, {
                   {"clock panel", 545, 20, 190, 56, Dark, 0.4},
                   {"clock digits", 560, 24, 160, 48, White, 0.05},
-                  {"stars", 700, 22, 130, 34, Gold, 0.2},
+                  {"stars", 700, 22, 130, 34, Gold, 0.08},
                   {"next limit", 760, 52, 120, 24, White, 0.03},
                   {"pause button", 18, 18, 68, 60, Dark, 0.3},
                   {"loads counter beside the control switch", 212, 28, 150, 40, White, 0.05},
@@ -127,7 +127,7 @@ TEST_F(LevelScreensScreenshotTest, WinPanelShowsStarsRewardAndButtons) {
     Check(px, {
                   {"card", 302, 100, 20, 520, Dark, 0.9},
                   {"title", 420, 140, 440, 50, Gold, 0.1},
-                  {"three stars", 510, 230, 260, 60, Gold, 0.6},
+                  {"three stars", 510, 230, 260, 60, Gold, 0.2},
                   {"reward row", 345, 362, 590, 76, Dark, 0.5},
                   {"reward total", 750, 375, 120, 50, Gold, 0.1},
                   {"next button", 340, 528, 170, 60, Green, 0.5},

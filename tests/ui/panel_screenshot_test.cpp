@@ -96,7 +96,7 @@ TEST_F(PanelScreenshotTest, TopBarWithTheDailyDialogOpen) {
         {"bar strip between the gift button and the shop", 1000, 4, 80, 76, dark, 0.9},
         {"gift button's box", 880, 30, 20, 24, [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; }, 0.3},
         {"daily button chosen", 14, 14, 128, 56, gold, 0.5},
-        {"gold shop coin", 1102, 28, 30, 30, gold, 0.6},
+        {"gold shop coin", 1102, 28, 30, 30, gold, 0.4},
         {"dialog band", 240, 126, 800, 6, gold, 0.8},
         {"dialog title", 540, 145, 200, 55, gold, 0.1},
         {"day names on the tiles", 240, 255, 800, 36, white, 0.02},

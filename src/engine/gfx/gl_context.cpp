@@ -172,14 +172,35 @@ std::unique_ptr<GlContext> GlContext::CreateWindow(const std::string& title, int
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // Anti-aliased edges where the machine allows: a 4x multisampled window on a graphics card; a plain one where
+    // that fails and on a software rasteriser (which would shade every pixel four times on the CPU).
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    SDL_GLContext gl = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+    if (gl != nullptr && SDL_GL_MakeCurrent(window, gl) == 0) {
+        const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const std::string rasteriser = name != nullptr ? name : "";
+        if (rasteriser.find("llvmpipe") != std::string::npos || rasteriser.find("softpipe") != std::string::npos ||
+            rasteriser.find("swrast") != std::string::npos) {
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(gl);
+            gl = nullptr;
+        }
+    }
+    if (gl == nullptr) {
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        gl = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+    }
     if (window == nullptr) {
         LogError(std::string("GlContext: SDL_CreateWindow failed: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_GLContext gl = SDL_GL_CreateContext(window);
     if (gl == nullptr) {
         LogError(std::string("GlContext: no OpenGL 3.3 core context for the window: ") + SDL_GetError());
         SDL_DestroyWindow(window);

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/base/log.h"
+#include "engine/base/settings.h"
 #include "engine/gfx/gl_context.h"
 #include "engine/gfx/gl_internal.h"
 #include "engine/gfx/image_io.h"
@@ -45,7 +46,8 @@ KindFlags FlagsOf(ShaderKind kind) {
 
 Renderer::Renderer(GlContext& context) : context_(context) {
     context_.MakeCurrent();
-    shader_ = Shader::Compile("builtin", Shader::BuiltinVertexSource(), Shader::BuiltinFragmentSource());
+    baseShader_ = Shader::Compile("builtin", Shader::BuiltinVertexSource(), Shader::BuiltinFragmentSource());
+    shader_ = baseShader_.get();
     white_ = std::make_unique<Texture2D>(1, 1);
     white_->name = "white";
     white_->SetFilterMode(FilterMode::Point);
@@ -59,6 +61,16 @@ Renderer::Renderer(GlContext& context) : context_(context) {
         glUseProgram(shader_->Program());
         glUniform1i(shader_->Location("uTex"), 0);
     }
+    // A software rasteriser pays for every shadow-map pixel on the CPU: it gets a quarter of the map and unfiltered
+    // look-ups (coarser shadows). The setting "render.shadows" false turns the sun's shadows off altogether.
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rasteriser = name != nullptr ? name : "";
+    const bool software = rasteriser.find("llvmpipe") != std::string::npos ||
+                          rasteriser.find("softpipe") != std::string::npos ||
+                          rasteriser.find("swrast") != std::string::npos;
+    shadowMapSize_ = software ? 512 : 1024;
+    shadowFiltered_ = !software;
+    shadowsRefused_ = !Settings::GetBool("render.shadows", true);
     BindTarget(context_.DefaultFramebuffer(), context_.Width(), context_.Height());
     viewport_ = {0, 0, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_)};
     glViewport(0, 0, targetWidth_, targetHeight_);
@@ -67,11 +79,16 @@ Renderer::Renderer(GlContext& context) : context_(context) {
 
 Renderer::~Renderer() {
     white_.reset();
-    shader_.reset();
-    const unsigned int vbo = streamVbo_, vao = streamVao_;
+    shader_ = nullptr;
+    baseShader_.reset();
+    shadowShader_.reset();
+    depthShader_.reset();
+    const unsigned int vbo = streamVbo_, vao = streamVao_, fbo = shadowFbo_, tex = shadowTexture_;
     internal::RunInContext(context_.Id(), [&] {
         glDeleteBuffers(1, &vbo);
         glDeleteVertexArrays(1, &vao);
+        if (fbo != 0) glDeleteFramebuffers(1, &fbo);
+        if (tex != 0) glDeleteTextures(1, &tex);
     });
 }
 
@@ -106,6 +123,7 @@ void Renderer::BeginFrame(RenderTexture* target, const Rect& viewport, ClearFlag
         }
     }
     BindTarget(fbo, w, h);
+    drawingToScreen_ = fbo == context_.DefaultFramebuffer();
     viewport_ = viewport;
     const int vx = static_cast<int>(std::lround(viewport.x)), vy = static_cast<int>(std::lround(viewport.y));
     const int vw = std::max(0, static_cast<int>(std::lround(viewport.xMax())) - vx);
@@ -184,9 +202,11 @@ void Renderer::SetLighting(const SceneLighting& lighting) {
     }
 }
 
-void Renderer::DrawMesh(const Mesh& mesh, int submesh, const Material& material, const Matrix4x4& model) {
+void Renderer::DrawMesh(const Mesh& mesh, int submesh, const Material& material, const Matrix4x4& model,
+                        bool castShadows) {
     if (in2D_) End2D();
     DrawItem item;
+    item.castShadows = castShadows;
     item.mesh = &mesh;
     item.submesh = submesh;
     item.material = &material;
@@ -247,11 +267,187 @@ void Renderer::Flush() {
         return a.order < b.order;
     });
     glUseProgram(shader_->Program());
+    shadowReady_ = false;
+    // The sun's shadows are for the cameras that draw to the screen (not maps and mirrors into textures).
+    if (lighting_.shadows && drawingToScreen_ && !shadowsRefused_ && lighting_.hasLight && lighting_.lightIntensity > 0.0f)
+        RenderShadowMap();
+    if (shadowReady_) UseShadowProgram();
     for (const DrawItem& item : queue_) DrawItemNow(item);
+    if (shader_ != baseShader_.get()) {
+        // Back to the plain program for what follows (2D, lines); its state is sent again from scratch.
+        shader_ = baseShader_.get();
+        glUseProgram(shader_->Program());
+        Upload3DCameraUniforms();
+        UploadLightingUniforms();
+        flagsState_ = -1;
+    }
     glBindVertexArray(0);
     queue_.clear();
     lineVerts_.clear();
     nextOrder_ = 0;
+}
+
+namespace {
+// Ground, roads and painted lines: a mesh whose world bounds are less than a hand high casts no shadow worth the
+// pixels it would fill in the shadow map.
+bool IsFlat(const Mesh& mesh, const Matrix4x4& model) {
+    const Vector3 e = mesh.bounds().extents;
+    const float height = 2.0f * (std::fabs(model[0][1]) * e.x + std::fabs(model[1][1]) * e.y + std::fabs(model[2][1]) * e.z);
+    return height < 0.25f;
+}
+}  // namespace
+
+void Renderer::RenderShadowMap() {
+    // Only lit opaque meshes cast.
+    bool any = false;
+    for (const DrawItem& item : queue_)
+        any = any || (item.mesh != nullptr && item.castShadows && !item.material->IsTransparent() &&
+                      item.material->shader == ShaderKind::Lit);
+    if (!any) return;
+    if (shadowFbo_ == 0) {
+        glGenTextures(1, &shadowTexture_);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        // A graphics card filters the depth compare over 2x2 texels (soft edges) for free; a software rasteriser
+        // takes the one nearest texel.
+        const GLint filter = shadowFiltered_ ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            LogErrorLimited("Renderer.Shadows", "Renderer: no shadow map on this machine; drawing without shadows");
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowTexture_);
+            shadowFbo_ = shadowTexture_ = 0;
+            shadowsRefused_ = true;
+            return;
+        }
+        boundTexture_ = 0xFFFFFFFFu;
+    }
+    // The covered square: centred shadowDistance / 2 ahead of the camera along its view, on the camera's ground.
+    const Matrix4x4 inv = glm::inverse(projection_ * view_);
+    const Vector4 mid = inv * Vector4(0.0f, 0.0f, 0.5f, 1.0f);
+    Vector3 ahead = std::fabs(mid.w) > 1e-8f ? Vector3(mid) / mid.w - cameraPosition_ : Vector3(0, 0, 1);
+    ahead.y = 0;
+    ahead = glm::length(ahead) > 1e-5f ? glm::normalize(ahead) : Vector3(0, 0, 1);
+    // A software rasteriser's smaller map covers half the distance, at the same texel size.
+    const float reach = std::max(5.0f, lighting_.shadowDistance * (shadowFiltered_ ? 1.0f : 0.5f));
+    const Vector3 centre = cameraPosition_ + ahead * (reach * 0.5f);
+    Vector3 dir = lighting_.lightDirection;
+    dir = glm::length(dir) > 1e-6f ? glm::normalize(dir) : Vector3(0, -1, 0);
+    const Vector3 up = std::fabs(dir.y) > 0.95f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const float depth = 300.0f;
+    Matrix4x4 lightView = glm::lookAt(centre - dir * (depth * 0.5f), centre, up);
+    // Whole texels: the map does not shimmer as the camera moves.
+    const float texel = 2.0f * reach / static_cast<float>(shadowMapSize_);
+    lightView[3][0] = std::floor(lightView[3][0] / texel) * texel;
+    lightView[3][1] = std::floor(lightView[3][1] / texel) * texel;
+    shadowViewProj_ = glm::ortho(-reach, reach, -reach, reach, 1.0f, depth) * lightView;
+
+    if (!depthShader_) {
+        static const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+        static const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+        depthShader_ = Shader::Compile("shadow depth", kDepthVertex, kDepthFragment);
+        if (!depthShader_) {
+            shadowsRefused_ = true;
+            return;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowMapSize_, shadowMapSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthShader_->Program());
+    glUniformMatrix4fv(depthShader_->Location("uViewProj"), 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
+    const int modelAt = depthShader_->Location("uModel");
+    for (const DrawItem& item : queue_) {
+        if (item.mesh == nullptr || !item.castShadows || item.material->IsTransparent() ||
+            item.material->shader != ShaderKind::Lit || IsFlat(*item.mesh, item.model))
+            continue;
+        GpuMesh& gpu = item.mesh->Gpu();
+        if (!gpu.Sync(*item.mesh) || item.submesh < 0 || item.submesh >= gpu.SubMeshCount()) continue;
+        glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(item.model));
+        gpu.DrawSubMesh(item.submesh);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glUseProgram(shader_->Program());
+    // Back to the frame's target and camera; the material state is set again from scratch.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    const int vx = static_cast<int>(std::lround(viewport_.x)), vy = static_cast<int>(std::lround(viewport_.y));
+    glViewport(vx, vy, std::max(0, static_cast<int>(std::lround(viewport_.xMax())) - vx),
+               std::max(0, static_cast<int>(std::lround(viewport_.yMax())) - vy));
+    cullState_ = blendState_ = depthWriteState_ = depthTestState_ = flagsState_ = -1;
+    Upload3DCameraUniforms();
+    shadowReady_ = true;
+}
+
+void Renderer::UseShadowProgram() {
+    if (!shadowShader_) {
+        const std::string vertex = Shader::BuiltinShadowVertexSource();
+        const std::string fragment = Shader::BuiltinShadowFragmentSource();
+        shadowShader_ = Shader::Compile("builtin shadowed", vertex.c_str(), fragment.c_str());
+        if (!shadowShader_) {
+            shadowsRefused_ = true;
+            return;
+        }
+        glUseProgram(shadowShader_->Program());
+        glUniform1i(shadowShader_->Location("uTex"), 0);
+        glUniform1i(shadowShader_->Location("uShadowMap"), 1);
+    }
+    shader_ = shadowShader_.get();
+    glUseProgram(shader_->Program());
+    Upload3DCameraUniforms();
+    UploadLightingUniforms();
+    flagsState_ = -1;
+    glUniformMatrix4fv(shader_->Location("uShadowViewProj"), 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
+    glUniform1f(shader_->Location("uShadowStrength"), std::clamp(lighting_.shadowStrength, 0.0f, 1.0f));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::DrawSkyGradient(const Color& top, const Color& horizon) {
+    // Scissored clears in thin bands over the viewport's upper half (the lower half keeps the clear colour, the
+    // horizon): no fragment program runs, so a software rasteriser pays next to nothing for the sky.
+    const int vx = static_cast<int>(std::lround(viewport_.x)), vy = static_cast<int>(std::lround(viewport_.y));
+    const int vw = std::max(0, static_cast<int>(std::lround(viewport_.xMax())) - vx);
+    const int vh = std::max(0, static_cast<int>(std::lround(viewport_.yMax())) - vy);
+    if (vw == 0 || vh < 2) return;
+    const int from = vy + vh / 2, to = vy + vh;
+    const int bands = std::clamp((to - from) / 4, 1, 96);
+    glEnable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    for (int i = 0; i < bands; ++i) {
+        const int y0 = from + (to - from) * i / bands, y1 = from + (to - from) * (i + 1) / bands;
+        const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(bands);
+        glScissor(vx, y0, vw, y1 - y0);
+        glClearColor(horizon.r + (top.r - horizon.r) * t, horizon.g + (top.g - horizon.g) * t,
+                     horizon.b + (top.b - horizon.b) * t, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 unsigned int Renderer::TextureName(Texture* texture) {

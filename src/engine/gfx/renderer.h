@@ -35,6 +35,11 @@ struct SceneLighting {
     Color fogColor = Color::Gray();
     float fogStart = 0.0f;  // linear fog by distance from the camera
     float fogEnd = 300.0f;
+    // Sun shadows: lit opaque meshes cast into a depth map that covers `shadowDistance` metres around the view
+    // (centred ahead of the camera); the sun's light is dimmed by `shadowStrength` where it is blocked.
+    bool shadows = false;
+    float shadowDistance = 60.0f;
+    float shadowStrength = 0.65f;
 };
 
 // How a 2D draw samples its texture.
@@ -80,7 +85,9 @@ public:
 
     // Queues one submesh. Mesh and material must stay alive until the next Flush (or BeginFrame / EndFrame /
     // ReadPixels / Begin2D, which flush). Opaque draws go front-to-back by queue, transparent ones back-to-front.
-    void DrawMesh(const Mesh& mesh, int submesh, const Material& material, const Matrix4x4& model);
+    // castShadows false: the mesh is not drawn into the sun's shadow map (it still receives shadows).
+    void DrawMesh(const Mesh& mesh, int submesh, const Material& material, const Matrix4x4& model,
+                  bool castShadows = true);
     // Queues a polyline as camera-facing quads of the given world width (transparent queue, depth-tested).
     void DrawLines(std::span<const Vector3> points, float width, const Color& color, bool loop = false);
     // Draws everything queued.
@@ -88,6 +95,9 @@ public:
 
     // Starts a 2D pass over the viewport: screenWidth x screenHeight units map onto the viewport, origin lower-left.
     // No depth test, no culling, alpha blending. Flushes queued 3D draws.
+    // Fills the viewport with a vertical gradient, `top` at its top edge to `horizon` at its middle and below
+    // (the sky behind a camera's scene; depth untouched).
+    void DrawSkyGradient(const Color& top, const Color& horizon);
     void Begin2D(float screenWidth, float screenHeight);
     // A rectangle with a uv sub-rectangle of texture (nullptr = white) times colour; an optional clip rectangle in
     // the same 2D units (scissor: nothing is drawn outside it).
@@ -127,6 +137,7 @@ private:
         int queue = kRenderQueueGeometry;
         std::uint32_t lineFirst = 0, lineCount = 0;
         std::uint32_t order = 0;
+        bool castShadows = true;
     };
     struct Batch2D {
         unsigned int texture = 0;
@@ -149,10 +160,24 @@ private:
     void DrawStream(std::span<const GpuVertex> vertices);
 
     GlContext& context_;
-    std::unique_ptr<Shader> shader_;
+    std::unique_ptr<Shader> baseShader_;    // every draw without sun shadows
+    std::unique_ptr<Shader> shadowShader_;  // lit meshes of a flush whose shadow map is ready (made on first use)
+    Shader* shader_ = nullptr;              // the program in use: one of the two above
+    std::unique_ptr<Shader> depthShader_;  // the shadow pass: positions only, no colour work
     std::unique_ptr<Texture2D> white_;
     Material lineMaterial_{ShaderKind::Line};
     unsigned int streamVao_ = 0, streamVbo_ = 0;
+    // The sun's shadow map (made on first use) and the light's view-projection of the last shadow pass.
+    unsigned int shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowMapSize_ = 1024;     // texels along a side
+    bool shadowFiltered_ = true;   // the depth compare is filtered over 2x2 texels
+    Matrix4x4 shadowViewProj_{1.0f};
+    bool shadowReady_ = false;
+    bool drawingToScreen_ = true;  // this frame's target is the context's own framebuffer  // the map holds this flush's casters
+    bool shadowsRefused_ = false;  // the machine could not make the map: no shadows from then on
+    void RenderShadowMap();
+    // Switches the flush's draws to the shadowed program (compiled on first use) with this frame's uniforms.
+    void UseShadowProgram();
 
     unsigned int fbo_ = 0;
     int targetWidth_ = 0, targetHeight_ = 0;

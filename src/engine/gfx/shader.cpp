@@ -39,6 +39,10 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
+#ifdef SUN_SHADOW
+uniform mat4 uShadowViewProj;
+out vec4 vShadowPos;
+#endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -49,6 +53,9 @@ void main() {
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uTexST.xy + uTexST.zw;
     vColor = aColor;
+#ifdef SUN_SHADOW
+    vShadowPos = uShadowViewProj * (world + vec4(normalize(vNormal + vec3(1e-6)) * 0.04, 0.0));
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -71,6 +78,20 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+#ifdef SUN_SHADOW
+uniform sampler2DShadow uShadowMap;
+in vec4 vShadowPos;
+uniform float uShadowStrength;
+// The share of the sun blocked at this point: one filtered (2x2 compare) tap of the shadow map, 0 outside it.
+float SunShadow() {
+    vec3 q = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 0.0;
+    float lit = texture(uShadowMap, vec3(q.xy, q.z - 0.0008));
+    // fade out toward the edge of the map so its end is not a line on the ground
+    vec2 edge = min(q.xy, 1.0 - q.xy);
+    return (1.0 - lit) * clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+}
+#endif
 void main() {
     vec4 tex = texture(uTex, vUv);
     vec4 c = uColor;
@@ -84,6 +105,9 @@ void main() {
             n /= len;
             if (!gl_FrontFacing) n = -n;
             diffuse = max(dot(n, -uLightDir), 0.0);
+#ifdef SUN_SHADOW
+            if (diffuse > 0.0) diffuse *= 1.0 - uShadowStrength * SunShadow();
+#endif
         }
         c.rgb *= uAmbient + uLightColor * diffuse;
     }
@@ -150,5 +174,16 @@ int Shader::Location(const std::string& uniform) {
 
 const char* Shader::BuiltinVertexSource() { return kVertex; }
 const char* Shader::BuiltinFragmentSource() { return kFragment; }
+
+namespace {
+std::string WithSunShadow(const char* source) {
+    std::string s = source;
+    s.insert(s.find('\n') + 1, "#define SUN_SHADOW\n");
+    return s;
+}
+}  // namespace
+
+std::string Shader::BuiltinShadowVertexSource() { return WithSunShadow(kVertex); }
+std::string Shader::BuiltinShadowFragmentSource() { return WithSunShadow(kFragment); }
 
 }  // namespace engine::gfx

@@ -24,6 +24,10 @@ public:
     // (uLit, uVertexColor, uAlphaMask, uFog).
     static const char* BuiltinVertexSource();
     static const char* BuiltinFragmentSource();
+    // The same programs with the sun's shadow-map lookup compiled in (a separate program, so frames without
+    // shadows pay nothing for it on a software rasteriser).
+    static std::string BuiltinShadowVertexSource();
+    static std::string BuiltinShadowFragmentSource();
 
 private:
     Shader() = default;

@@ -86,6 +86,9 @@ struct State {
         DefineDefault("CraneArmVertical", {KeyCode::K}, {KeyCode::I});
         DefineDefault("CraneStretchVertical", {KeyCode::U}, {KeyCode::O});
         DefineDefault("CraneCordVertical", {KeyCode::F}, {KeyCode::R});
+        // A flying machine: lift (negative climbs) and yaw.
+        DefineDefault("LeftVertical", {KeyCode::E}, {KeyCode::Q});
+        DefineDefault("LeftHorizontal", {KeyCode::Z}, {KeyCode::X});
     }
     void DefineDefault(const char* name, std::vector<KeyCode> neg, std::vector<KeyCode> pos) {
         Axis& a = axes[name];

@@ -75,7 +75,7 @@ void MeshRenderer::Submit(gfx::Renderer& renderer, const Vector3&) {
     for (int i = 0; i < count; ++i) {
         const gfx::Material* m = nullptr;
         if (!list.empty()) m = list[static_cast<size_t>(std::min<int>(i, static_cast<int>(list.size()) - 1))].get();
-        renderer.DrawMesh(mesh, i, m != nullptr ? *m : DefaultMaterial(), model);
+        renderer.DrawMesh(mesh, i, m != nullptr ? *m : DefaultMaterial(), model, castShadows);
     }
 }
 

@@ -14,6 +14,10 @@ void RenderSettings::Reset() {
     fogEndDistance = 300.0f;
     skyColor = {0.53f, 0.70f, 0.88f, 1.0f};
     skybox.reset();
+    skyTopColor = {0.53f, 0.70f, 0.88f, 0.0f};
+    shadows = false;
+    shadowDistance = 60.0f;
+    shadowStrength = 0.65f;
 }
 
 Color RenderSettings::SkyClearColor() {
@@ -32,6 +36,10 @@ void SceneRenderSettings::Describe(TypeBuilder<SceneRenderSettings>& t) {
     t.Field("fogStartDistance", &SceneRenderSettings::fogStartDistance);
     t.Field("fogEndDistance", &SceneRenderSettings::fogEndDistance);
     t.Field("skyColor", &SceneRenderSettings::skyColor);
+    t.Field("skyTopColor", &SceneRenderSettings::skyTopColor);
+    t.Field("shadows", &SceneRenderSettings::shadows);
+    t.Field("shadowDistance", &SceneRenderSettings::shadowDistance);
+    t.Field("shadowStrength", &SceneRenderSettings::shadowStrength);
     t.Method("Apply", &SceneRenderSettings::Apply);
 }
 
@@ -42,6 +50,10 @@ void SceneRenderSettings::Apply() const {
     RenderSettings::fogStartDistance = fogStartDistance;
     RenderSettings::fogEndDistance = fogEndDistance;
     RenderSettings::skyColor = skyColor;
+    RenderSettings::skyTopColor = skyTopColor;
+    RenderSettings::shadows = shadows;
+    RenderSettings::shadowDistance = shadowDistance;
+    RenderSettings::shadowStrength = shadowStrength;
 }
 
 }  // namespace engine

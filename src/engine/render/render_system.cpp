@@ -63,6 +63,9 @@ gfx::SceneLighting CurrentLighting() {
     l.fogColor = RenderSettings::fogColor;
     l.fogStart = RenderSettings::fogStartDistance;
     l.fogEnd = RenderSettings::fogEndDistance;
+    l.shadows = RenderSettings::shadows;
+    l.shadowDistance = RenderSettings::shadowDistance;
+    l.shadowStrength = RenderSettings::shadowStrength;
     return l;
 }
 
@@ -91,6 +94,8 @@ void RenderCamera(Camera& cam, gfx::Renderer* r, bool markSeen) {
             case CameraClearFlags::Nothing: clear = gfx::ClearFlags::None; break;
         }
         r->BeginFrame(cam.targetTexture.get(), viewport, clear, clearColor);
+        if (cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skyTopColor.a > 0.0f)
+            r->DrawSkyGradient(RenderSettings::skyTopColor, RenderSettings::skyColor);
         r->SetCamera(view, proj, camPos);
         r->SetLighting(CurrentLighting());
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -37,6 +38,11 @@ ENGINE_COMPONENT(CarController, Component)
 void CarController::Describe(TypeBuilder<CarController>& t) {
     t.Field("frontWheels", &CarController::frontWheels);
     t.Field("rearWheels", &CarController::rearWheels);
+    t.Field("engineAudio", &CarController::engineAudio);
+    t.Field("enginePitch", &CarController::enginePitch);
+    t.Field("enginePitchMax", &CarController::enginePitchMax);
+    t.Field("engineVolume", &CarController::engineVolume);
+    t.Field("engineVolumeMax", &CarController::engineVolumeMax);
     t.Field("frontSteers", &CarController::frontSteers);
     t.Field("rearSteers", &CarController::rearSteers);
     t.Field("frontDriven", &CarController::frontDriven);
@@ -168,6 +174,17 @@ void CarController::ReadInput() {
         throttleInput_ = scriptedThrottle_;
         handbrakeInput_ = scriptedHandbrake_;
     }
+}
+
+void CarController::Update() { UpdateEngineSound(); }
+
+void CarController::UpdateEngineSound() {
+    AudioSource* source = engineAudio.Get();
+    if (source == nullptr) return;
+    const float span = std::max(1.0f, maxRpm_ - idleRpm);
+    const float share = std::clamp((rpm_ - idleRpm) / span, 0.0f, 1.0f);
+    source->pitch = enginePitch + (enginePitchMax - enginePitch) * share;
+    source->volume = engineVolume + (engineVolumeMax - engineVolume) * std::fabs(throttleInput_);
 }
 
 void CarController::FixedUpdate() {

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class AudioSource;
 class Rigidbody;
 
 class CarController : public Component {
@@ -48,6 +49,11 @@ class CarController : public Component {
     float steerFadeTo = 100;            // km/h: the limit reaches highSpeedSteerFactor here
     float idleRpm = 800;
     std::vector<float> gearRatios{3.2f, 2.1f, 1.5f, 1.15f, 0.9f};
+    // The engine's own sound: its pitch follows the engine speed (enginePitch at idle, enginePitchMax at the
+    // highest rpm), its volume the throttle (engineVolume at rest, engineVolumeMax at full throttle).
+    Ref<AudioSource> engineAudio;
+    float enginePitch = 0.7f, enginePitchMax = 1.8f;
+    float engineVolume = 0.35f, engineVolumeMax = 0.8f;
 
     // ---- switches ----
     // Player-input switch: on reads the virtual axes, off ignores them (scripted input, zero by default).
@@ -85,6 +91,9 @@ class CarController : public Component {
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
+    void Update() override;
+    // Sets the engine sound's pitch and volume from the engine speed and the throttle.
+    void UpdateEngineSound();
 
 private:
     void ReadInput();

@@ -264,6 +264,13 @@ def indicator_tick():
     return mix(at(tick, 0.0, 0.12), at(gain(tick, 0.7), 0.06, 0.12))
 
 
+def indicator_loop():
+    """The indicator relay running: tick at 0, tock at 0.4 s, looping every 0.8 s (the lamps flash every 0.4 s)."""
+    tick = envelope(noise(0.01, 43, 0.7), 0.0005, 0.008)
+    tock = envelope(noise(0.012, 44, 0.5), 0.0005, 0.01)
+    return mix(at(tick, 0.0, 0.8), at(gain(tock, 0.8), 0.4, 0.8))
+
+
 def crane_move_loop():
     return normalise(mix(tone(100, 1.0, "triangle"), gain(tone(150, 1.0), 0.4), gain(noise(1.0, 47, 0.1), 0.2)), 0.6)
 
@@ -323,7 +330,7 @@ CLIPS = {
     "slime_flow_loop": slime_flow_loop, "fluid_finish": fluid_finish, "water_ocean_loop": water_ocean_loop,
     "body_connect": body_connect, "checkpoint": checkpoint, "door_open": door_open, "car_back": car_back,
     "ride": ride, "engine_loop": engine_loop, "horn": horn, "ship_horn": ship_horn, "crash": crash,
-    "brake": brake, "indicator_tick": indicator_tick, "crane_move_loop": crane_move_loop,
+    "brake": brake, "indicator_tick": indicator_tick, "indicator_loop": indicator_loop, "crane_move_loop": crane_move_loop,
     "warning": warning, "rotor_loop": rotor_loop,
     "Music/cover_loop": cover_music, "Music/game_loop": game_music, "Music/gift_loop": gift_music,
 }
