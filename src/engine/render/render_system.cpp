@@ -95,7 +95,7 @@ void RenderCamera(Camera& cam, gfx::Renderer* r, bool markSeen) {
         }
         r->BeginFrame(cam.targetTexture.get(), viewport, clear, clearColor);
         if (cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skyTopColor.a > 0.0f)
-            r->DrawSkyGradient(RenderSettings::skyTopColor, RenderSettings::skyColor);
+            r->DrawSkyGradient(RenderSettings::skyTopColor, RenderSettings::SkyClearColor());
         r->SetCamera(view, proj, camPos);
         r->SetLighting(CurrentLighting());
     }
