@@ -1,6 +1,6 @@
 // Materials as resources: assets/resources/PATH.material.json, e.g.
 //   {"shader": "Lit", "color": [1, 0, 0, 1], "texture": "Textures/road", "transparent": false,
-//    "cull": "Back", "textureScale": [1, 1], "textureOffset": [0, 0]}
+//    "cull": "Back", "textureScale": [1, 1], "textureOffset": [0, 0], "floats": {"_Exposure": 1.73}}
 // Every key is optional. A bad file or key gives one error line naming the file and no material.
 #include <nlohmann/json.hpp>
 
@@ -92,6 +92,18 @@ std::shared_ptr<gfx::Material> Parse(const std::string& text, std::string_view p
                 return nullptr;
             }
             (key == "textureScale" ? m->mainTextureScale : m->mainTextureOffset) = x;
+        } else if (key == "floats") {
+            if (!v.is_object()) {
+                *error = "\"floats\" must be an object of named numbers";
+                return nullptr;
+            }
+            for (auto f = v.begin(); f != v.end(); ++f) {
+                if (!f.value().is_number()) {
+                    *error = "\"floats\": \"" + f.key() + "\" must be a number";
+                    return nullptr;
+                }
+                m->SetFloat(f.key(), f.value().get<float>());
+            }
         } else {
             *error = "unknown key \"" + key + "\"";
             return nullptr;
