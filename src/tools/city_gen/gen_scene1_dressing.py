@@ -312,7 +312,7 @@ COVER_PICTURE = "Sprites/Cover/city"
 
 
 def write_city_view(scene):
-    """The scene CityView (not in the game's build list): the dressed city (a copy of scene1's looks, without its city registration,
+    """The developer scene CityView (assets/scenes/build.dev.json): the dressed city (a copy of scene1's looks, without its city registration,
     bounds and traffic) under a camera high over the south end of the avenue. The title screen's background
     picture is rendered from it (render_cover_picture)."""
     root = json.loads(json.dumps(scene["objects"][0]))
@@ -334,7 +334,7 @@ def render_cover_picture(app):
     import tempfile
     out = RES / (COVER_PICTURE + ".png")
     os.makedirs(out.parent, exist_ok=True)
-    # CityView is no scene of the game: it joins the build list for this one run only.
+    # CityView is a developer scene, not in the game's build list: it joins that list for this one run only.
     build = ROOT / "assets/scenes/build.json"
     kept = build.read_bytes()
     try:

@@ -15,7 +15,9 @@ built on:
   Rigs/JointTestRig.template.json        a test rig: outriggers, full-circle turntable, luffing arm with a
                                          two-segment telescope and a strut, unfold and fold sequences, with the
                                          operator in its cab
-Every driveable vehicle also gets its signal lamps, wipers, dashboard, gauges and engine sound
+The cars' rounded bodies, the city bus's and the trailer's models (pointed at from their hand-written templates
+Vehicles/CityBus and Vehicles/Trailer) come from bodies.py, the bays' painted markings (Models/Park/Bays and the
+Marking of Park/ParkArea and Park/BusParkArea) from bays.py. Every driveable vehicle also gets its signal lamps, wipers, dashboard, gauges and engine sound
 (vehicle_signals.py), and machines.py writes the ship, the quad and the helicopter (Vehicles/Ship, Vehicles/Quad,
 Vehicles/Helicopter with their models).
 
@@ -1020,6 +1022,12 @@ def dress_hand_templates(out):
     dump(path, trailer, 1)
 
 
+def load_json(path):
+    """A hand-formatted template and the indent it is written back with (2 for ParkArea, else 1)."""
+    with open(path) as fh:
+        return json.load(fh), 2 if path.endswith("/ParkArea.template.json") else 1
+
+
 def dump(path, doc, indent=2):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as fh:
@@ -1062,7 +1070,7 @@ def main():
     print("wrote rigs")
     dress_hand_templates(out)
     print("wrote the bus and the trailer looks")
-    bays.write(out, MeshData, tri, write_gltf, lambda p: (json.load(open(p)), 2 if "ParkArea.t" in p else 1), dump)
+    bays.write(out, MeshData, tri, write_gltf, load_json, dump)
     print("wrote the bays")
     machines.write(out, MeshData, write_gltf, cylinder_x, mesh_object, dump)
     print("wrote the ship and the machines")
