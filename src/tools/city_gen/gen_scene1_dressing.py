@@ -37,7 +37,7 @@ MODEL = "Models/City/scene1_dressing"
 TEXTURE = "Textures/City/scene1_palette"
 MATERIAL = "Materials/City/scene1_palette"
 STREETS_Z = (-100, 0, 100)
-PAVEMENT_W = 3.9      # behind the kerb
+PAVEMENT_W = 3.9      # behind the kerb (and under it, to the road's edge)
 PAVEMENT_Y = 0.12
 KEEP_CLEAR = 5.0      # from every point a level names
 CHUNK = 100.0         # the longest stretch of pavement in one mesh
@@ -156,8 +156,8 @@ def building(m, index, cx, cz, width, height, depth):
 def tree(m, x, z, k):
     box(m, "trunk", (x, PAVEMENT_Y + 1.3, z), (0.26, 2.6, 0.26))
     leaf = "leaf" if k % 2 else "leaf_dark"
-    rbox(m, leaf, (x, PAVEMENT_Y + 3.4, z), (2.8, 2.2, 2.8), 1.0, 2)
-    rbox(m, "leaf_dark" if k % 2 else "leaf", (x + 0.2, PAVEMENT_Y + 4.6, z - 0.1), (1.9, 1.6, 1.9), 0.75, 2)
+    rbox(m, leaf, (x, PAVEMENT_Y + 3.4, z), (2.8, 2.2, 2.8), 0.9)
+    rbox(m, "leaf_dark" if k % 2 else "leaf", (x + 0.2, PAVEMENT_Y + 4.6, z - 0.1), (1.9, 1.6, 1.9), 0.6)
 
 
 def lamp_post(m, x, z, dx, dz):
@@ -222,12 +222,12 @@ def strips(kerbs):
                     z1 = sz - lim
             if z1 - z0 < 1:
                 continue
-            x0, x1 = sorted((px + s * 0.02, px + s * (0.02 + PAVEMENT_W)))
+            x0, x1 = sorted((px - s * 0.14, px + s * (0.02 + PAVEMENT_W)))
             out.append((x0, z0, x1, z1, (-s, 0), False))
         else:
             s = 1 if k["name"][-2] == "N" else -1  # Kerb<street>N<i> lies north of its street
             x0, x1 = px + min(a[0], b[0]), px + max(a[0], b[0])
-            z0, z1 = sorted((pz + s * 0.02, pz + s * (0.02 + PAVEMENT_W)))
+            z0, z1 = sorted((pz - s * 0.14, pz + s * (0.02 + PAVEMENT_W)))
             out.append((x0, z0, x1, z1, (0, -s), True))
     return out
 
@@ -294,7 +294,8 @@ def block_meshes(buildings):
     meshes = {}
     for i, b in enumerate(buildings):
         (x, y, z), (sx, sy, sz) = b["transform"]["position"], b["transform"]["scale"]
-        key = "Block%s%d" % ("W" if x < 0 else "E", band(z))
+        # a block: the buildings of one side, one stretch between streets, the near or the far column pair
+        key = "Block%s%d%s" % ("W" if x < 0 else "E", band(z), "n" if abs(x) < 60 else "f")
         building(meshes.setdefault(key, Mesh()), i, x, z, sx, sy, sz)
     return meshes
 
@@ -375,7 +376,8 @@ def main():
     modelgen.write_gltf(str(RES / (MODEL + ".gltf")), str(RES / (MODEL + ".bin")), parts,
                         {"palette": ([1, 1, 1, 1], False)})
     write_palette(str(RES / (TEXTURE + ".png")))
-    modelgen.dump(str(RES / (MATERIAL + ".material.json")), {"shader": "Lit", "texture": TEXTURE})
+    modelgen.dump(str(RES / (MATERIAL + ".material.json")),
+                  {"shader": "Lit", "texture": TEXTURE, "textureFilter": "Point"})
     dressing = {"name": "Dressing", "children": [scene_object(n) for n in sorted(meshes)]}
     root["children"] = [c for c in root["children"] if c["name"] != "Dressing"]
     at = [c["name"] for c in root["children"]].index("Buildings") + 1
