@@ -18,8 +18,17 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+# The developer inspector's immediate-mode UI (developer code only; with its SDL2 and OpenGL 3 backends).
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 
-foreach(t PkgConfig::PNG PkgConfig::JPEG PkgConfig::VORBISFILE PkgConfig::FREETYPE PkgConfig::BULLET PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::EGL)
+# Video files (MP4 with H.264, WebM with VP8/VP9): demuxing, decoding and pixel conversion.
+pkg_check_modules(AVFORMAT REQUIRED IMPORTED_TARGET libavformat)
+pkg_check_modules(AVCODEC REQUIRED IMPORTED_TARGET libavcodec)
+pkg_check_modules(SWSCALE REQUIRED IMPORTED_TARGET libswscale)
+pkg_check_modules(AVUTIL REQUIRED IMPORTED_TARGET libavutil)
+
+foreach(t PkgConfig::PNG PkgConfig::JPEG PkgConfig::VORBISFILE PkgConfig::FREETYPE PkgConfig::BULLET PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::EGL
+    PkgConfig::IMGUI PkgConfig::AVFORMAT PkgConfig::AVCODEC PkgConfig::SWSCALE PkgConfig::AVUTIL)
   get_target_property(dirs ${t} INTERFACE_INCLUDE_DIRECTORIES)
   if(dirs)
     set_target_properties(${t} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${dirs}")

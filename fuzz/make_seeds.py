@@ -27,6 +27,10 @@ out("settings", "nested.json", '{"ads": {"fillRate": 0.5, "latency": [1, 2]}, "p
 out("settings", "numbers.json", '{"a": -0, "b": 1e308, "c": 18446744073709551615, "d": -9223372036854775808, "e": 1.5e-320}')
 out("settings", "strings.json", '{"s": "caf\\u00e9 \\ud83d\\ude97 \\" \\\\ \\n", "t": true, "f": false}')
 
+# --- video: our generated test clips (tests/fixtures/video, written by parksim-videogen) ---
+for clip in ("quad_h264.mp4", "quad_vp8.webm", "quad_vp9.webm", "tone_vp8.webm"):
+    copy("video", clip, "tests/fixtures/video/" + clip)
+
 # --- data tables ---
 copy("data_tables", "gde_data.json", "assets/resources/gde_data.json")
 out("data_tables", "small.json", json.dumps({"tables": {

@@ -23,6 +23,11 @@
 #include "engine/render/render_host.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
+#ifdef PARKSIM_DEVELOPER
+#include "dev/dev_build.h"
+#include "dev/inspector.h"
+#include <SDL.h>
+#endif
 
 namespace app {
 namespace fs = std::filesystem;
@@ -107,6 +112,9 @@ int Run(const AppOptions& options) {
     platform::analytics::Analytics::Instance().Initialize(dataDir, engine::Settings::GetBool("analytics.enabled", true));
     engine::Resources::SetRoot(assets / "resources");
     engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+#ifdef PARKSIM_DEVELOPER
+    devkit::UseDeveloperScenes(assets / "scenes" / "build.dev.json");
+#endif
 
     // The first scene: asked for by name (through the build list only), else the list's first.
     std::string scene = options.scene;
@@ -161,6 +169,11 @@ int Run(const AppOptions& options) {
         return 1;
     }
 
+#ifdef PARKSIM_DEVELOPER
+    if (options.developer && windowed && devkit::Inspector::Start())
+        SetSdlEventFilter([](const void* e) { return devkit::Inspector::ProcessEvent(*static_cast<const SDL_Event*>(e)); });
+#endif
+
     std::unique_ptr<InputScript> script;
     if (!options.inputScript.empty()) {
         script = std::make_unique<InputScript>();
@@ -194,6 +207,9 @@ int Run(const AppOptions& options) {
             break;
         }
         eng->Frame(dt);
+#ifdef PARKSIM_DEVELOPER
+        devkit::Inspector::Draw();
+#endif
         played += dt;
         const bool lastFrame = eng->quitRequested() || control.quit || (frames >= 0 && i + 1 == frames);
         if (!control.savePicture.empty()) pictureOk = SaveScreen(control.savePicture) && pictureOk;
@@ -212,6 +228,10 @@ int Run(const AppOptions& options) {
         if (eng->quitRequested() || control.quit) break;
     }
     eng->SendApplicationQuit();
+#ifdef PARKSIM_DEVELOPER
+    SetSdlEventFilter({});
+    devkit::Inspector::Stop();
+#endif
     eng.reset();
     engine::Prefs::Close();
     return pictureOk ? 0 : 1;

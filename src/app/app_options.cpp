@@ -7,7 +7,11 @@ namespace app {
 const char* UsageText() {
     return "usage: parksim [--headless] [--scene NAME] [--frames N] [--screenshot FILE.png]\n"
            "               [--width W] [--height H] [--data-dir DIR] [--set key=value]...\n"
-           "               [--input-script FILE]   (windowed: SDL key and gamepad events to inject by frame)\n";
+           "               [--input-script FILE]   (windowed: SDL key and gamepad events to inject by frame)\n"
+#ifdef PARKSIM_DEVELOPER
+           "               [--dev]   (the developer inspector over the frame)\n"
+#endif
+        ;
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -23,6 +27,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         const std::string& a = args[i];
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
+#ifdef PARKSIM_DEVELOPER
+        else if (a == "--dev") o.developer = true;
+#endif
         else if (a == "--scene" || a == "--screenshot" || a == "--data-dir" || a == "--set" ||
                  a == "--input-script") {
             auto v = need(i, a);

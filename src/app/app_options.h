@@ -15,6 +15,7 @@ struct AppOptions {
     std::string dataDir;             // --data-dir DIR: prefs, cache, photos
     std::vector<std::string> sets;   // --set k=v (repeatable)
     std::string inputScript;         // --input-script FILE: SDL events injected by frame (windowed runs)
+    bool developer = false;          // --dev (developer builds only): the inspector over the frame
     bool help = false;
 };
 

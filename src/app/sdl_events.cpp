@@ -78,6 +78,15 @@ std::optional<KeyCode> KeyFromSdl(int k) {
     }
 }
 
+namespace {
+std::function<bool(const void*)>& Filter() {
+    static std::function<bool(const void*)> f;
+    return f;
+}
+}  // namespace
+
+void SetSdlEventFilter(std::function<bool(const void*)> filter) { Filter() = std::move(filter); }
+
 bool PumpSdlEvents(engine::Engine& eng) {
     engine::gfx::GlContext* ctx = engine::RenderHost::Context();
     SDL_Window* window = ctx != nullptr ? ctx->SdlWindow() : nullptr;
@@ -91,6 +100,7 @@ bool PumpSdlEvents(engine::Engine& eng) {
     (void)padsReady;
     SDL_Event ev;
     while (SDL_PollEvent(&ev) != 0) {
+        if (ev.type != SDL_QUIT && Filter() && Filter()(&ev)) continue;
         switch (ev.type) {
             case SDL_QUIT: keepRunning = false; break;
             case SDL_KEYDOWN:

@@ -670,16 +670,28 @@ void CarParkGameRule::ChangeVehicle(VehicleType* target, bool isCraneControl, fl
 
 CraneControl* CarParkGameRule::CurrentCraneControl() const { return userCraneTruckCrane.Get(); }
 
-void CarParkGameRule::ForceReleaseWaterPipe(const Notification&) {
+void CarParkGameRule::ForceReleaseWaterPipe(const engine::Value&) {
     if (NowMode() != ModeTypes::Crane) return;
     VehicleType* current = currentVehicleType.Get();
     CraneControl* crane = current != nullptr ? current->targetCrane.Get() : nullptr;
     if (crane == nullptr) return;
-    // The held pipe goes back to the pipe puzzle once that puzzle handles released pieces.
-    if (DiscControl* d = crane->disc.Get()) d->ForceReleaseTarget();
+    DiscControl* d = crane->disc.Get();
+    if (d == nullptr) return;
+    Cargocontrol* cargo = d->currentCargo.Get();
+    engine::Ref<WaterPipeSegment> piece(cargo != nullptr ? cargo->GetComponent<WaterPipeSegment>() : nullptr);
+    d->ForceReleaseTarget();
+    if (!piece) return;
+    // The puzzle decides about the piece once it has dropped for a second.
+    engine::Ref<CarParkGameRule> self(this);
+    engine::tween::DelayedCall(1.0f, [self, piece] {
+        CarParkGameRule* rule = self.Get();
+        WaterPipeSegment* p = piece.Get();
+        if (rule == nullptr || p == nullptr) return;
+        if (PipeMissionManager* m = rule->pipeMissionManager.Get()) m->DealWithWaterPipe(p);
+    }, true, this);
 }
 
-void CarParkGameRule::StartSimulateFluid(const Notification&) {
+void CarParkGameRule::StartSimulateFluid(const engine::Value&) {
     PipeSimulateFluidNode* node = pipeSimulateNode.Get();
     if (node == nullptr) return;
     if (CarParkUICtrl* ui = uiCtrl.Get()) ui->ToggleStartFluidButton(false);

@@ -12,6 +12,7 @@
 
 #include "core/notification_center.h"
 #include "engine/core/component.h"
+#include "engine/core/value.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "services/interstitial_ad_position.h"
@@ -145,8 +146,9 @@ class CarParkGameRule : public engine::Component {
     void BusPeopleGoInOver(const Notification& n);
     void MissionComplete(const Notification& n);
     // Crane levels: the crane of the current vehicle drops its load / the waiting water step starts its flow.
-    void ForceReleaseWaterPipe(const Notification& n);
-    void StartSimulateFluid(const Notification& n);
+    // Bus handlers in the crane mode and the level screen's RELEASE and START WATER buttons (the argument is not read).
+    void ForceReleaseWaterPipe(const engine::Value& = {});
+    void StartSimulateFluid(const engine::Value& = {});
     // The crane of the player's crane truck.
     CraneControl* CurrentCraneControl() const;
     void HitSomeThing(const Notification&) {}

@@ -204,7 +204,8 @@ void CarParkUICtrl::Update() {
             bg->color = engine::Color::Lerp(bg->color, engine::Color::Clear(), f);
         }
     }
-    if (ModeInfo::GetSington()->IsInFreeMode() && !CarVehicalType) {
+    // Free ride and the crane levels: the switch between the level's truck and its crane work.
+    if ((ModeInfo::GetSington()->IsInFreeMode() || ModeInfo::GetSington()->IsInCraneMode()) && !CarVehicalType) {
         UnlockTypePanel::ToggleOjectActive(switchCar.Get() ? switchCar->gameObject() : nullptr, true);
         FindFreeModeVehicles();
     }

@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "promotion/promot_offer_wall.h"
 #include "engine/scene/scenes.h"
 #include "metagame/mode_info.h"
 
@@ -32,6 +33,13 @@ Main* Main::Sington() {
 void Main::Awake() {
     if (!sington) sington = this;
     GameDataExtensions::InitDataTables();
+    if (sington.Get() == this && !offerWallListener_)
+        offerWallListener_ = Quillet::PromotOfferWallList::AddRewardListener([](int total) { EarnMoney(total, true); });
+}
+
+void Main::OnDestroy() {
+    Quillet::PromotOfferWallList::RemoveRewardListener(offerWallListener_);
+    offerWallListener_ = 0;
 }
 
 std::shared_ptr<UserDataRecord> Main::GetUserData() {

@@ -23,6 +23,7 @@ class Main : public engine::Component {
     static Main* Sington();
 
     void Awake() override;
+    void OnDestroy() override;
 
     // The cached user row; looked up again as "UserData" when the cache is empty or has no key.
     std::shared_ptr<UserDataRecord> GetUserData();
@@ -81,4 +82,5 @@ private:
     static void ChangeMoney(int64_t delta, bool playSoundEffect);
 
     std::shared_ptr<UserDataRecord> userData_;
+    int offerWallListener_ = 0;  // the offer wall's payouts go into the money
 };

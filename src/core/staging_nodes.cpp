@@ -44,7 +44,7 @@ void Register(std::vector<engine::Ref<T>>& list, T* self, bool add) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
-ENGINE_COMPONENT(AnimatorViewTarget, engine::Component)
+ENGINE_COMPONENT(AnimatorViewTarget, EasyPrefabExData)
 void AnimatorViewTarget::Describe(engine::TypeBuilder<AnimatorViewTarget>& t) {
     t.Field("viewTargetId", &AnimatorViewTarget::viewTargetId);
     t.Field("viewTarget", &AnimatorViewTarget::viewTarget);
@@ -69,7 +69,12 @@ void AnimatorViewTarget::OnEnable() {
 void AnimatorViewTarget::OnDisable() { Register(viewTaragetList(), this, false); }
 
 // ---------------------------------------------------------------------------------------------------------------
-ENGINE_COMPONENT(AnimatorViewTargetPath, engine::Component)
+void AnimatorViewTarget::GetExData() {
+    EasyPrefabExData::GetExData();
+    RegisterValue(viewTargetId, "viewTargetId");
+}
+
+ENGINE_COMPONENT(AnimatorViewTargetPath, EasyPrefabExData)
 void AnimatorViewTargetPath::Describe(engine::TypeBuilder<AnimatorViewTargetPath>& t) {
     t.Field("spline", &AnimatorViewTargetPath::spline);
     t.Field("viewTarget", &AnimatorViewTargetPath::viewTarget);
@@ -132,7 +137,12 @@ void AnimatorViewTargetPath::FreshPosition() {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-ENGINE_COMPONENT(CraneAnimatorItem, engine::Component)
+void AnimatorViewTargetPath::GetExData() {
+    EasyPrefabExData::GetExData();
+    RegisterValue(duration, "duration");
+}
+
+ENGINE_COMPONENT(CraneAnimatorItem, EasyPrefabExData)
 void CraneAnimatorItem::Describe(engine::TypeBuilder<CraneAnimatorItem>& t) {
     t.Field("itemId", &CraneAnimatorItem::itemId);
     t.Field("actionList", &CraneAnimatorItem::actionList);
@@ -185,6 +195,11 @@ void CraneAnimatorItem::FinishAction() {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+void CraneAnimatorItem::GetExData() {
+    EasyPrefabExData::GetExData();
+    RegisterValue(itemId, "itemId");
+}
+
 ENGINE_COMPONENT(AnimatorViewNode, MissionNode)
 void AnimatorViewNode::Describe(engine::TypeBuilder<AnimatorViewNode>& t) {
     t.Field("viewTargetPath", &AnimatorViewNode::viewTargetPath);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/easy_prefab.h"
 #include "core/mission_node.h"
 #include "engine/base/math.h"
 #include "engine/core/component.h"
@@ -28,8 +29,10 @@ class JointItemSequenceAction;
 class PipeMissionManager;
 class SmoothFollow;
 
-class AnimatorViewTarget : public engine::Component {
+// Layout records carry each one's number or duration as a field triple.
+class AnimatorViewTarget : public EasyPrefabExData {
     ENGINE_TYPE(AnimatorViewTarget)
+    void GetExData() override;
     int viewTargetId = 0;
     engine::Ref<engine::Transform> viewTarget;
 
@@ -40,8 +43,9 @@ class AnimatorViewTarget : public engine::Component {
     void OnDisable() override;
 };
 
-class AnimatorViewTargetPath : public engine::Component {
+class AnimatorViewTargetPath : public EasyPrefabExData {
     ENGINE_TYPE(AnimatorViewTargetPath)
+    void GetExData() override;
     engine::Ref<engine::Spline> spline;
     engine::Ref<engine::Transform> viewTarget;
     float FromTF = 0, ToTF = 1, nowTf = 0;
@@ -61,8 +65,9 @@ class AnimatorViewTargetPath : public engine::Component {
     void FreshPosition();
 };
 
-class CraneAnimatorItem : public engine::Component {
+class CraneAnimatorItem : public EasyPrefabExData {
     ENGINE_TYPE(CraneAnimatorItem)
+    void GetExData() override;
     int itemId = 0;
     std::vector<engine::Ref<JointItems::JointItemSequenceAction>> actionList;
     engine::Ref<JointItems::JointItemSequenceAction> currentAction;

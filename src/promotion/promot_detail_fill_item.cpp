@@ -6,6 +6,7 @@
 #include "engine/core/record_registry.h"
 #include "engine/core/type_registry.h"
 #include "promotion/promot_debug.h"
+#include "promotion/promot_offer_wall.h"
 #include "promotion/promot_platform.h"
 
 namespace Quillet {
@@ -27,7 +28,10 @@ void ImageInfo::Describe(engine::RecordBuilder<ImageInfo>& r) {
     r.Field("resourceType", static_cast<PromotResourceType ImageInfo::*>(&ImageInfo::resourceType));
     r.Field("image", &ImageInfo::image);
 }
-void VideoInfo::Describe(engine::RecordBuilder<VideoInfo>& r) { r.Field("resourceType", static_cast<PromotResourceType VideoInfo::*>(&VideoInfo::resourceType)); }
+void VideoInfo::Describe(engine::RecordBuilder<VideoInfo>& r) {
+    r.Field("resourceType", static_cast<PromotResourceType VideoInfo::*>(&VideoInfo::resourceType));
+    r.Property("stateChangeEvent", &VideoInfo::stateChangeEventBinding, &VideoInfo::SetStateChangeEventBinding);
+}
 
 void PromotDetailFillItem::Describe(engine::TypeBuilder<PromotDetailFillItem>& t) {
     t.Field("isOfferWallRewardItem", &PromotDetailFillItem::isOfferWallRewardItem);
@@ -208,6 +212,7 @@ void PromotDetailFillItem::SendClickPromotEvent() {
     QuilletManagers* m = QuilletManagers::Instance();
     if (!m || !gameInfo) return;
     m->AddClickEvent(*gameInfo, resource_ids);
+    PromotOfferWallList::AddOfferWallItem(this);
 }
 
 void PromotDetailFillItem::OpenPromotItem() {

@@ -49,6 +49,8 @@ public:
         std::string nowVideo;
         // Told the local file of the video (empty while none): bound to the promotion video player.
         engine::ui::UiEvent<std::string> stateChangeEvent;
+        engine::EventBinding stateChangeEventBinding() const { return stateChangeEvent.binding; }
+        void SetStateChangeEventBinding(engine::EventBinding b) { stateChangeEvent.binding = std::move(b); }
         engine::Ref<PromotDetailFillItem> owner;
         bool hasInited = false;
         bool CheckInfo() override;

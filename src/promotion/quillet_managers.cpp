@@ -19,6 +19,8 @@
 #include "promotion/promot_cache.h"
 #include "promotion/promot_debug.h"
 #include "promotion/promot_item.h"
+#include "promotion/promot_moregames.h"
+#include "promotion/promot_offer_wall.h"
 #include "promotion/promot_orientation_manager.h"
 #include "promotion/promot_platform.h"
 #include "promotion/promot_player_prefs.h"
@@ -253,6 +255,7 @@ void QuilletManagers::Init(bool forceClearAll) {
     isBannerWantShowNow = false;
     preBannerShowPosition = 1;
     preBannerShowSize = 0;
+    preBannerShowOptions = PromotBannerShowOptions{};
     // 13. Pending game-list requests.
     cacheGetPromotGameInfosCallbacks.clear();
     cacheGetUnPromotGameInfosCallbacks.clear();
@@ -427,6 +430,7 @@ void QuilletManagers::OnUnPromotList(const PromotResponseBodyUnPromotGames& answ
             AnswerPromotGameInfosRequests();
         }
         unPromotGames.insert(unPromotGames.end(), page.begin(), page.end());
+        PromotOfferWallList::CheckUpdateErrorRewardValue();
         AnswerUnPromotGameInfosRequests();
         if (page.empty() || !cacheGetUnPromotGameInfosCallbacks.empty()) RequestUnPromotListFromServer();
     } catch (const std::exception& ex) {
@@ -744,12 +748,24 @@ void QuilletManagers::OnApplicationFocus(bool focus) {
 
 // ---------------------------------------------------------------- house-ad display
 
+std::string QuilletManagers::GetOptionsInfo(const PromotBannerShowOptions& options) {
+    return std::string(options.Position == PromotBannerPosition::Top ? "Top" : "Botton") + "," +
+           PromotBannerTypeName(options.Size);
+}
+
 void QuilletManagers::ShowBannerAd(const PromotBannerShowOptions& options) {
-    preBannerShowOptions = options;
     isBannerWantShowNow = true;
-    // The house banner comes up once a game of its kind is ready; it keeps polling and refreshing itself.
-    if (enablePromot() && IsPromotBannerReady())
-        PromotBanner::Load(currentPromotBannerItem, options.Size, options.Position);
+    engine::GameObject* view = currentPromotBannerItem.Get();
+    if (view && bannerLoaded() && CompareShowOptions(options, preBannerShowOptions)) {
+        // The same place and size: shown again (it refreshes its game) and laid out.
+        if (PromotBanner* b = PromotItem::Display<PromotBanner>(currentPromotBannerItem))
+            b->SetToTargetLayout(options.Size, options.Position);
+    } else {
+        const PromotBannerShowOptions copy = options;  // `options` may be the remembered ones
+        CopyShowOptions(copy, preBannerShowOptions);
+        PromotBanner::Load(currentPromotBannerItem, copy.Size, copy.Position);
+    }
+    if (CheckIsLockBanner() || !enablePromot()) PromotItem::Hide(currentPromotBannerItem.Get());
 }
 
 void QuilletManagers::HideBannerAd() {
@@ -757,15 +773,59 @@ void QuilletManagers::HideBannerAd() {
     PromotItem::Hide(currentPromotBannerItem.Get());
 }
 
-bool QuilletManagers::IsInShowingBanner() const {
-    const engine::GameObject* go = currentPromotBannerItem.Get();
-    return go && go->activeSelf();
+void QuilletManagers::DestroyBannerAd() {
+    isBannerWantShowNow = false;
+    PromotItem::Destroy(currentPromotBannerItem);
+}
+
+void QuilletManagers::LoadBanner(const PromotBannerShowOptions& options, bool hide) {
+    ShowBannerAd(options);
+    if (hide) HideBannerAd();
+}
+
+void QuilletManagers::LockBanner(engine::GameObject* item) {
+    QuilletManagers* m = instance.Get();
+    if (!m || !item) return;
+    for (const auto& r : m->lockBannerItems)
+        if (r.Get() == item) return;
+    PromotItem::Hide(m->currentPromotBannerItem.Get());
+    m->lockBannerItems.emplace_back(item);
+}
+
+void QuilletManagers::UnLockBanner(engine::GameObject* item) {
+    QuilletManagers* m = instance.Get();
+    if (!m || !item) return;
+    auto it = std::find_if(m->lockBannerItems.begin(), m->lockBannerItems.end(),
+                           [item](const engine::Ref<engine::GameObject>& r) { return r.Get() == item; });
+    if (it == m->lockBannerItems.end()) return;
+    m->lockBannerItems.erase(it);
+    if (isBannerWantShowNow && !m->CheckIsLockBanner()) m->ShowBannerAd(preBannerShowOptions);
+}
+
+bool QuilletManagers::CheckIsLockBanner() {
+    std::erase_if(lockBannerItems, [](const engine::Ref<engine::GameObject>& r) { return !r.Get(); });
+    return !lockBannerItems.empty();
+}
+
+bool QuilletManagers::bannerLoaded() {
+    QuilletManagers* m = instance.Get();
+    return m && m->IsPromotBannerReady();
+}
+
+bool QuilletManagers::IsInShowingBanner() {
+    QuilletManagers* m = instance.Get();
+    return m && isBannerWantShowNow && bannerLoaded() && !m->CheckIsLockBanner() && m->currentPromotBannerItem.Get();
 }
 
 bool QuilletManagers::InShowingInterstitalTypePromotItem() const {
     for (const engine::GameObject* go : {currentPromotInterstital.Get(), currentPromotFullScreenInterstital.Get()})
         if (go && go->activeSelf()) return true;
     return false;
+}
+
+bool QuilletManagers::InShowingPromotMoregames() const {
+    const engine::GameObject* go = currentPromotMoregames.Get();
+    return go && go->activeSelf();
 }
 
 void QuilletManagers::ShowInterstitialAds() {
@@ -782,12 +842,44 @@ void QuilletManagers::ShowFullScreenInterstitialAds() {
     if (enablePromot() && ready) PromotItem::Display<PromotFullScreenInterstital>(currentPromotFullScreenInterstital);
 }
 
-void QuilletManagers::OpenPromotMoreGames(bool publisherPage) {
-    PromotDebug::Log(std::string("OpenPromotMoreGames. publisherPage:(") + BoolText(publisherPage) +
-                     "), enablePromot:(" + BoolText(enablePromot()) + ")");
+namespace {
+// The window of the more-games template, made once and kept across scene loads.
+engine::GameObject* MakeMoregamesWindow(engine::Ref<engine::GameObject>& item) {
+    if (item.Get()) return item.Get();
+    std::shared_ptr<engine::Template> tmpl;
+    if (engine::Resources::Exists<engine::Template>("PromotMoregames"))
+        tmpl = engine::Resources::Load<engine::Template>("PromotMoregames");
+    engine::GameObject* go = tmpl ? engine::Instantiate(tmpl) : nullptr;
+    if (!go || !go->GetComponent<PromotMoregames>()) {
+        PromotDebug::LogError("Can't find target item:(PromotMoregames). (the resource is missing)");
+        if (go) engine::Destroy(go);
+        return nullptr;
+    }
+    go->SetName("PromotMoregames");
+    engine::Scenes::KeepAcrossLoads(go);
+    item = go;
+    return go;
+}
+}  // namespace
+
+bool QuilletManagers::OpenPromotMoreGames(bool isPublisher) {
+    bool result = false;
+    if (isPublisher) {
+        result = !promotFlag.account_url.empty() && PromotPlatform::OpenMarketPage(promotFlag.account_url);
+    } else if (engine::GameObject* go = MakeMoregamesWindow(currentPromotMoregames)) {
+        PromotDetailFillItem::SetActive(go, true);
+        result = true;
+    }
+    PromotDebug::Log(std::string("Open Promot MoreGames : isPublisher") + BoolText(isPublisher) + " -> result :" +
+                     BoolText(result));
+    return result;
 }
 
-void QuilletManagers::OpenGameMarketPage() { PromotDebug::Log("OpenGameMarketPage"); }
+bool QuilletManagers::OpenGameMarketPage() {
+    const bool opened = !promotFlag.game_url.empty() && PromotPlatform::OpenMarketPage(promotFlag.game_url);
+    PromotDebug::Log(std::string("OpenGameMarketPage -> result :") + BoolText(opened));
+    return opened;
+}
 
 std::string QuilletManagers::ServerAddress() { return engine::Settings::GetString("promotion.host"); }
 

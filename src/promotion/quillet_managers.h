@@ -285,18 +285,34 @@ public:
     void TrySendDisplayedEvents();
 
     // ---------------------------------------------------------------- house-ad display
-    // The house views: shown when a game of their kind is ready (with promotion off never).
-    bool IsInShowingBanner() const;
+    // The house banner (wanted flag, remembered options, locks held by screens it must not cover), the house
+    // interstitials, the tabbed more-games window and the two store pages named by the flag.
     void ShowBannerAd(const PromotBannerShowOptions& options);
+    void ShowBannerAd() { ShowBannerAd(preBannerShowOptions); }
     void HideBannerAd();
+    void DestroyBannerAd();
+    void LoadBanner(const PromotBannerShowOptions& options, bool hide = false);
+    static void LockBanner(engine::GameObject* item);
+    static void UnLockBanner(engine::GameObject* item);
+    bool CheckIsLockBanner();
+    static bool bannerLoaded();
+    static bool IsInShowingBanner();
     void ShowInterstitialAds();
     void ShowFullScreenInterstitialAds();
     bool InShowingInterstitalTypePromotItem() const;
-    bool InShowingPromotMoregames() const { return false; }
-    // The tabbed more-games window, or with publisherPage the publisher page named by the flag.
-    void OpenPromotMoreGames(bool publisherPage);
-    // This game's store page named by the flag.
-    void OpenGameMarketPage();
+    bool InShowingPromotMoregames() const;
+    // The publisher page named by the flag (true when one opened), or the tabbed more-games window (true).
+    bool OpenPromotMoreGames(bool isPublisher);
+    // This game's store page named by the flag; true when a page opened.
+    bool OpenGameMarketPage();
+    static bool CompareShowOptions(const PromotBannerShowOptions& a, const PromotBannerShowOptions& b) {
+        return a.Position == b.Position && a.Size == b.Size;
+    }
+    static void CopyShowOptions(const PromotBannerShowOptions& from, PromotBannerShowOptions& to) {
+        to.Position = from.Position;
+        to.Size = from.Size;
+    }
+    static std::string GetOptionsInfo(const PromotBannerShowOptions& options);
 
     // The configured server (setting "promotion.host"); empty: promotion is off.
     static std::string ServerAddress();

@@ -328,6 +328,26 @@ TEST_F(AppWindowed, QuitEventEndsTheRun) {
     EXPECT_NE(r.err.find("parksim: quit requested by the window"), std::string::npos) << r.err;
 }
 
+// The first pipe level in the game's window, worked by the scripted crane operator through crane-key events and
+// mouse clicks on the level screen's switch, RELEASE and START WATER: it ends on the win panel. Pictures: the
+// unfolded crane, a piece on the hook, the water running (blue in the pipes), the win panel.
+TEST_F(AppWindowed, PipeLevelOneWorkedByKeysEndsOnTheWinPanel) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_PIPE_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(200s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("pipe host: won"), std::string::npos);
+    for (const char* name : {"crane.png", "carry.png", "water.png", "after.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    auto after = engine::gfx::LoadImageFile((shots / "after.png").string());
+    ASSERT_TRUE(after.has_value());
+    const Px star = At(*after, 640, 260);
+    EXPECT_GT(star.r, 200) << Text(star);
+    EXPECT_LT(star.b, 120) << Text(star);
+}
+
 // Level 1 in the game's window, driven by the scripted test driver through arrow-key events pushed into the
 // window's queue: it ends on the win panel. Pictures: the car placed at the start (red car in the middle of the
 // screen), near the bay, and the win panel (its yellow title and stars on the dark panel).
@@ -514,6 +534,45 @@ TEST_F(AppWindowed, TheTopBarsSpinOpensThePrizeWheelWhoseFreeSpinPaysItsPrizeWit
     EXPECT_LT(after.g, 130) << Text(after);
 }
 
+// The cross-promotion windows against the fake promotion server's catalogue, played with the mouse: the splash's
+// more-games list, the title's special offer, MORE GAMES on the title, both tabs of the window (a second page of ALL GAMES), the offer wall,
+// then the house interstitial, banner, video card and tile. The pictures show the filled views.
+TEST_F(AppWindowed, MoreGamesFromTheTitleOpensTheTabbedWindowFilledFromTheServersGames) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_PROMO_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(180s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("promo host: played, start list 1, all games 6 then 10, offers 2"), std::string::npos)
+        << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    for (const char* name : {"start_list.png", "title.png", "offer.png", "moregames_top.png", "moregames_all.png",
+                             "moregames_all_more.png", "offerwall.png", "interstitial.png", "banner.png",
+                             "house_items.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    // TOP PICKS: its tab lit orange, ALL GAMES grey; the first card's picture (the red game) at the left.
+    auto top = engine::gfx::LoadImageFile((shots / "moregames_top.png").string());
+    ASSERT_TRUE(top.has_value());
+    const Px lit = At(*top, 460, 140), unlit = At(*top, 700, 140), picture = At(*top, 300, 300);
+    EXPECT_GT(lit.r, 200) << Text(lit);
+    EXPECT_GT(lit.g, 100) << Text(lit);
+    EXPECT_LT(unlit.r, 120) << Text(unlit);
+    EXPECT_GT(picture.r, 120) << Text(picture);
+    EXPECT_LT(picture.b, picture.r) << Text(picture);
+    // ALL GAMES lit after the click.
+    auto all = engine::gfx::LoadImageFile((shots / "moregames_all.png").string());
+    ASSERT_TRUE(all.has_value());
+    EXPECT_GT(At(*all, 700, 140).r, 200) << Text(At(*all, 700, 140));
+    EXPECT_LT(At(*all, 460, 140).r, 120) << Text(At(*all, 460, 140));
+    // The title's special offer: its panel open over the title, the dark card and the red close cross.
+    auto offer = engine::gfx::LoadImageFile((shots / "offer.png").string());
+    ASSERT_TRUE(offer.has_value());
+    const Px card = At(*offer, 450, 500), cross = At(*offer, 884, 180);
+    EXPECT_LT(card.r, 40) << Text(card);
+    EXPECT_GT(cross.r, 180) << Text(cross);
+    EXPECT_LT(cross.g, 90) << Text(cross);
+}
+
 // Level 1 in the window, played with the mouse: three photos (saved, discarded, saved), the badge, the browser
 // paged to the older photo and dragged back, closed again. The saved photos are JPEGs at the window's size with the logo at the
 // lower right, and the preview and the browser show them.
@@ -613,3 +672,30 @@ TEST_F(AppWindowed, ThePlayersCarDrivesWithTheKeyboardAndWithAGamepad) {
 }
 
 }  // namespace
+
+TEST_F(AppWindowed, TheTitlesNewsPanelPlaysTheServersVideoAndClosesWithAMouseClick) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_NEWS_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(180s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("news host: played, broadcast shows reported 1"), std::string::npos)
+        << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    auto news = engine::gfx::LoadImageFile((shots / "news.png").string());
+    ASSERT_TRUE(news.has_value());
+    // The video fills the card's 288 x 162 area (x 940..1228, y 269..431 from the top): four quadrants of the
+    // clip's four colours, each a different one.
+    const Px q[4] = {At(*news, 1012, 310), At(*news, 1156, 310), At(*news, 1012, 390), At(*news, 1156, 390)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(std::max({q[i].r, q[i].g, q[i].b}), 180) << i << " " << Text(q[i]);
+        for (int j = 0; j < i; ++j)
+            EXPECT_GT(std::abs(q[i].r - q[j].r) + std::abs(q[i].g - q[j].g) + std::abs(q[i].b - q[j].b), 90)
+                << i << " " << j;
+    }
+    auto closed = engine::gfx::LoadImageFile((shots / "closed.png").string());
+    ASSERT_TRUE(closed.has_value());
+    const Px gone = At(*closed, 1012, 310);  // the title's dark blue background where the video was
+    EXPECT_LT(gone.r, 80) << Text(gone);
+    EXPECT_LT(gone.g, 80) << Text(gone);
+}

@@ -74,26 +74,20 @@ std::set<std::string> PlacedNames() {
 
 // Types not placed yet, each with its reason; the list only shrinks.
 const char* const kTruckMode = "truck mode: its delivery loop and levels are not built yet (the mode stays locked)";
-const char* const kCraneMode = "crane mode: its pipe levels are not built yet (the mode stays locked)";
+const char* const kCraneMode = "crane staging and look: no level stages crane animations, doors or tips yet, and the crane truck has no disc shadow yet";
 const char* const kFreeRide = "free ride: its mode card and city content are not built yet";
 const char* const kGuidance = "scene1 has no special areas or minimap blocks (the generated test city of the world tests has them)";
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
 const char* const kNotPlacedYet = "built but no screen of the game places it yet";
 const char* const kOneOfTwoTimers = "timed offers: a build places one of the rotation and the real-time timer (they share their store keys), and no menu places either yet";
+const char* const kWithScrollLists = "the paged carousel: it pages a promotion scroll list; no window of the game pages its list yet";
 const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
     {"AutomaticStop", kNotPlacedYet},
-    {"AnimatorViewNode", kCraneMode},
-    {"AnimatorViewTarget", kCraneMode},
-    {"AnimatorViewTargetPath", kCraneMode},
-    {"ConnectCargoToDisc", kCraneMode},
     {"CraneAnimatorItem", kCraneMode},
     {"CraneAnimatorNode", kCraneMode},
-    {"CraneOperator", kCraneMode},
     {"DoorNode", kCraneMode},
-    {"PipeMissionNode", kCraneMode},
-    {"PipeSimulateFluidNode", kCraneMode},
     {"ShadowProjector", kCraneMode},
     {"TipNode", kCraneMode},
     {"CargoAreaMissionNode", kTruckMode},
@@ -106,6 +100,10 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ButtonScaleTween", kNotPlacedYet},
     {"CameraCullByDistanceWithLayer", kNotPlacedYet},
     {"CameraSpcData", kAuthoring},
+    {"RigidbodyInfos", kAuthoring},  // the developer inspector adds it to the driven car
+    {"GridSetPosition", kAuthoring},  // the authoring host's grid.layout
+    {"TransformAdjust", kAuthoring},  // the authoring host's transform.adjust and transform.undo
+    {"ModNumbers", kAuthoring},
     {"CarInsideRadio", kNotPlacedYet},
     {"ChangeText", kNotPlacedYet},
     {"CityScene", kFreeRide},
@@ -120,7 +118,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"FreeModeCheckPointManager", kFreeRide},
     {"FreeModeUI", kFreeRide},
     {"SpecialOfferLayoutW", kOneOfTwoTimers},
-    {"SpecialOfferScroll", kOneOfTwoTimers},
     {"SpecialOfferTime", kOneOfTwoTimers},
     {"GameConfiguration", kAuthoring},
     {"GameObjectSet", kNotPlacedYet},
@@ -141,18 +138,20 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ModeSelect_FreeRide", kFreeRide},
     {"ModeSelectUISetter", kNotPlacedYet},
     {"moneyShow", kNotPlacedYet},
-    {"MoreGameButton", kNotPlacedYet},
+    {"NewGames", kAuthoring},  // its news button's handler and frame step do nothing by design
     {"NumberShowWithAnim", kNotPlacedYet},
     {"ONOFF", kNotPlacedYet},
     {"OpenApp", kNotPlacedYet},
     {"OrthoCameraSetter", kNotPlacedYet},
     {"OverrideBraskCamera", kNotPlacedYet},
     {"PagePoint1", kNotPlacedYet},
-    {"PipeMissionManager", kCraneMode},
+    {"SnapTransformValue", "authoring: snaps a pipe layout's slots to the grid before it is saved"},
     {"PlayTargetAnim", kNotPlacedYet},
     {"popButton", kNotPlacedYet},
-    {"PromotItem_UnSpecialItem", kNotPlacedYet},
-    {"PromotVideo", kNotPlacedYet},
+    {"PromotScrollListPageSelect", kWithScrollLists},
+    {"PromotScrollListPagePoint", kWithScrollLists},
+    {"PromotScrollListPagePointArea", kWithScrollLists},
+    {"EmptyTouchAutoActionDeal", kWithScrollLists},
     {"RatemeButton", kNotPlacedYet},
     {"RateShowScrpit", kNotPlacedYet},
     {"RewardResponses", kNotPlacedYet},

@@ -1,6 +1,6 @@
 // The staging steps: crane animations (timed and waited for, never a successor), the numbered look-ups and their
-// error text, the camera cut that snaps in the frame of the cut, the door step, the water steps against the timed
-// stand-in of the pipe level (one completion, skip cancels the timer, successors 2 s later) and the tip that holds
+// error text, the camera cut that snaps in the frame of the cut, the door step, the water steps over a one-piece
+// pipe level (one completion, skip cancels the timer, successors 2 s later) and the tip that holds
 // the clock until it is tapped after its first second.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "engine/testing/world.h"
 #include "vehicles/joint_items.h"
 #include "vehicles/pipe_mission_manager.h"
+#include "support/pipe_fixture.h"
 
 namespace {
 
@@ -175,8 +176,15 @@ TEST_F(StagingTest, WaterStepCompletesOnceAndStartsItsSuccessorsTwoSecondsLater)
         {true, 9, true, 0},       // skipped at once
     };
     for (const Case& c : cases) {
+        // A pipe level of one slot holding a Start piece whose channel takes c.fluid seconds and ends the run.
         auto* pipe = GameObject::Create("PipeLevel")->AddComponent<PipeMissionManager>();
-        pipe->fluidDuration = c.fluid;
+        auto* slot = GameObject::Create("Slot", pipe->transform())->AddComponent<WaterPipeSetter>();
+        WaterPipeSegment* piece = pipe_fixture::StraightPiece("Start", Vector3(0), 12 * c.fluid, WaterPipeDirectionType::Start);
+        piece->transform()->SetParent(slot->transform());
+        piece->pipeDirections.front()->endFluidMeshage = "EndSimulateFluid";
+        slot->waterPipeInstance = piece;
+        pipe->waterPipeSetters.emplace_back(slot);
+        pipe->startSegment = slot;
         auto* node = Node<PipeSimulateFluidNode>("Water");
         node->requireFinishFluid = c.requireFinish;
         node->pipeMission = pipe;

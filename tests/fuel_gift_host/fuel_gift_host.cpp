@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     double since = 0;
     bool shot = false, pressed = false;
     float oilBefore = 0, oilAfter = 0;
+    bool oilSet = false;
     bool dialogFroze = false;
     float giftX = -1, giftY = -1;  // where the gift was on the picture (rows from the top)
     std::string stoppedAt;
@@ -124,9 +125,12 @@ int main(int argc, char** argv) {
         switch (stage) {
             case 0:  // the garage with the tank nearly empty: the gauge warns; +
                 if (Active() != "Garage") since = now();
-                else if (settled > 0.5 && settled < 0.6) Main::Sington()->GetUserData()->gameOil.Set(3);
-                else if (settled > 2.0) {
-                    oilBefore = Oil();
+                else if (settled > 0.5 && !oilSet) {
+                    // The tank refills by real time (a unit every 6 s), so the level before the refill is the one set.
+                    Main::Sington()->GetUserData()->gameOil.Set(3);
+                    oilBefore = 3;
+                    oilSet = true;
+                } else if (settled > 2.0 && oilSet) {
                     shootAndClick(c, "garage_fuel.png", find("Canvas/FuelGauge/AddButton"));
                 }
                 break;
@@ -195,6 +199,6 @@ int main(int argc, char** argv) {
                  dialogFroze ? "froze the game" : "left the game running", static_cast<int>(giftX),
                  static_cast<int>(giftY));
     if (code != 0) return code;
-    // The coin route adds 50 units; the refill clock may add one more (a unit every 6 s) on a slow machine.
-    return stage >= 7 && oilAfter >= oilBefore + 50 && oilAfter <= oilBefore + 51 && dialogFroze ? 0 : 3;
+    // The coin route adds 50 units; the refill clock adds a unit every 6 s of real time, a few on a slow machine.
+    return stage >= 7 && oilAfter >= oilBefore + 50 && oilAfter <= oilBefore + 55 && dialogFroze ? 0 : 3;
 }

@@ -194,16 +194,17 @@ TEST_F(ModeSelectTest, CraneLoadsTheLevelSceneTheFirstTimeAndOpensThePipeListLat
     EXPECT_EQ(WidgetManager::Instance()->GetTopWidget()->Id(), WidgetName::LevelSelectPanel);
 }
 
-// The shipped truck and crane modes have no level content yet: stored as unlocked or not, they stay locked, offer
-// no unlock and cannot be played.
+// A mode whose level content does not exist (the shipped truck mode, a crane mode pointed at a missing template):
+// stored as unlocked or not, it stays locked, offers no unlock and cannot be played. The shipped crane mode has its
+// pipe levels.
 TEST_F(ModeSelectTest, AModeWithoutItsLevelContentStaysLockedAndOffersNoUnlock) {
     ModeSelect* select = Screen(false, false, false);
     const ModeSelect_Truck shippedTruck;
     const ModeSelect_Crane shippedCrane;
     ASSERT_FALSE(engine::Resources::Exists<engine::Template>(shippedTruck.levelTemplate));
-    ASSERT_FALSE(engine::Resources::Exists<engine::Template>(shippedCrane.levelTemplate));
+    ASSERT_TRUE(engine::Resources::Exists<engine::Template>(shippedCrane.levelTemplate));
     truck->levelTemplate = shippedTruck.levelTemplate;
-    crane->levelTemplate = shippedCrane.levelTemplate;
+    crane->levelTemplate = "Level/NoSuchPipeLevels";
     ModeInfo::GetSington()->SetTruckIsUnlock(true);
     ModeInfo::GetSington()->SetCranesIsUnlock(true);
     for (ModeSelectBaseButton* b : std::vector<ModeSelectBaseButton*>{truck, crane}) {
@@ -220,6 +221,9 @@ TEST_F(ModeSelectTest, AModeWithoutItsLevelContentStaysLockedAndOffersNoUnlock) 
     truck->UnlockSuccess();
     EXPECT_FALSE(truck->isUnlock());
     EXPECT_TRUE(level->isUnlock());
+    crane->levelTemplate = shippedCrane.levelTemplate;
+    EXPECT_TRUE(crane->HasContent());
+    EXPECT_TRUE(crane->isUnlock());
 }
 
 TEST_F(ModeSelectTest, DecorationsFollowTheCurrentModeAndTheUnlockStates) {

@@ -62,6 +62,12 @@ void FakePromotionServer::SetAnswer(const std::string& path, std::string body) {
     answers_[path] = std::move(body);
 }
 
+void FakePromotionServer::SetAnswerFunction(const std::string& path,
+                                            std::function<std::string(const std::string& body)> fn) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answerFunctions_[path] = std::move(fn);
+}
+
 void FakePromotionServer::AddFile(const std::string& name, std::string bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     files_[name] = std::move(bytes);
@@ -131,6 +137,7 @@ void FakePromotionServer::Routes() {
             seen_.push_back(seen);
             if (auto f = faults_.find(req.path); f != faults_.end()) fault = f->second;
             if (auto a = answers_.find(req.path); a != answers_.end()) answer = a->second;
+            if (auto a = answerFunctions_.find(req.path); a != answerFunctions_.end()) answer = a->second(req.body);
         }
         if (answer.empty()) {
             auto fx = FixtureByPath().find(req.path);

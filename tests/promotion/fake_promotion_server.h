@@ -4,6 +4,7 @@
 // fixture folder, serves resource files under /files/<name>, and can be scripted with faults per path.
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,8 @@ public:
 
     void SetFault(const std::string& path, Fault fault);
     void SetAnswer(const std::string& path, std::string body);  // replaces the fixture answer
+    // Answers the path from the request body (for example one page of a paged list per requested page).
+    void SetAnswerFunction(const std::string& path, std::function<std::string(const std::string& body)> fn);
     void AddFile(const std::string& name, std::string bytes);    // served as GET /files/<name>
     std::string FileUrl(const std::string& name) const { return Origin() + "/files/" + name; }
 
@@ -73,6 +76,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Fault> faults_;
     std::map<std::string, std::string> answers_;
+    std::map<std::string, std::function<std::string(const std::string&)>> answerFunctions_;
     std::map<std::string, std::string> files_;
     std::vector<Seen> seen_;
     std::atomic<int> fileDelayMs_{0};

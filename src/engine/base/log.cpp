@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <unordered_map>
 
 
@@ -73,8 +74,51 @@ std::string EscapeControl(std::string_view text) {
     return out;
 }
 
+namespace {
+struct LogListenerEntry {
+    int id;
+    std::function<void(const LogLine&)> fn;
+};
+std::vector<LogListenerEntry>& Listeners() {
+    static auto* v = new std::vector<LogListenerEntry>();
+    return *v;
+}
+int& ListenerDepth() {
+    thread_local int depth = 0;
+    return depth;
+}
+std::mutex& ListenerMutex() {
+    static auto* m = new std::mutex();
+    return *m;
+}
+}  // namespace
+
+int AddLogListener(std::function<void(const LogLine&)> fn) {
+    static int next = 1;
+    std::lock_guard lock(ListenerMutex());
+    Listeners().push_back({next, std::move(fn)});
+    return next++;
+}
+
+void RemoveLogListener(int id) {
+    std::lock_guard lock(ListenerMutex());
+    std::erase_if(Listeners(), [id](const LogListenerEntry& e) { return e.id == id; });
+}
+
 void LogAt(LogLevel level, std::string_view text, const Object* context) {
     std::string ctx = context ? ContextNamer()(context) : std::string();
+    if (ListenerDepth() == 0) {
+        // A listener that logs does not hear itself.
+        std::vector<LogListenerEntry> snapshot;
+        {
+            std::lock_guard lock(ListenerMutex());
+            snapshot = Listeners();
+        }
+        ++ListenerDepth();
+        const LogLine line{level, std::string(text), ctx};
+        for (const auto& l : snapshot) l.fn(line);
+        --ListenerDepth();
+    }
     auto& caps = Captures();
     bool echo = caps.empty();
     for (LogCapture* c : caps) {

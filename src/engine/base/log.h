@@ -54,6 +54,11 @@ private:
     bool echo_ = false;
 };
 
+// Calls fn with every line logged from now on (on the logging thread; a line a listener logs itself is not passed
+// to the listeners again). Returns an id for RemoveLogListener.
+int AddLogListener(std::function<void(const LogLine&)> fn);
+void RemoveLogListener(int id);
+
 // Hook for the real-time source used by the rate limiter (the engine sets it; default: steady clock).
 void SetLogClock(std::function<double()> seconds);
 

@@ -62,6 +62,23 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
+    // A field behind a getter and setter (an event's binding, say).
+    template <class G, class S>
+    RecordBuilder& Property(std::string name, G getter, S setter) {
+        using M = std::remove_cvref_t<decltype((std::declval<const T&>().*getter)())>;
+        RecordField f;
+        f.desc.name = std::move(name);
+        detail::DescribeFieldType<M>(f.desc);
+        f.set = [setter](void* r, const Value& v, std::string* err) {
+            M tmp{};
+            if (!detail::Codec<M>::FromValue(v, tmp, err)) return false;
+            (static_cast<T*>(r)->*setter)(std::move(tmp));
+            return true;
+        };
+        f.get = [getter](const void* r) { return detail::Codec<M>::ToValue((static_cast<const T*>(r)->*getter)()); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
 
 private:
     RecordInfo& info_;

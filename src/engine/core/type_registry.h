@@ -60,6 +60,7 @@ public:
     const FieldInfo* FindField(std::string_view name) const;
     const MethodInfo* FindMethod(std::string_view name) const;
     const std::vector<FieldInfo>& OwnFields() const { return fields_; }
+    const std::vector<MethodInfo>& OwnMethods() const { return methods_; }
     std::vector<const FieldInfo*> AllFields() const;  // bases first
 
     // Registration (used by TypeBuilder).

@@ -102,6 +102,8 @@ struct Store {
     Mirror mirror;
     std::string label;  // the file, or ":memory:", for messages
     std::string savingProblem;  // why progress cannot be saved now; empty while it can
+    int transactionDepth = 0;
+    bool inTransaction = false;  // BEGIN ran on the open db
 
     ~Store() { CloseLocked(); }
 
@@ -112,6 +114,7 @@ struct Store {
         upsert = remove = removeAll = nullptr;
         if (db) sqlite3_close_v2(db);
         db = nullptr;
+        inTransaction = false;
         mirror.clear();
         label.clear();
     }
@@ -546,6 +549,30 @@ void Prefs::DeleteAll() {
     std::lock_guard lock(s.mu);
     s.EnsureOpenLocked();
     if (s.removeAll && s.RunWrite(s.removeAll, "delete all keys", std::nullopt)) s.mirror.clear();
+}
+
+Prefs::Transaction::Transaction() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mu);
+    if (s.transactionDepth++ > 0) return;
+    s.EnsureOpenLocked();
+    std::string why;
+    s.inTransaction = s.db && Exec(s.db, "BEGIN IMMEDIATE;", why);
+    if (s.db && !s.inTransaction) LogError("Prefs: could not begin a transaction in " + s.label + ": " + why);
+}
+
+Prefs::Transaction::~Transaction() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mu);
+    if (--s.transactionDepth > 0 || !s.inTransaction) return;
+    s.inTransaction = false;
+    if (!s.db) return;
+    std::string why;
+    if (Exec(s.db, "COMMIT;", why)) return;
+    std::string ignored;
+    Exec(s.db, "ROLLBACK;", ignored);
+    if (s.label != ":memory:") s.savingProblem = why;
+    LogError("Prefs: could not commit a transaction in " + s.label + ": " + why);
 }
 
 std::string Prefs::JournalMode() {

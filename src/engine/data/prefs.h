@@ -43,6 +43,16 @@ public:
     // Removes every key.
     static void DeleteAll();
 
+    // Writes made while one lives are committed together when the outermost one ends (scopes nest): a crash
+    // keeps all of them or none. A failed commit is rolled back and logged; the in-memory values stay.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
+
     // The open store's journal mode as SQLite reports it ("wal" for a file store, "memory" in memory).
     static std::string JournalMode();
     // The open store's synchronous setting as SQLite reports it ("1" = NORMAL).

@@ -1,5 +1,7 @@
 #include "engine/gfx/texture2d.h"
 
+#include <cstring>
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -130,6 +132,17 @@ bool Texture2D::SetPixels32(std::span<const Color32> pixels) {
         return false;
     }
     std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+    return true;
+}
+
+bool Texture2D::SetPixelsRgba(std::span<const std::uint8_t> rgbaBottomUp) {
+    static_assert(sizeof(Color32) == 4);
+    if (rgbaBottomUp.size() != pixels_.size() * 4) {
+        LogError("Texture2D '" + name + "': SetPixelsRgba got " + std::to_string(rgbaBottomUp.size()) +
+                 " bytes, needs " + std::to_string(pixels_.size() * 4));
+        return false;
+    }
+    std::memcpy(pixels_.data(), rgbaBottomUp.data(), rgbaBottomUp.size());
     return true;
 }
 

@@ -43,6 +43,9 @@ public:
     // Replaces all pixels (bottom-up rows); false and an error line when the count is not width * height.
     bool SetPixels32(std::span<const Color32> pixels);
     bool SetPixels(std::span<const Color> pixels);
+    // Replaces all pixels from RGBA8 bytes in our bottom-up row order (a video frame); false and an error line when
+    // the byte count is not width * height * 4.
+    bool SetPixelsRgba(std::span<const std::uint8_t> rgbaBottomUp);
     // One pixel; coordinates outside the texture read clamped / are ignored when writing.
     Color32 GetPixel32(int x, int y) const;
     void SetPixel32(int x, int y, Color32 c);

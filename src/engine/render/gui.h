@@ -30,6 +30,10 @@ void Label(const Rect& screenRect, std::string text, const Color& color = Color:
 // Fills a rectangle with a colour.
 void DrawRect(const Rect& screenRect, const Color& color);
 
+// A push button: a filled rectangle with its centred label; true in the frame the pointer's first button goes
+// down inside it.
+bool Button(const Rect& screenRect, std::string text, int fontSize = 16);
+
 // What was recorded in the current (or, between frames, the last) frame.
 const std::vector<GuiRecord>& FrameRecords();
 // Internal: the render pass clears the list before the OnGui hooks.

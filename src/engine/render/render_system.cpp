@@ -134,7 +134,9 @@ void DrawUi(gfx::Renderer& r, int w, int h) {
         tris.reserve(c.indices.size());
         for (std::uint32_t i : c.indices) {
             if (i >= c.vertices.size()) continue;
-            tris.push_back({c.vertices[i].position, c.vertices[i].uv, c.color});
+            const Color& t = c.vertices[i].tint;
+            tris.push_back({c.vertices[i].position, c.vertices[i].uv,
+                            Color(c.color.r * t.r, c.color.g * t.g, c.color.b * t.b, c.color.a * t.a)});
         }
         r.DrawTexturedTriangles(tris, c.texture.get(), clip, mode);
     }

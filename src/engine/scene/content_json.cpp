@@ -422,8 +422,12 @@ bool BindingFromJson(const json& j, EventBinding& out, const RefResolver& refs, 
             call.arg = std::move(*v);
             call.hasArg = true;
         }
+        if (auto d = c.find("dynamic"); d != c.end()) {
+            if (!d->is_boolean()) return Fail(error, where + "\"dynamic\" must be true or false");
+            call.dynamic = d->get<bool>();
+        }
         for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "target" && it.key() != "method" && it.key() != "arg")
+            if (it.key() != "target" && it.key() != "method" && it.key() != "arg" && it.key() != "dynamic")
                 return Fail(error, where + "unknown key \"" + it.key() + "\"");
         out.calls.push_back(std::move(call));
     }

@@ -45,7 +45,7 @@ void EventBinding::AddCall(Object* target, std::string method, Value arg, bool h
     calls.push_back(std::move(c));
 }
 
-void EventBinding::Invoke() const {
+void EventBinding::Invoke(const Value* eventArg) const {
     const auto snapshot = calls;
     const auto fns = listeners;
     for (const Call& call : snapshot) {
@@ -54,7 +54,7 @@ void EventBinding::Invoke() const {
             LogWarning("Event binding skipped: the target of \"" + call.method + "\" is missing");
             continue;
         }
-        const Value arg = call.hasArg ? call.arg : Value();
+        const Value arg = call.dynamic && eventArg ? *eventArg : call.hasArg ? call.arg : Value();
         if (IsObjectMethod(t, call.method)) {
             auto* go = static_cast<GameObject*>(t);
             Engine::SafeCall(go, "event binding", [&] { go->SetActive(arg.AsBool()); });

@@ -22,8 +22,11 @@ using json = nlohmann::json;
 
 struct BuildListState {
     std::optional<std::filesystem::path> explicitPath;
+    std::optional<std::filesystem::path> extraPath;  // a second list appended after the first (developer builds)
     std::filesystem::path readPath;
     std::filesystem::file_time_type readTime{};
+    std::filesystem::path readExtraPath;
+    std::filesystem::file_time_type readExtraTime{};
     bool read = false;
     std::vector<std::string> names;
 };
@@ -33,13 +36,8 @@ BuildListState& BL() {
     return *s;
 }
 
-void ReadBuildList(const std::filesystem::path& file) {
+void ReadOneList(const std::filesystem::path& file) {
     BuildListState& s = BL();
-    s.names.clear();
-    s.read = true;
-    s.readPath = file;
-    std::error_code ec;
-    s.readTime = std::filesystem::last_write_time(file, ec);
     std::string text;
     if (!ReadFileText(file, text)) {
         LogError("Scene build list not found: " + file.string());
@@ -66,6 +64,22 @@ void ReadBuildList(const std::filesystem::path& file) {
             continue;
         }
         s.names.push_back(n.get<std::string>());
+    }
+}
+
+void ReadBuildList(const std::filesystem::path& file) {
+    BuildListState& s = BL();
+    s.names.clear();
+    s.read = true;
+    s.readPath = file;
+    std::error_code ec;
+    s.readTime = std::filesystem::last_write_time(file, ec);
+    ReadOneList(file);
+    s.readExtraPath.clear();
+    if (s.extraPath) {
+        s.readExtraPath = *s.extraPath;
+        s.readExtraTime = std::filesystem::last_write_time(*s.extraPath, ec);
+        ReadOneList(*s.extraPath);
     }
 }
 
@@ -323,6 +337,12 @@ void Scenes::SetBuildListPath(std::filesystem::path file) {
 
 void Scenes::ResetBuildListPath() {
     BL().explicitPath.reset();
+    BL().extraPath.reset();
+    BL().read = false;
+}
+
+void Scenes::SetExtraBuildListPath(std::filesystem::path file) {
+    BL().extraPath = std::move(file);
     BL().read = false;
 }
 
@@ -335,7 +355,11 @@ const std::vector<std::string>& Scenes::BuildList() {
     const std::filesystem::path p = BuildListPath();
     BuildListState& s = BL();
     std::error_code ec;
-    if (!s.read || s.readPath != p || std::filesystem::last_write_time(p, ec) != s.readTime) ReadBuildList(p);
+    bool stale = !s.read || s.readPath != p || std::filesystem::last_write_time(p, ec) != s.readTime;
+    if (!stale && s.extraPath)
+        stale = s.readExtraPath != *s.extraPath || std::filesystem::last_write_time(*s.extraPath, ec) != s.readExtraTime;
+    if (!stale && !s.extraPath) stale = !s.readExtraPath.empty();
+    if (stale) ReadBuildList(p);
     return s.names;
 }
 

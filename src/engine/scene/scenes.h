@@ -33,8 +33,11 @@ class Scenes {
 public:
     // The build list file (default: <resource root>/../scenes/build.json); re-read when changed.
     static void SetBuildListPath(std::filesystem::path file);
-    // Forgets a path set above: the build list is again the one beside the resource root.
+    // Forgets a path set above (and an extra list): the build list is again the one beside the resource root.
     static void ResetBuildListPath();
+    // A second list whose scenes follow the first's (a developer build's test scenes); its scene files lie beside
+    // the first list. A name already listed is logged and skipped.
+    static void SetExtraBuildListPath(std::filesystem::path file);
     static std::filesystem::path BuildListPath();
     // Scene names in build order (empty, with a log line, when the list cannot be read).
     static const std::vector<std::string>& BuildList();

@@ -1,11 +1,14 @@
 #pragma once
 // UTF-8 text laid out in its rect with a TrueType font (the UI default font when none is set): size, colour,
 // nine-way alignment by name ("UpperLeft" ... "LowerRight"), line spacing, wrap or overflow horizontally,
-// truncate or overflow vertically, best fit between min and max sizes. Markup is never interpreted: "<b>"
-// shows as written (supportRichText is kept for templates and is off by default, the right setting for text
-// from outside). Preferred sizes come from the font layout, so a ContentSizeFitter grows the rect with the text.
+// truncate or overflow vertically, best fit between min and max sizes. Markup is interpreted only with
+// supportRichText (off by default, the right setting for text from outside), and then only colour runs:
+// "<color=#RRGGBB>" or "<color=#RRGGBBAA>" ... "</color>" (nested runs restore the outer colour; a tag that is not
+// one of these, or an unbalanced one, shows as written). Preferred sizes come from the font layout, so a
+// ContentSizeFitter grows the rect with the text.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/font/text_layout.h"
 #include "engine/ui/text_enums.h"
@@ -44,9 +47,16 @@ class Text : public Graphic {
     static GlyphAtlas& SharedAtlas();
     static std::shared_ptr<gfx::Texture2D> AtlasTexture();
 
+    // The text without its colour tags and the colour of each of its code points (white outside any run).
+    static void StripColorTags(const std::string& marked, std::string* plain, std::vector<Color>* colors);
+
 private:
     TextSettings Settings() const;
+    const std::string& LaidOutText() const;
     std::string text_;
+    mutable std::string plainSource_;  // text_ it was made from (rich text)
+    mutable std::string plain_;
+    mutable std::vector<Color> plainColors_;
     mutable std::string cachedText_;
     mutable TextSettings cachedSettings_;
     mutable bool cacheValid_ = false;

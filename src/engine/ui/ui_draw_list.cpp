@@ -37,7 +37,7 @@ std::vector<UiDrawCommand> BuildDrawList(int screenW, int screenH) {
         } else {
             if (geo.indices.empty()) continue;
             cmd.vertices.reserve(geo.vertices.size());
-            for (const UiVertex& v : geo.vertices) cmd.vertices.push_back({toScreen(v.position), v.uv});
+            for (const UiVertex& v : geo.vertices) cmd.vertices.push_back({toScreen(v.position), v.uv, v.tint});
             cmd.indices = std::move(geo.indices);
         }
         cmd.texture = std::move(geo.texture);

@@ -37,6 +37,7 @@ namespace engine::ui {
 struct UiVertex {
     Vector2 position;  // screen pixels, origin bottom-left
     Vector2 uv;        // texture coordinates, (0, 0) lower-left
+    Color tint = Color::White();  // multiplies the command's colour (rich-text colour runs)
 };
 
 struct UiDrawCommand {

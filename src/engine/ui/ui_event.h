@@ -2,8 +2,10 @@
 // A widget event (a button's onClick, a toggle's onValueChanged): calls bound in templates (an EventBinding,
 // run first, each with its own argument or none) and listeners added from code (run after, in the order added,
 // removable by the id AddListener returns). Every call runs behind the exception boundary; a call iterates a
-// snapshot, so listeners added or removed during it take effect at the next call.
+// snapshot, so listeners added or removed during it take effect at the next call. A bound call marked dynamic gets
+// the event's argument.
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,7 +40,14 @@ public:
 
     // Runs the bound calls, then the listeners; `ctx` names the owner in error lines.
     void Invoke(const Object* ctx, Args... args) const {
-        if (!binding.empty()) binding.Invoke();
+        if (!binding.empty()) {
+            if constexpr (sizeof...(Args) == 1 && (std::is_constructible_v<Value, Args> && ...)) {
+                const Value arg(args...);
+                binding.Invoke(&arg);
+            } else {
+                binding.Invoke();
+            }
+        }
         auto snapshot = listeners_;
         for (auto& l : snapshot) {
             auto fn = l.fn;

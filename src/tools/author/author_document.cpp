@@ -190,6 +190,44 @@ bool Document::SetField(const engine::GameObject* obj, const std::string& type, 
     return false;
 }
 
+bool Document::SetPose(const engine::GameObject* obj) {
+    size_t id = nodes_.size();
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i]->obj && nodes_[i]->raw == obj) id = i;
+    json* node = id < nodes_.size() ? FindNode(*json_, id) : nullptr;
+    if (!node) return false;
+    const engine::Transform* t = obj->transform();
+    // Scene objects keep a "transform" (UI objects a "rect", whose anchored place is not a pose: refused).
+    if (node->contains("rect")) return false;
+    WritePose(*node, t);
+    json& tr = (*node)["transform"];
+    tr.erase("rotation");  // the pose's rotation is its "euler" now
+    if (t->localScale() != engine::Vector3(1, 1, 1)) tr["scale"] = Vec(t->localScale());
+    else tr.erase("scale");
+    return true;
+}
+
+bool Document::SetComponentFields(const engine::GameObject* obj, const std::string& type, const json& fields) {
+    size_t id = nodes_.size();
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i]->obj && nodes_[i]->raw == obj) id = i;
+    json* node = id < nodes_.size() ? FindNode(*json_, id) : nullptr;
+    if (!node) return false;
+    json& comps = (*node)["components"];
+    if (!comps.is_array()) comps = json::array();
+    json* entry = nullptr;
+    for (json& c : comps) {
+        const char* key = c.contains("$type") ? "$type" : "type";
+        if (c.value(key, std::string()) == type) entry = &c;
+    }
+    if (!entry) {
+        comps.push_back(json{{"type", type}});
+        entry = &comps.back();
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) (*entry)[it.key()] = it.value();
+    return true;
+}
+
 void Document::WriteBack(json& node) {
     // Children first (destroyed ones removed), then this node's own spline.
     if (node.contains("children") && node["children"].is_array() && !node.contains("template")) {

@@ -45,6 +45,12 @@ public:
     bool SetField(const engine::GameObject* obj, const std::string& type, const std::string& field,
                   const std::string& jsonValue);
 
+    // Writes the object's local pose (position, rotation when not identity, scale when not one) into its node.
+    bool SetPose(const engine::GameObject* obj);
+    // Sets fields (a JSON object of field: value) on the component of that type in the object's node, adding the
+    // component's entry when the file has none.
+    bool SetComponentFields(const engine::GameObject* obj, const std::string& type, const nlohmann::ordered_json& fields);
+
     // Writes the edits back and saves to `file` (the opened file when empty); false with the reason in *error.
     bool Save(const std::filesystem::path& file, std::string* error);
     // The JSON text Save would write.

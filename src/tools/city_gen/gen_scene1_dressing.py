@@ -335,19 +335,10 @@ def render_cover_picture(app):
     import tempfile
     out = RES / (COVER_PICTURE + ".png")
     os.makedirs(out.parent, exist_ok=True)
-    # CityView is a developer scene, not in the game's build list: it joins that list for this one run only.
-    build = ROOT / "assets/scenes/build.json"
-    kept = build.read_bytes()
-    try:
-        listed = json.loads(kept)
-        listed["scenes"].append("CityView")
-        build.write_text(json.dumps(listed))
-        with tempfile.TemporaryDirectory() as data:
-            subprocess.run([app, "--headless", "--scene", "CityView", "--frames", "3", "--width", "1280",
-                            "--height", "720", "--data-dir", data, "--screenshot", str(out)],
-                           check=True, stdout=subprocess.DEVNULL)
-    finally:
-        build.write_bytes(kept)
+    # CityView is a developer scene: a developer build (the default preset) finds it through build.dev.json.
+    with tempfile.TemporaryDirectory() as data:
+        subprocess.run([app, "--headless", "--scene", "CityView", "--frames", "3", "--width", "1280", "--height", "720",
+                        "--data-dir", data, "--screenshot", str(out)], check=True, stdout=subprocess.DEVNULL)
     print("wrote", out.relative_to(ROOT))
 
 

@@ -174,6 +174,18 @@ for scene, (prefix, levels) in LEVELS.items():
             "backupRewardItemKey": "cash_200" if reward else "", "levelRewardItems": reward,
         })
 
+# Pipe levels of the crane mode (src/tools/pipe_gen/gen_pipe_levels.py), on scene1's pipe site: star limits grow with
+# the task slots (each a lift, a carry and a drop), money per new star.
+PIPE_LEVELS = [(90, 60, 35, 60), (150, 95, 65, 70), (130, 85, 58, 70), (190, 125, 85, 80), (210, 140, 92, 80),
+               (230, 150, 100, 90), (200, 130, 88, 100), (290, 190, 125, 110), (330, 220, 145, 120),
+               (310, 205, 137, 130)]
+for n, (g1, g2, g3, money) in enumerate(PIPE_LEVELS, start=1):
+    tables["LevelData"].append({
+        "key": f"pipelevel{n}", "isunlock": n == 1, "hadRewarded": False, "isCompleted": False, "nowStars": 0,
+        "money": money, "Time": float(g1), "g1st": float(g1), "g2st": float(g2), "g3st": float(g3),
+        "showName": f"Pipe {n}", "belongscene": "scene1", "backupRewardItemKey": "", "levelRewardItems": [],
+    })
+
 # Timed offers: each is unlocked by watching a video and holds cash packs or a vehicle.
 OFFERS = [(["cash_500"], 60), (["cash_1000"], 90), (["unlock_car2"], 120), (["cash_300", "cash_500"], 60),
           (["unlock_car3", "cash_1000"], 180), (["cash_2000"], 120)]

@@ -855,8 +855,14 @@ def crane_parts_children():
                          joint("LineItem", "z", (4.4, 4.4), 1.5, 4.4, initLength=4.4,
                                connectedItems=[item(arm + "/Seg1"), item(arm + "/Seg1/Seg2")])]}])
     arm_frame = {"name": "ArmFrame", "transform": {"position": [0, 1.0, 0.7], "euler": [180, 0, 0]}, "children": [pivot]}
+    # The operator on an open seat beside the boom, facing along it; its levers follow the crane's inputs.
+    levers = "CraneRoot/Turntable/Operator/Console"
+    operator = {"template": "Rigs/Operator", "name": "Operator",
+                "transform": {"position": [-0.65, 0.6, -0.2], "euler": [0, 180, 0], "scale": [0.8, 0.8, 0.8]},
+                "components": [{"type": "CraneOperator", "targetCrane": {"$ref": "", "$component": "CraneControl"},
+                                "rotationHandler": tref(levers + "/LeverL"), "stretchHandler": tref(levers + "/LeverR")}]}
     turntable = rig_mesh("Turntable", "CraneTurntable", components=[joint("RotateLocalItem", "y", (0, 360), 25)],
-                         children=[rig_mesh("Cab", "CraneCab"), arm_frame])
+                         children=[rig_mesh("Cab", "CraneCab"), operator, arm_frame])
     cord_end = {"name": "CordEnd", "transform": {"position": [0, 1.2, 0]},
                 "components": [joint("MoveLocalItem", "y", (1, 20), 2.5, 1.2)]}
     cord_root = {"name": "CordRoot", "transform": {"position": [0, 1.15, -3.7]},
@@ -873,7 +879,11 @@ def crane_parts_children():
                     children=[rig_mesh("Pin", "CraneHookPin"),
                               {"name": "Adjust", "children": [{"name": "Connect", "transform": {"position": [0, -0.5, 0]}}]},
                               {"name": "CargoArea", "layer": "Ignore Raycast", "transform": {"position": [0, -0.6, 0]},
-                               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.6, 0.3, 0.6]}]},
+                               "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.6, 0.3, 0.6]}],
+                               # The hook's parking marker: bays (a pipe piece's pick-up, a drop zone) count it.
+                               "children": [{"name": "ParkCube", "layer": "Ignore Raycast",
+                                             "components": [{"type": "BoxCollider", "isTrigger": True,
+                                                             "size": [0.4, 0.3, 0.4]}]}]},
                               {"name": "Sensor", "layer": "Ignore Raycast", "transform": {"position": [0, -8, 0]},
                                "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.3, 16, 0.3]},
                                               {"type": "ParkAreaCenterTrigger"}]},

@@ -29,6 +29,7 @@ The icon set (64 x 64 round badges): Set/coin, star_on, star_off, lock, cash, vi
   settings, back, arrow_left/right/up/down; the data tables' icons upgrade, skip, Mode/truck, Mode/crane,
   Offer/offer1..6; the city pictures MapView/scene1 and MapView/scene2 (160 x 96); and the card Sprites/Panel
   (rounded corners, soft shadow).
+More-games window tabs (240 x 64): Promot/TabOn (orange, the tab shown) and Promot/TabOff (slate grey).
 Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
 Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
 Photo mode: Photo/Logo (the parking sign at 96 x 96, 85 % opaque: the stamp on every photo), Photo/Camera (a white
@@ -775,6 +776,22 @@ def panel(w=96, h=96, radius=22, shadow=8):
     return render(w, h, shade)
 
 
+def tab(lit, w=240, h=64, radius=16):
+    """A tab of the more-games window: rounded top corners, square bottom; lit is orange with a light top edge,
+    unlit a slate grey."""
+    base = (0.96, 0.55, 0.12) if lit else (0.24, 0.27, 0.34)
+    top = (1.0, 0.8, 0.45) if lit else (0.34, 0.38, 0.46)
+
+    def shade(x, y):
+        cx = min(max(x, radius), w - radius)
+        if y < radius and math.hypot(x - cx, y - radius) > radius:
+            return None
+        t = y / h
+        return mix(top, base, min(1.0, t * 3)) + (1.0,)
+
+    return render(w, h, shade)
+
+
 def studio_logo(size=320):
     c = size / 2
     orange, dark, white = (0.96, 0.52, 0.12), (0.13, 0.15, 0.2), (0.97, 0.97, 0.95)
@@ -877,6 +894,8 @@ def main():
     write_icons(args.icons)
     write_lottery(out, args.icons)
     write_png(os.path.join(out, "Panel.png"), 96, 96, panel())
+    write_png(os.path.join(out, "Promot", "TabOn.png"), 240, 64, tab(True))
+    write_png(os.path.join(out, "Promot", "TabOff.png"), 240, 64, tab(False))
     write_png(os.path.join(out, "RateStarOn.png"), 64, 64, rating_star(True))
     write_png(os.path.join(out, "RateStarOff.png"), 64, 64, rating_star(False))
     write_png(os.path.join(out, "Splash", "StudioLogo.png"), 320, 320, studio_logo())

@@ -1,0 +1,27 @@
+# A release game holds no developer code: no symbol of the developer library (namespace devkit) or of the
+# inspector's UI library, no --dev switch, and no test scene in its build list.
+# Usage: cmake -DGAME=path/to/parksim -DASSETS=path/to/assets -DDATA=scratch/folder -P check_release_game.cmake
+execute_process(COMMAND nm -C ${GAME} COMMAND grep -m 3 -E "devkit::|ImGui"
+                OUTPUT_VARIABLE _found RESULT_VARIABLE _rc ERROR_QUIET)
+if(_found)
+  message(FATAL_ERROR "${GAME} holds developer symbols, e.g.\n${_found}")
+endif()
+execute_process(COMMAND nm ${GAME} COMMAND grep -c -E " [TtWw] " OUTPUT_VARIABLE _count ERROR_QUIET)
+if(NOT _count GREATER 1000)
+  message(FATAL_ERROR "nm could not read the symbols of ${GAME}")
+endif()
+execute_process(COMMAND ${GAME} --dev --headless --frames 1 RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err)
+if(_rc EQUAL 0 OR NOT _err MATCHES "unknown option \"--dev\"")
+  message(FATAL_ERROR "${GAME} accepts --dev (exit ${_rc}): ${_err}")
+endif()
+file(READ ${ASSETS}/scenes/build.dev.json _dev)
+string(REGEX MATCHALL "\"[A-Za-z0-9_]+\"" _names "${_dev}")
+list(REMOVE_ITEM _names "\"scenes\"")
+foreach(n ${_names})
+  string(REPLACE "\"" "" n ${n})
+  execute_process(COMMAND ${GAME} --headless --frames 1 --data-dir ${DATA} --scene ${n} RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_VARIABLE _err)
+  if(_rc EQUAL 0 OR NOT _err MATCHES "unknown scene")
+    message(FATAL_ERROR "${GAME} starts the developer scene ${n} (exit ${_rc})")
+  endif()
+endforeach()
+message(STATUS "${GAME}: no developer code")
