@@ -16,7 +16,7 @@ Nothing stands on a road or in a level's way: pavements lie behind the kerbs, an
 within 5 m of a point any level template names (its car, check points, bays, obstacles, bus stop).
 
     python3 src/tools/city_gen/gen_scene1_dressing.py [--picture]
-With --picture it also renders the developer scene CityView (the dressed city under a camera) with the built game
+With --picture it also renders the developer scene CityView (the dressed city under a camera) with parksim-dev
 into Sprites/Cover/city.png, the title screen's background. The output is reproducible byte for byte.
 """
 import glob
@@ -330,12 +330,12 @@ def write_city_view(scene):
 
 
 def render_cover_picture(app):
-    """Renders CityView into the title's background picture with the built game (offscreen, 1280 x 720)."""
+    """Renders CityView into the title's background picture with the developer build (offscreen, 1280 x 720)."""
     import subprocess
     import tempfile
     out = RES / (COVER_PICTURE + ".png")
     os.makedirs(out.parent, exist_ok=True)
-    # CityView is a developer scene: a developer build (the default preset) finds it through build.dev.json.
+    # CityView is a developer scene: the developer build parksim-dev finds it through build.dev.json.
     with tempfile.TemporaryDirectory() as data:
         subprocess.run([app, "--headless", "--scene", "CityView", "--frames", "3", "--width", "1280", "--height", "720",
                         "--data-dir", data, "--screenshot", str(out)], check=True, stdout=subprocess.DEVNULL)
@@ -384,4 +384,4 @@ def main():
 if __name__ == "__main__":
     main()
     if "--picture" in sys.argv:
-        render_cover_picture(str(ROOT / "build/default/src/app/parksim"))
+        render_cover_picture(str(ROOT / "build/default/src/app/parksim-dev"))
