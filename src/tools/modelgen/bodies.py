@@ -147,10 +147,10 @@ def rbox(m, centre, size, radius, k=3):
 
 
 def tyre(m, radius, width, segments=24):
-    """A tyre round the x axis with rounded shoulders and a lip leading in to the recessed rim."""
+    """A tyre round the x axis with rounded shoulders and a lip leading in to the rim, set a little into it."""
     hw = width / 2
-    profile = [(-0.72, 0.7), (-1.0, 0.7), (-1.0, 0.86), (-0.9, 0.96), (-0.65, 1.0), (0.65, 1.0), (0.9, 0.96),
-               (1.0, 0.86), (1.0, 0.7), (0.72, 0.7)]
+    profile = [(-0.94, 0.7), (-1.0, 0.7), (-1.0, 0.86), (-0.9, 0.96), (-0.65, 1.0), (0.65, 1.0), (0.9, 0.96),
+               (1.0, 0.86), (1.0, 0.7), (0.94, 0.7)]
     rings = []
     for px, pr in profile:
         ring = []
@@ -171,9 +171,10 @@ def tyre(m, radius, width, segments=24):
 
 
 def rim(m, radius, hw, segments=24):
-    """The wheel's look: a textured disc recessed in each side (uv = the rim picture) and a chrome-less hub."""
+    """The wheel's look: a textured disc set a little into each side (uv = the rim picture), its hub standing out;
+    it stays outside the body's side, which covers the top of the wheels."""
     for side in (-1, 1):
-        x = side * hw * 0.72
+        x = side * hw * 0.94
         n = (float(side), 0.0, 0.0)
         base = len(m.pos)
         m.pos.append((x + side * 0.01, 0.0, 0.0))
