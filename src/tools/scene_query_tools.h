@@ -56,10 +56,19 @@ public:
     // it names an asset kind; component scripts give "t:Script ", scene objects "t:Prefab ", anything else
     // "t:" + text + " ".
     static std::string GetFilterStrForTypeName(std::string_view fullTypeName);
+    // The same for a registered type, by its registry name ("UITween_old.UITween" gives "t:UITween ").
+    template <class T>
+    static std::string GetFilterStr() {
+        return GetFilterStrForTypeName(T::StaticType().name());
+    }
     // True for Mesh, Sprite and AnimationClip.
     static bool IsSubAssetType(AssetType type);
     // The same test for a type by its full name; false when the name is not an asset kind.
     static bool IsSubAssetTypeName(std::string_view fullTypeName);
+    template <class T>
+    static bool IsSubAssetType() {
+        return IsSubAssetTypeName(T::StaticType().name());
+    }
     static std::string AssetTypeName(AssetType type);
     static engine::Vector3 CheckMinPosiiton(engine::Vector3 current, engine::Vector3 min);
     static engine::Vector3 CheckMaxPosiiton(engine::Vector3 current, engine::Vector3 max);

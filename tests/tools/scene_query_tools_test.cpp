@@ -454,6 +454,9 @@ TEST(SelectorHelpers, AssetFilters) {
         EXPECT_EQ(GameObjectSelector::GetFilterStrForTypeName(k.type), k.filter);
         EXPECT_EQ(GameObjectSelector::IsSubAssetTypeName(k.type), k.sub) << k.type;
     }
+    EXPECT_EQ(GameObjectSelector::GetFilterStr<Component>(), "t:Script ");
+    EXPECT_EQ(GameObjectSelector::GetFilterStr<MeshFilter>(), "t:MeshFilter ");
+    EXPECT_FALSE(GameObjectSelector::IsSubAssetType<MeshFilter>());
 }
 
 }  // namespace
