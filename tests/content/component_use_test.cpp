@@ -109,6 +109,24 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"GetColorData", kAuthoring},           // color.show
     {"SaveMesh", kAuthoring},               // the options of mesh.save
     {"AnimatorStatePreview", kAuthoring},   // the inspector's tools: plays an animator's states by name
+    // The authoring host's query and bulk-edit commands (select, material.replace, rename.*, template.swap).
+    {"GameObjectSelector", kAuthoring},
+    {"SelectorCondition", kAuthoring},
+    {"SelectorComponentCondition", kAuthoring},
+    {"SelectorEditorFlagCondition", kAuthoring},
+    {"SelectorImageCondition", kAuthoring},
+    {"SelectorMeshFilterCondition", kAuthoring},
+    {"SelectorNameCondition", kAuthoring},
+    {"SelectorRendererCondition", kAuthoring},
+    {"SelectorTagAndLayerCondition", kAuthoring},
+    {"SelectorTextCondition", kAuthoring},
+    {"SelectorTransformCondition", kAuthoring},
+    {"MaterialReplace", kAuthoring},
+    {"MultipleRename", kAuthoring},
+    {"ReNameByMeshFilter", kAuthoring},
+    {"SceneObjectPrefabList", kAuthoring},
+    {"SceneObjectPrefabReplace", kAuthoring},
+    {"MultiplePrefabsManager", kAuthoring},  // a marker without fields or behaviour
     {"CarInsideRadio", kNotPlacedYet},
     {"CityScene", kFreeRide},
     {"Coins", "the plain cash label: the garage's money label is the counting moneyShow, and no other screen shows the cash"},

@@ -240,11 +240,15 @@ bool Document::SetChildren(const engine::GameObject* obj, const std::string& jso
     return true;
 }
 
+json* Document::NodeFor(const engine::GameObject* obj) {
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        if (nodes_[i]->obj && nodes_[i]->raw == obj) return FindNode(*json_, i);
+    }
+    return nullptr;
+}
+
 bool Document::SetNodeValue(const engine::GameObject* obj, const std::string& key, const json& value) {
-    size_t id = nodes_.size();
-    for (size_t i = 0; i < nodes_.size(); ++i)
-        if (nodes_[i]->obj && nodes_[i]->raw == obj) id = i;
-    json* node = id < nodes_.size() ? FindNode(*json_, id) : nullptr;
+    json* node = NodeFor(obj);
     if (!node) return false;
     (*node)[key] = value;
     return true;
