@@ -387,23 +387,23 @@ void MessageBoxDemo::Describe(engine::TypeBuilder<MessageBoxDemo>& t) {
     t.Method("ShowOption", &MessageBoxDemo::ShowOption);
 }
 
-// Each answer first closes the box it came from, then opens its report.
+// Each answer shows its report in the same box (the box runs a copy of the action, so replacing it is safe).
 void MessageBoxDemo::ShowMessage(const std::string& text) { MessageBox::ShowTip(text, "Get it", CloseBox); }
 
 void MessageBoxDemo::ShowOkTip() {
-    MessageBox::ShowTip("this is a tip!", "Get it", [] { CloseBox(); ShowMessage("You click Ok"); });
+    MessageBox::ShowTip("this is a tip!", "Get it", [] { ShowMessage("You click Ok"); });
 }
 
 void MessageBoxDemo::ShowYesNo() {
     MessageBox::ShowYesNoDialog(
-        "Do you want to have a test!", "Yes", [] { CloseBox(); ShowMessage("You click Yes"); }, "No",
-        [] { CloseBox(); ShowMessage("You click No"); });
+        "Do you want to have a test!", "Yes", [] { ShowMessage("You click Yes"); }, "No",
+        [] { ShowMessage("You click No"); });
 }
 
 void MessageBoxDemo::ShowOption() {
     MessageBox::ShowOptions(
-        "Which one would you choose?", "Die", [] { CloseBox(); ShowMessage("You choose Die"); }, "Live",
-        [] { CloseBox(); ShowMessage("You choose Live"); }, [] { CloseBox(); ShowMessage("You just give up!"); });
+        "Which one would you choose?", "Die", [] { ShowMessage("You choose Die"); }, "Live",
+        [] { ShowMessage("You choose Live"); }, [] { ShowMessage("You just give up!"); });
 }
 
 }  // namespace devkit

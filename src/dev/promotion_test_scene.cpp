@@ -58,6 +58,8 @@ void QuilletDemo::Describe(engine::TypeBuilder<QuilletDemo>& t) {
 }
 
 void QuilletDemo::Start() {
+    // The services' start-up (ad SDK, permissions, then the promotion client) when no earlier scene ran it.
+    SDKManager::Instance();
     manager = QuilletManagers::Instance();
     startTime_ = engine::Time::realtimeSinceStartup;
 }

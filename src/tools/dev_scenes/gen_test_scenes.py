@@ -33,7 +33,7 @@ FIELD = [0.13, 0.15, 0.22, 1]
 
 LEFT = 24          # the controls' column starts here (from the left edge)
 COL = 196          # a button cell's width step
-ROW = 60           # a control row's height step
+ROW = 66           # a control row's height step (a caption and its control)
 
 
 def rect(anchor, pos, size, pivot=None):
@@ -61,8 +61,9 @@ def at(col, row):
     return [LEFT + col * COL, -(84 + row * ROW)]
 
 
-def label(name, t, pos, width=180, size=18, color=DIM):
-    return {"name": name, "rect": rect([0, 1], [pos[0], pos[1] + 20], [width, 20], [0, 1]),
+def label(name, t, pos, width=180, size=14, color=DIM):
+    """A caption just above the control at `pos`."""
+    return {"name": name, "rect": rect([0, 1], [pos[0], pos[1] + 22], [width, 22], [0, 1]),
             "components": [text(t, size, color, "MiddleLeft")]}
 
 
@@ -105,7 +106,8 @@ def toggle(base, name, caption, pos, on=True, width=260):
 
 
 def drop_down(base, name, pos):
-    d = menu.drop_down(name, base + "/" + name, [0, 1], [pos[0] + 130, pos[1] - 22], "Down")
+    d = menu.drop_down(name, base + "/" + name, [0, 1], pos, "Down")
+    d["rect"]["pivot"] = [0, 1]
     return d
 
 
@@ -141,8 +143,10 @@ def log_console(base, name="Console", top=-84, height=560, feed=True):
 
 
 def scene(name, title, canvas_children, objects, comment):
-    back = button("Canvas", "Back", "BACK", [LEFT, -660], ref("Switcher", "SceneLoading"), "LoadScene", "DevMenu",
+    # BACK at the top right: a banner under test may take the bottom edge.
+    back = button("Canvas", "Back", "BACK", [0, 0], ref("Switcher", "SceneLoading"), "LoadScene", "DevMenu",
                   color=RED, width=150)
+    back["rect"] = rect([1, 1], [-24, -10], [150, 40], [1, 1])
     return {
         "$comment": comment + " (developer builds only; written by src/tools/dev_scenes/gen_test_scenes.py).",
         "objects": [
@@ -171,20 +175,20 @@ def promotion_test():
         button(c, "AddBundle", "ADD BUNDLE", [at(0, 1)[0] + 290, at(0, 1)[1]], demo, "AddBundle"),
         label("BannerTypeCaption", "HOUSE BANNER SIZE", at(0, 2)),
         label("BannerPositionCaption", "HOUSE BANNER ANCHOR", [at(0, 2)[0] + 290, at(0, 2)[1]]),
-        button(c, "ShowBanner", "SHOW BANNER", at(0, 4), demo, "ShowBannerAd"),
-        button(c, "HideBanner", "HIDE BANNER", at(1, 4), demo, "HideBannerAd"),
-        button(c, "ReloadBanner", "RELOAD BANNER", at(2, 4), demo, "CheckReload"),
-        button(c, "ListInit", "LIST START", at(0, 5), demo, "MoreGamesList_InitWithCheckTimeout", color=GREEN),
-        button(c, "ListWait", "LIST (TIME-OUT)", at(1, 5), demo, "MoreGameList_ShowAndCheck", False, color=GREEN),
-        button(c, "ListNow", "LIST (NO WAIT)", at(2, 5), demo, "MoreGameList_ShowAndCheck", True, color=GREEN),
-        button(c, "ListDelay", "LIST WITH DELAY", at(0, 6), demo, "MoreGameList_ShowWithDelay", color=GREEN),
-        button(c, "HouseAd", "HOUSE INTERSTITIAL", at(1, 6), demo, "ShowInterstitialAds"),
-        button(c, "Restart", "RESTART CLIENT", at(2, 6), demo, "Init"),
-        toggle(c, "CullInstalled", "CULL INSTALLED GAMES", at(0, 7), True, 300),
-        label("MailCaption", "MAIL LINK", at(0, 8)),
-        input_field(c, "MailHead", "mailto:", at(0, 8), 110),
-        input_field(c, "MailAddress", "tester@example.com", [at(0, 8)[0] + 120, at(0, 8)[1]], 250),
-        button(c, "SendEmail", "SEND EMAIL", [at(0, 8)[0] + 390, at(0, 8)[1]], demo, "SendEmail"),
+        button(c, "ShowBanner", "SHOW BANNER", at(0, 3), demo, "ShowBannerAd"),
+        button(c, "HideBanner", "HIDE BANNER", at(1, 3), demo, "HideBannerAd"),
+        button(c, "ReloadBanner", "RELOAD BANNER", at(2, 3), demo, "CheckReload"),
+        button(c, "ListInit", "LIST START", at(0, 4), demo, "MoreGamesList_InitWithCheckTimeout", color=GREEN),
+        button(c, "ListWait", "LIST (TIME-OUT)", at(1, 4), demo, "MoreGameList_ShowAndCheck", False, color=GREEN),
+        button(c, "ListNow", "LIST (NO WAIT)", at(2, 4), demo, "MoreGameList_ShowAndCheck", True, color=GREEN),
+        button(c, "ListDelay", "LIST WITH DELAY", at(0, 5), demo, "MoreGameList_ShowWithDelay", color=GREEN),
+        button(c, "HouseAd", "HOUSE INTERSTITIAL", at(1, 5), demo, "ShowInterstitialAds"),
+        button(c, "Restart", "RESTART CLIENT", at(2, 5), demo, "Init"),
+        toggle(c, "CullInstalled", "CULL INSTALLED GAMES", at(0, 6), True, 300),
+        label("MailCaption", "MAIL LINK", at(0, 7)),
+        input_field(c, "MailHead", "mailto:", at(0, 7), 110),
+        input_field(c, "MailAddress", "tester@example.com", [at(0, 7)[0] + 120, at(0, 7)[1]], 250),
+        button(c, "SendEmail", "SEND EMAIL", [at(0, 7)[0] + 390, at(0, 7)[1]], demo, "SendEmail"),
     ] + log_console(c)
     # Drop-downs last: an open one is lifted over everything anyway, a closed header stays on top of its row.
     kids += [drop_down(c, "Platform", at(0, 0)), drop_down(c, "Bundle", [at(0, 0)[0] + 290, at(0, 0)[1]]),
@@ -203,7 +207,7 @@ def promotion_test():
                          "bundles": ["com.example.parksim", "com.example.citytruck", "com.example.harbourcrane"]}]},
         # The house banner under test (the paid banner stays locked away while it shows).
         {"name": "HouseBanner",
-         "components": [{"type": "SDKBannerAdComponent", "promotBannerOption": "ForcePromotBanner"}]},
+         "components": [{"type": "SDKBannerAdComponent", "promotBannerOption": "ForcePromotBanner", "showPosition": 8}]},
     ]
     return scene("PromotionTest", "PROMOTION TEST", kids, objects, "The cross-promotion client's test scene")
 
@@ -259,7 +263,7 @@ def banner_test():
                          "bannerSizeTypeItemList": [ref("Canvas/Size", "DropDownItem")],
                          "positionTypeItemList": [ref("Canvas/Position", "DropDownItem")],
                          "bannerPromotOptionTypeItemList": [ref("Canvas/Option", "DropDownItem")]}]},
-        {"name": "Banner", "components": [{"type": "SDKBannerAdComponent"}]},
+        {"name": "Banner", "components": [{"type": "SDKBannerAdComponent", "showPosition": 8}]},
     ]
     return scene("BannerTest", "BANNER TEST", kids, objects, "The banner options' test scene")
 
@@ -380,8 +384,8 @@ def video_player_test():
         toggle(c, "Mute", "MUTE", [LEFT + 330, -414], False, 120),
         {"name": "MuteLine", "rect": rect([0, 1], [LEFT + 460, -414], [150, 44], [0, 1]),
          "components": [text("", 15, DIM, "MiddleLeft")]},
-        {"name": "State", "rect": rect([0, 1], [LEFT, -466], [600, 48], [0, 1]),
-         "components": [text("", 14, WHITE, "UpperLeft", horizontalOverflow="Wrap")]},
+        {"name": "State", "rect": rect([0, 1], [LEFT, -464], [610, 50], [0, 1]),
+         "components": [text("", 13, WHITE, "UpperLeft", horizontalOverflow="Wrap")]},
         {"name": "Screen", "rect": rect([0, 1], [LEFT + 190, -516], [240, 135], [0, 1]),
          "components": [{"type": "Image", "color": [0, 0, 0, 1], "raycastTarget": False}],
          "children": [{"name": "Video", "rect": stretch(),
