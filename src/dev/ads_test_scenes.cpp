@@ -85,6 +85,7 @@ void AdsTestDemo::OnDisable() {
 }
 
 void AdsTestDemo::Start() {
+    SDKManager::Instance();  // the services' start-up when no earlier scene ran it
     Subscribe();
     engine::Ref<AdsTestDemo> self(this);
     if (AdManager* m = manager.Get()) {
@@ -278,6 +279,7 @@ void SDKDemoScene::Awake() {
 }
 
 void SDKDemoScene::Start() {
+    SDKManager::Instance();  // the services' start-up (ads, analytics) when no earlier scene ran it
     engine::Log("SDKDemoScene -> Start ", this);
     if (dot) targetPosition = engine::Vector3(dot->anchoredPosition(), 0);
     AnalyticsEvent::LogEventHit("Change Scene", "Count:", count);

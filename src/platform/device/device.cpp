@@ -165,7 +165,9 @@ bool OpenFolder(const std::filesystem::path& folder) {
         return false;
     }
     // An absolute path so the opener never reads it as an option or a link.
-    const std::string path = std::filesystem::absolute(folder, ec).lexically_normal().string();
+    std::filesystem::path full = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (!full.has_filename()) full = full.parent_path();  // no trailing separator
+    const std::string path = full.string();
     S().openedLinks.push_back(path);
     engine::Log("device: open folder " + path);
     if (!S().desktopOpener) return true;

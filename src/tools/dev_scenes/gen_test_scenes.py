@@ -274,10 +274,6 @@ def sdk_demo():
     c = "Canvas"
     demo = ref("Demo", "SDKDemoScene")
     kids = [
-        # The tap field: the marker follows every press on the screen (it takes no hits itself).
-        {"name": "Field", "rect": stretch(),
-         "children": [{"name": "Dot", "rect": rect([0, 0], [300, 110], [22, 22], [0.5, 0.5]),
-                       "components": [{"type": "Image", "color": GOLD, "raycastTarget": False}]}]},
         label("LevelCaption", "LEVEL ID / EVENT NAME", at(0, 0), 260),
         input_field(c, "LevelInput", "level_1", at(0, 0)),
         label("CountCaption", "COUNTER", [at(0, 0)[0] + 290, at(0, 0)[1]]),
@@ -300,6 +296,10 @@ def sdk_demo():
         {"name": "TimeScale", "rect": rect([0, 1], at(1, 6), [360, 44], [0, 1]),
          "components": [text("", 20, WHITE, "MiddleLeft")]},
     ] + log_console(c)
+    # The tap field over the rest: the marker follows every press on the screen (it takes no hits itself).
+    kids += [{"name": "Field", "rect": stretch(),
+              "children": [{"name": "Dot", "rect": rect([0, 0], [300, 110], [22, 22], [0.5, 0.5]),
+                            "components": [{"type": "Image", "color": GOLD, "raycastTarget": False}]}]}]
     kids += [drop_down(c, "AdPosition", at(0, 3))]
     objects = [{"name": "Demo",
                 "components": [{"type": "SDKDemoScene", "dot": ref("Canvas/Field/Dot", "RectTransform"),
