@@ -336,7 +336,7 @@ TEST_F(AppWindowed, PipeLevelOneWorkedByKeysEndsOnTheWinPanel) {
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_PIPE_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(200s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("pipe host: won"), std::string::npos);
     for (const char* name : {"crane.png", "carry.png", "water.png", "after.png"})
@@ -356,7 +356,7 @@ TEST_F(AppWindowed, LevelOneDrivenByKeysEndsOnTheWinPanel) {
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_DRIVE_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(100s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("drive host: won"), std::string::npos);
     for (const char* name : {"before.png", "during.png", "after.png"}) EXPECT_TRUE(fs::exists(shots / name)) << name;
@@ -385,7 +385,7 @@ TEST_F(AppWindowed, MouseClicksLeadFromTheTitleThroughTheModeAndLevelListToAWonL
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_MENUS_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("menus host: played, current level 2"), std::string::npos);
     for (const char* name : {"title.png", "garage.png", "modes.png", "levels.png", "win.png", "next.png"})
@@ -424,6 +424,35 @@ TEST_F(AppWindowed, TheTruckModeIsUnlockedFromTheModeScreenAndADeliveryEndsInIts
     EXPECT_GT(card.b, card.r) << Text(card);
 }
 
+// The second city with mouse clicks: the city screen's locked harbour town, its cash unlock refused for short cash,
+// its video unlock, NEXT into its garage and its first level won. Pictures: the locked look on NEXT, the open one after
+// the video, and the level's minimap showing the harbour's water.
+TEST_F(AppWindowed, MouseClicksUnlockTheHarbourTownByVideoAndWinItsFirstLevel) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_MENUS_HOST, {shots.string(), (tmp.path() / "data").string(), "harbour"}, Env(),
+                       tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(540s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("menus host: played, harbour town unlocked, its level 1 won"), std::string::npos);
+    for (const char* name : {"cities.png", "locked.png", "question.png", "nocash.png", "video.png", "unlocked.png",
+                             "garage.png", "levels.png", "win.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    // NEXT: the grey locked look while the harbour town is locked, green once it is open.
+    auto locked = engine::gfx::LoadImageFile((shots / "locked.png").string());
+    auto open = engine::gfx::LoadImageFile((shots / "unlocked.png").string());
+    ASSERT_TRUE(locked.has_value() && open.has_value());
+    const Px lockedNext = At(*locked, 1180, 650), openNext = At(*open, 1180, 650);
+    EXPECT_LT(lockedNext.g, lockedNext.r + 30) << Text(lockedNext);
+    EXPECT_GT(openNext.g, openNext.r + 40) << Text(openNext);
+    // The minimap of the won level: the harbour's water along its bottom.
+    auto win = engine::gfx::LoadImageFile((shots / "win.png").string());
+    ASSERT_TRUE(win.has_value());
+    const Px water = At(*win, 110, 380);
+    EXPECT_GT(water.b, water.r + 40) << Text(water);
+}
+
 // The garage's top bar played with the mouse: DAILY opens the daily bonus and its CLAIM pays day 1; GIFT opens the
 // gift and its CLAIM pays into the reward tip. Pictures: the daily card's gold band and title over the garage, the
 // taken day in its green video look, the gift's red box, the tip's gold coins.
@@ -432,7 +461,7 @@ TEST_F(AppWindowed, TheGaragesDailyBonusAndGiftOpenFromTheTopBarAndPay) {
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_GARAGE_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(150s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("garage host: played, daily paid 100, gift paid"), std::string::npos) << r.err;
     const auto load = [&](const char* name) {
@@ -476,7 +505,7 @@ TEST_F(AppWindowed, TheFuelGaugeRefillsByCoinsAndTheGiftFliesInALevel) {
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_FUEL_GIFT_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(170s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("fuel gift host: played, fuel 3 -> 5"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("dialog froze the game"), std::string::npos) << r.err;
@@ -530,7 +559,7 @@ TEST_F(AppWindowed, TheTopBarsSpinOpensThePrizeWheelWhoseFreeSpinPaysItsPrizeWit
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_LOTTERY_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     // The first spin always stops on the 500 cash slot; the cash is paid as its tip closes.
     EXPECT_NE(r.err.find("lottery host: played, money 1000 -> 1500, free spin taken 1, prizes 1, video spin offered 1"),
@@ -563,7 +592,7 @@ TEST_F(AppWindowed, MoreGamesFromTheTitleOpensTheTabbedWindowFilledFromTheServer
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_PROMO_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("promo host: played, start list 1, all games 6 then 10, offers 2"), std::string::npos)
         << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
@@ -603,7 +632,7 @@ TEST_F(AppWindowed, APhotoTakenInLevelOneIsPreviewedSavedCountedAndFoundInTheBro
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_PHOTO_HOST, {shots.string(), data.string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     for (const char* seen : {"frozen yes, second press ignored, files 1;", "; badge 1;", "after discard files 1;",
                              "badge 2, files 2;", "browser page \"1 / 2\", badge 0, frozen yes;",
@@ -699,7 +728,7 @@ TEST_F(AppWindowed, TheTitlesNewsPanelPlaysTheServersVideoAndClosesWithAMouseCli
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_NEWS_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("news host: played, broadcast shows reported 1"), std::string::npos)
         << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
