@@ -361,7 +361,7 @@ def video_player_test():
     demo = ref("Demo", "MedaiPlayerTestDemo")
     files = []
     for i in range(6):
-        files.append(button(c, "File%d" % i, str(i), [LEFT + (i % 3) * COL, -(84 + (i // 3) * 52)], demo,
+        files.append(button(c, "File%d" % i, str(i), [LEFT + (i % 3) * COL, -(78 + (i // 3) * 48)], demo,
                             "LoadVideo", color=[0.22, 0.26, 0.36, 1]))
         # A file button's own click is added by the component (it passes the button).
         files[-1]["components"][1]["onClick"] = {"calls": []}
