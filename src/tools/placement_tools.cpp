@@ -1,12 +1,16 @@
 #include "tools/placement_tools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include <glm/geometric.hpp>
 
+#include "core/morvel_method.h"
 #include "engine/base/log.h"
+#include "engine/base/random.h"
 #include "engine/core/game_object.h"
+#include "engine/render/mesh_filter.h"
 
 ENGINE_ENUM_NAMES(TransformAdjust::TransformAdjustSpace, "World", "Self", "Local");
 ENGINE_ENUM_NAMES(TransformAdjust::TransformProperties, "Position", "Rotaition", "Scale");
@@ -180,4 +184,174 @@ void ModNumbers::CaculeteFraction() {
     while (!(resultNumerator == 0 && resultDenominator == 0)) {
         if (GetMaxMod(resultNumerator, resultDenominator, maxModNumber) == 1) break;
     }
+}
+
+// ---- TransformAdjustRandom ----
+
+ENGINE_COMPONENT(TransformAdjustRandom, TransformAdjust)
+
+void TransformAdjustRandom::Describe(engine::TypeBuilder<TransformAdjustRandom>& t) {
+    t.Field("randomStartValue", &TransformAdjustRandom::randomStartValue);
+    t.Field("randomEndValue", &TransformAdjustRandom::randomEndValue);
+    t.Method("RandomValue", &TransformAdjustRandom::RandomValue);
+}
+
+void TransformAdjustRandom::RandomValue() {
+    adjustValue = {engine::Random::Range(randomStartValue.x, randomEndValue.x),
+                   engine::Random::Range(randomStartValue.y, randomEndValue.y),
+                   engine::Random::Range(randomStartValue.z, randomEndValue.z)};
+    Adjust();
+}
+
+// ---- SearchLocalTransform ----
+
+ENGINE_COMPONENT(SearchLocalTransform, engine::Component)
+
+void SearchLocalTransform::Describe(engine::TypeBuilder<SearchLocalTransform>& t) {
+    t.Field("trackActiveValue", &SearchLocalTransform::trackActiveValue);
+    t.Field("targetList", &SearchLocalTransform::targetList);
+    t.Field("childPathList", &SearchLocalTransform::childPathList);
+    t.Field("oldStrings", &SearchLocalTransform::oldStrings);
+    t.Field("newStrings", &SearchLocalTransform::newStrings);
+    t.Method("FreshPathList", &SearchLocalTransform::FreshPathList);
+    t.Method("SearchLocal", &SearchLocalTransform::SearchLocal);
+    t.Method("SearchLocalAndKeepPosition", &SearchLocalTransform::SearchLocalAndKeepPosition);
+}
+
+void SearchLocalTransform::FreshPathList() {
+    childPathList.clear();
+    for (const auto& target : targetList) childPathList.push_back(GetChildPath(transform(), target.Get()));
+}
+
+std::string SearchLocalTransform::GetChildPath(const engine::Transform* parentNode,
+                                               const engine::Transform* childNode) {
+    if (!childNode || !parentNode || childNode == parentNode || !ExtensionMethod::HasChildNode(parentNode, childNode))
+        return "";
+    const std::string childPath = MorvelMethod::GetPath(childNode, true);
+    const std::string parentPath = MorvelMethod::GetPath(parentNode, true);
+    engine::Log("childPath : " + childPath);
+    engine::Log("parentPath : " + parentPath);
+    return childPath.substr(std::min(childPath.size(), parentPath.size() + 1));
+}
+
+void SearchLocalTransform::CheckItemPath(bool keepOldPositon) {
+    if (childPathList.size() != targetList.size()) {
+        engine::LogError("Error Path List Count", this);
+        return;
+    }
+    for (size_t i = 0; i < targetList.size(); ++i) {
+        std::string path = childPathList[i];
+        if (CheckTransform(targetList[i], path, transform(), oldStrings, newStrings, keepOldPositon, trackActiveValue))
+            childPathList[i] = path;
+    }
+}
+
+bool SearchLocalTransform::CheckTransform(engine::Ref<engine::Transform>& checkTarget, std::string& transformPath,
+                                          engine::Transform* targetParent, const std::vector<std::string>& oldStrings,
+                                          const std::vector<std::string>& newStrings, bool keepOldPositon,
+                                          bool trackActiveValue) {
+    engine::Transform* old = checkTarget.Get();
+    if (!old || !targetParent || ExtensionMethod::HasChildNode(targetParent, old)) return false;
+    const size_t pairs = std::min(oldStrings.size(), newStrings.size());
+    for (size_t k = 0; k < pairs; ++k) {
+        const std::string& from = oldStrings[k];
+        if (from.empty()) continue;  // an empty word would match everywhere, for ever
+        for (size_t at = transformPath.find(from); at != std::string::npos;
+             at = transformPath.find(from, at + newStrings[k].size())) {
+            transformPath.replace(at, from.size(), newStrings[k]);
+        }
+    }
+    engine::Transform* found = transformPath.empty() ? nullptr : targetParent->Find(transformPath);
+    const std::string parentName = targetParent->gameObject()->name();
+    if (!found) {
+        engine::LogError(parentName + " Can not find " + transformPath, targetParent->gameObject());
+        return false;
+    }
+    if (!keepOldPositon) {
+        found->SetLocalPosition(old->localPosition());
+        found->SetLocalRotation(old->localRotation());
+        found->SetLocalScale(old->localScale());
+    }
+    if (trackActiveValue) found->gameObject()->SetActive(old->gameObject()->activeSelf());
+    checkTarget = found;
+    engine::Log(parentName + " Find Target:" + transformPath, targetParent->gameObject());
+    return true;
+}
+
+// ---- AnchorLocalPosition ----
+
+ENGINE_COMPONENT(AnchorLocalPosition, engine::Component)
+
+void AnchorLocalPosition::Describe(engine::TypeBuilder<AnchorLocalPosition>& t) {
+    t.Field("anchorValue", &AnchorLocalPosition::anchorValue);
+    t.Field("targetPosition", &AnchorLocalPosition::targetPosition);
+    t.Method("SetToAnchorPositionWithoutChangeChildren", &AnchorLocalPosition::SetToAnchorPositionWithoutChangeChildren);
+    t.Method("SetToTargetPositionWithoutChangeChildren", &AnchorLocalPosition::SetToTargetPositionWithoutChangeChildren);
+    t.Method("Reset", &AnchorLocalPosition::Reset);
+}
+
+void AnchorLocalPosition::Reset() { targetPosition = transform()->localPosition(); }
+
+void AnchorLocalPosition::SetToAnchorPositionWithoutChangeChildren() {
+    targetPosition = transform()->localPosition() * anchorValue;
+    SetToTargetPositionWithoutChangeChildren();
+}
+
+void AnchorLocalPosition::SetToTargetPositionWithoutChangeChildren() {
+    engine::Transform* t = transform();
+    const Vector3 before = t->position();
+    t->SetLocalPosition(targetPosition);
+    const Vector3 moved = t->position() - before;
+    for (engine::Transform* child : t->children()) child->SetPosition(child->position() - moved);
+}
+
+// ---- PivotBottomOffset ----
+
+ENGINE_COMPONENT(PivotBottomOffset, engine::Component)
+
+void PivotBottomOffset::Describe(engine::TypeBuilder<PivotBottomOffset>& t) {
+    t.Field("offset", &PivotBottomOffset::offset);
+    t.Field("lowest", &PivotBottomOffset::lowest);
+    t.Method("CaculateOffset", &PivotBottomOffset::CaculateOffset);
+    t.Method("MoveOffset", &PivotBottomOffset::MoveOffset);
+    t.Method("MoveLower", &PivotBottomOffset::MoveLower);
+    t.Method("SetGroudPosition", &PivotBottomOffset::SetGroudPosition);
+    t.Method("MoveTargetOffset", &PivotBottomOffset::MoveTargetOffset);
+}
+
+namespace {
+constexpr float kNoVertex = 3.4028235e38f;
+}
+
+void PivotBottomOffset::CaculateOffset() {
+    lowest = kNoVertex;
+    if (auto* filter = GetComponent<engine::MeshFilter>(); filter && filter->sharedMesh())
+        for (const Vector3& v : filter->sharedMesh()->vertices()) lowest = std::min(lowest, v.y);
+    offset = transform()->position().y - lowest;
+}
+
+bool PivotBottomOffset::Measured() const {
+    if (lowest < kNoVertex) return true;
+    engine::LogError("PivotBottomOffset: " + gameObject()->name() + " has no mesh vertices to measure; not moved", this);
+    return false;
+}
+
+void PivotBottomOffset::MoveTargetOffset(float targetOffset) {
+    auto* adjust = GetComponent<TransformAdjust>();
+    if (!adjust) adjust = gameObject()->AddComponent<TransformAdjust>();
+    adjust->targetSpace = TransformAdjust::TransformAdjustSpace::World;
+    adjust->targetProperties = TransformAdjust::TransformProperties::Position;
+    adjust->targetCaculation = TransformAdjust::TransformAdjustCalculation::Addition;
+    adjust->adjustValue = {0, targetOffset, 0};
+    adjust->Adjust();
+}
+
+void PivotBottomOffset::MoveOffset() {
+    if (Measured()) MoveTargetOffset(offset);
+}
+void PivotBottomOffset::MoveLower() {
+    if (Measured()) MoveTargetOffset(lowest);
+}
+void PivotBottomOffset::SetGroudPosition() {
+    if (Measured()) MoveTargetOffset(-transform()->position().y - lowest);
 }

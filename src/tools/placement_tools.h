@@ -2,7 +2,13 @@
 // Placement tools of the authoring host (and of scenes): GridSetPosition lays the active children of an object out
 // in columns, rows and layers, again whenever its settings or the number of active children change;
 // TransformAdjust changes a position, rotation or scale arithmetically with a one-step undo (a second undo redoes);
-// ModNumbers reduces a fraction.
+// TransformAdjustRandom does the same with an operand drawn at random; SearchLocalTransform re-points references to
+// the objects at the same relative paths under another root; AnchorLocalPosition moves an object without moving its
+// children; PivotBottomOffset moves an object by heights measured from its mesh's lowest vertex; ModNumbers
+// reduces a fraction.
+#include <string>
+#include <vector>
+
 #include "engine/base/math.h"
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
@@ -45,6 +51,73 @@ public:
     void Adjust();
     void UndoLastAdjust();
     static engine::Vector3 Calculate(engine::Vector3 v, engine::Vector3 a, TransformAdjustCalculation c);
+};
+
+class TransformAdjustRandom : public TransformAdjust {
+    ENGINE_TYPE(TransformAdjustRandom)
+public:
+    engine::Vector3 randomStartValue{0, 0, 0}, randomEndValue{0, 0, 0};
+    // adjustValue = per axis a uniform draw between the two ends (both included), then Adjust.
+    void RandomValue();
+    void Start() override { RandomValue(); }
+};
+
+class SearchLocalTransform : public engine::Component {
+    ENGINE_TYPE(SearchLocalTransform)
+public:
+    bool trackActiveValue = false;
+    std::vector<engine::Ref<engine::Transform>> targetList;
+    std::vector<std::string> childPathList;
+    std::vector<std::string> oldStrings, newStrings;
+
+    // childPathList = each target's path below this object ("" for a target elsewhere).
+    void FreshPathList();
+    void SearchLocal() { CheckItemPath(false); }
+    void SearchLocalAndKeepPosition() { CheckItemPath(true); }
+    // childNode's path below parentNode without parentNode's own path; "" when the child is missing, is the parent
+    // itself or lies elsewhere.
+    static std::string GetChildPath(const engine::Transform* parentNode, const engine::Transform* childNode);
+    // Re-points every target outside this object to the object at its recorded path below it (the path's words
+    // rewritten by the oldStrings -> newStrings pairs first); a path found is recorded in its new form.
+    void CheckItemPath(bool keepOldPositon);
+    // One entry: false when the target is missing, already below targetParent, or its path is not found there
+    // (logged). Pairs whose old word is empty or that have no new word are skipped.
+    static bool CheckTransform(engine::Ref<engine::Transform>& checkTarget, std::string& transformPath,
+                               engine::Transform* targetParent, const std::vector<std::string>& oldStrings,
+                               const std::vector<std::string>& newStrings, bool keepOldPositon, bool trackActiveValue);
+};
+
+class AnchorLocalPosition : public engine::Component {
+    ENGINE_TYPE(AnchorLocalPosition)
+public:
+    engine::Vector3 anchorValue{1, 1, 1};
+    engine::Vector3 targetPosition{0, 0, 0};
+    // targetPosition = the local position times anchorValue per axis, then the move below.
+    void SetToAnchorPositionWithoutChangeChildren();
+    // Moves to targetPosition; the direct children are moved back so they stay where they were in the world.
+    void SetToTargetPositionWithoutChangeChildren();
+    void Reset();
+};
+
+class PivotBottomOffset : public engine::Component {
+    ENGINE_TYPE(PivotBottomOffset)
+public:
+    float offset = 0;  // world y minus lowest
+    float lowest = 0;  // the lowest vertex height in the mesh's own coordinates
+
+    // Reads the own mesh (+3.4028235e38 as lowest for a mesh without vertices or no mesh).
+    void CaculateOffset();
+    // Moves the object up by h in world space through its TransformAdjust (added when missing), so the move can be
+    // taken back there.
+    void MoveTargetOffset(float targetOffset);
+    // The three moves need a measured mesh: without vertices they log and move nothing.
+    void MoveOffset();
+    void MoveLower();
+    // Puts the lowest vertex on world height 0 (in mesh units: the object's scale and rotation are not applied).
+    void SetGroudPosition();
+
+private:
+    bool Measured() const;
 };
 
 class ModNumbers : public engine::Component {

@@ -403,6 +403,28 @@ TEST_F(AppWindowed, MouseClicksLeadFromTheTitleThroughTheModeAndLevelListToAWonL
     EXPECT_GT(open.b, open.r + 60) << Text(open);
 }
 
+// The developer build played with the mouse: the developer menu's scene list under the inspector (its scene tree
+// folded by its arrow to reach the list), the scene behaviours loaded from it, the prop picked in the scene tree, a
+// pivot tool added and run by its buttons (set on the ground, taken back) and a ray cast from the prop. Pictures: the
+// menu, the open list, the inspector with the tool.
+TEST_F(AppWindowed, TheDeveloperMenuAndTheInspectorArePlayedWithTheMouse) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_DEV_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(180s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("dev host: played, cast from Prop"), std::string::npos);
+    EXPECT_NE(r.err.find("Inspector: PivotBottomOffset.SetGroudPosition: done"), std::string::npos);
+    for (const char* name : {"menu.png", "list.png", "choose.png", "tool.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    auto tool = engine::gfx::LoadImageFile((shots / "tool.png").string());
+    ASSERT_TRUE(tool.has_value());
+    ASSERT_EQ(tool->width, 1280);
+    const Px row = At(*tool, 150, 97);  // the picked prop's row in the scene tree
+    EXPECT_GT(row.b, row.r + 20) << Text(row);
+}
+
 // The truck mode played with the mouse from the garage: the mode screen's truck card unlocked by a video, one
 // delivery (the trailer backed onto, loaded by the crane, towed and parked; the guide's MOVE BACK taken), FINISH and
 // the result with the delivery counted. Pictures: the four mode cards, the loading crane, the result panel.

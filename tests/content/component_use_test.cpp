@@ -100,6 +100,15 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"GridSetPosition", kAuthoring},  // the authoring host's grid.layout
     {"TransformAdjust", kAuthoring},  // the authoring host's transform.adjust and transform.undo
     {"ModNumbers", kAuthoring},
+    {"TransformAdjustRandom", kAuthoring},  // transform.adjust_random; the inspector's tools
+    {"SearchLocalTransform", kAuthoring},   // transform.search_local
+    {"AnchorLocalPosition", kAuthoring},    // transform.anchor, transform.move_alone
+    {"PivotBottomOffset", kAuthoring},      // pivot.bottom
+    {"TriangleCounter", kAuthoring},        // mesh.triangles
+    {"ColorShow", kAuthoring},              // color.show
+    {"GetColorData", kAuthoring},           // color.show
+    {"SaveMesh", kAuthoring},               // the options of mesh.save
+    {"AnimatorStatePreview", kAuthoring},   // the inspector's tools: plays an animator's states by name
     // The authoring host's query and bulk-edit commands (select, material.replace, rename.*, template.swap).
     {"GameObjectSelector", kAuthoring},
     {"SelectorCondition", kAuthoring},

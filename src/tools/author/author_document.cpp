@@ -247,6 +247,13 @@ json* Document::NodeFor(const engine::GameObject* obj) {
     return nullptr;
 }
 
+bool Document::SetNodeValue(const engine::GameObject* obj, const std::string& key, const json& value) {
+    json* node = NodeFor(obj);
+    if (!node) return false;
+    (*node)[key] = value;
+    return true;
+}
+
 void Document::WriteBack(json& node) {
     // Children first (destroyed ones removed), then this node's own spline.
     if (node.contains("children") && node["children"].is_array() && !node.contains("template")) {

@@ -53,6 +53,8 @@ public:
     // Replaces the list of child objects written in the file under `obj` (JSON text of an array of objects or
     // nested instances); false when the object has no node in the file.
     bool SetChildren(const engine::GameObject* obj, const std::string& jsonArray);
+    // Sets one key of the object's own node ("active", "name"); false when the object has no node in the file.
+    bool SetNodeValue(const engine::GameObject* obj, const std::string& key, const nlohmann::ordered_json& value);
 
     // The file's own node of a live object, to edit as it will be saved; nullptr for an object the file does not
     // write itself (one inside a nested instance, or made by an operation).
