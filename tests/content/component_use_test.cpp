@@ -82,7 +82,6 @@ const char* const kNotPlacedYet = "built but no screen of the game places it yet
 const char* const kOneOfTwoTimers = "timed offers: a build places one of the rotation and the real-time timer (they share their store keys), and no menu places either yet";
 const char* const kWithScrollLists = "the paged carousel: it pages a promotion scroll list; no window of the game pages its list yet";
 const std::map<std::string, std::string> kNotPlaced = {
-    {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
     {"AutomaticStop", kNotPlacedYet},
     {"DoorNode", kCraneMode},
@@ -94,7 +93,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"LotteryFrameMoveControl", kNotPlacedYet},
     {"LotteryFrameMoveElement", kNotPlacedYet},
     {"BannerToggler", kNotPlacedYet},
-    {"CameraCullByDistanceWithLayer", kNotPlacedYet},
     {"CameraSpcData", kAuthoring},
     {"RigidbodyInfos", kAuthoring},  // the developer inspector adds it to the driven car
     {"GridSetPosition", kAuthoring},  // the authoring host's grid.layout
@@ -104,9 +102,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"CityScene", kFreeRide},
     {"Coins", "the plain cash label: the garage's money label is the counting moneyShow, and no other screen shows the cash"},
     {"CompositieWidget", kNotPlacedYet},
-    {"DirCtrl", kNotPlacedYet},
     {"DoorTrigger", kNotPlacedYet},
-    {"EasySetting", kNotPlacedYet},
     {"FaceBookButton", kNotPlacedYet},
     {"FlyingMoney", kNotPlacedYet},
     {"ForceToConnectFouNode", kTruckMode},
@@ -133,7 +129,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"NewGames", kAuthoring},  // its news button's handler and frame step do nothing by design
     {"OpenApp", kNotPlacedYet},
     {"OrthoCameraSetter", kNotPlacedYet},
-    {"OverrideBraskCamera", kNotPlacedYet},
     {"SnapTransformValue", "authoring: snaps a pipe layout's slots to the grid before it is saved"},
     {"PlayTargetAnim", kNotPlacedYet},
     {"popButton", kNotPlacedYet},
@@ -150,7 +145,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"SetIKPosition", kNotPlacedYet},
     {"showad", kNotPlacedYet},
     {"ShowCarCameraInfo", kAuthoring},
-    {"SoundSetting_AudioSource", kNotPlacedYet},
     {"SplineConnector", kAuthoring},
     {"SplineCustom", kAuthoring},
     {"SplineRectangleMaker", kNotPlacedYet},
@@ -159,7 +153,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"SplineSelector", kAuthoring},
     {"TextureUtility", kAuthoring},
     {"ThrottleCtrl1", kNotPlacedYet},
-    {"TimeFreezer", kNotPlacedYet},
     {"TLJHear", kNotPlacedYet},
     {"TrafficCrossGroup", kGuidance},
     {"TrafficNavigationSpecialArea", kGuidance},
