@@ -110,7 +110,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"SpecialOfferLayoutW", kOneOfTwoTimers},
     {"SpecialOfferTime", kOneOfTwoTimers},
     {"GameConfiguration", kAuthoring},
-    {"GameObjectSet", kNotPlacedYet},
     {"GoodTriger", kTruckMode},
     {"InterstitalHouseAdPanel", kNotPlacedYet},
     {"InterstitalHouseAdPanelButton", kNotPlacedYet},
