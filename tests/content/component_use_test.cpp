@@ -123,7 +123,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"MissionCtrl", kTruckMode},
     {"MobileScreenshotDemo", kAuthoring},
     {"ModeSelect_Career", kFreeRide},
-    {"ModeSelectUISetter", kNotPlacedYet},
     {"NewGames", kAuthoring},  // its news button's handler and frame step do nothing by design
     {"OpenApp", kNotPlacedYet},
     {"OrthoCameraSetter", kNotPlacedYet},
