@@ -27,6 +27,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "ui/widget_manager.h"
 #include "metagame/mode_info.h"
@@ -215,6 +216,16 @@ TEST_F(ModeSeriesTest, MoveBackIsFreeOnceThenAsksAndFinishShowsTheDeliveries) {
     ASSERT_TRUE(world.RunUntil([&] { return manager->nearstTrailPoints && ScriptedDriver::Car(); }, 5));
     engine::Transform* truck = ScriptedDriver::Car()->transform();
     EXPECT_TRUE(engine::GameObject::Find("Canvas/FinishButton")->activeSelf());
+    // The mode buttons stand from the top slot down: without the vehicle switch, move back takes the first slot.
+    {
+        auto y = [](const char* path) {
+            auto* rect = dynamic_cast<engine::ui::RectTransform*>(engine::GameObject::Find(path)->transform());
+            return rect ? rect->anchoredPosition().y : -1000.0f;
+        };
+        EXPECT_FALSE(engine::GameObject::Find("Canvas/SwitchCar"));
+        EXPECT_FLOAT_EQ(y("Canvas/ChangePositionButton"), 190.0f);
+        EXPECT_FLOAT_EQ(y("Canvas/FinishButton"), 110.0f);
+    }
     // The truck's driving view stands farther back than a car's, the one it is driven in.
     SmoothFollow* camera = rule->followCamera.Get();
     ASSERT_NE(camera, nullptr);
