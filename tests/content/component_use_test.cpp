@@ -82,7 +82,6 @@ const char* const kNotPlacedYet = "built but no screen of the game places it yet
 const char* const kOneOfTwoTimers = "timed offers: a build places one of the rotation and the real-time timer (they share their store keys), and no menu places either yet";
 const char* const kWithScrollLists = "the paged carousel: it pages a promotion scroll list; no window of the game pages its list yet";
 const std::map<std::string, std::string> kNotPlaced = {
-    {"AutomaticStop", kNotPlacedYet},
     {"DoorNode", kCraneMode},
     {"ShadowProjector", kCraneMode},
     {"TipNode", kCraneMode},

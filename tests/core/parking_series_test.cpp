@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../support/scripted_driver.h"
+#include "core/automatic_stop.h"
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
 #include "core/game_data_extensions.h"
@@ -88,11 +89,15 @@ protected:
         }
 
         const bool busStop = engine::GameObject::Find(name + "/BusStop") != nullptr;
+        engine::GameObject* dockObject = engine::GameObject::Find(name + "/BusDock");
+        AutomaticStop* dock = dockObject ? dockObject->GetComponent<AutomaticStop>() : nullptr;
+        bool docked = false;  // the stop pulled the bus onto its bay
         ScriptedDriver driver;
         int npcMet = 0;  // most NPC cars alive at once
         const bool over = world.RunUntil(
             [&] {
                 driver.Tick();
+                docked = docked || (dock && dock->inTweening);
                 npcMet = std::max(npcMet, static_cast<int>(engine::FindObjectsOfType<NpcCar>().size()));
                 return rule->iswin || rule->isFail || rule->time > slowest;
             },
@@ -114,6 +119,7 @@ protected:
         // A level with a bus stop: its passengers boarded (the stop is gone once everyone is in).
         if (busStop) {
             EXPECT_EQ(engine::GameObject::Find(name + "/BusStop"), nullptr) << "nobody boarded the bus";
+            EXPECT_TRUE(docked) << "the bus was not docked at its stop";
         }
 
         // A level with a trailer: it was towed and left in the drop-off bay, standing (kinematic) and uncoupled.

@@ -187,6 +187,13 @@ def bus_level(n):
         "children": [
             {"template": "Vehicles/CityBus", "name": "CityBus", "transform": at(3, -150, 0, 0.9)},
             {"template": "Props/BusStop", "name": "BusStop", "transform": at(3.2, -112, 0)},
+            # The bus docks at the stop once its nose reaches the kerb mark: pulled onto the stop's bay in 1 s,
+            # facing along the road, then handed back to the driver.
+            {"name": "BusDock", "transform": at(3.2, -109, 0),
+             "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [4, 3, 2]},
+                            {"type": "AutomaticStop",
+                             "StopPosition": {"$ref": "BusDock/StopPosition", "$component": "Transform"}}],
+             "children": [{"name": "StopPosition", "transform": {"position": [0, 0, -3]}}]},
             {"name": "Obstacles", "children": children},
         ] + steps,
     }
