@@ -133,7 +133,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"EmptyTouchAutoActionDeal", kWithScrollLists},
     {"RatemeButton", kNotPlacedYet},
     {"RewardResponses", kNotPlacedYet},
-    {"ScaleLocalItem", kNotPlacedYet},
     {"SDKBannerAdComponent", kNotPlacedYet},
     {"SimpleMoveDemo", kAuthoring},
     {"showad", kNotPlacedYet},

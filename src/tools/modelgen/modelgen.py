@@ -734,6 +734,8 @@ def rig_parts():
     p["CraneCab"] = (box_part((0.65, 0.95, 0.35), (0.6, 0.7, 0.9)), "machine")
     p["CraneBoom"] = (box_part((0, 0, 2.2), (0.55, 0.55, 4.6)), "machine")
     p["CraneSeg1"] = (box_part((0, 0, 2.1), (0.42, 0.42, 4.4)), "steel")
+    p["CraneRamBarrel"] = (box_part((0, 0, 0.3), (0.24, 0.24, 0.6)), "machine")
+    p["CraneRam"] = (box_part((0, 0, 0.5), (0.14, 0.14, 1.0)), "steel")
     p["CraneSeg2"] = (box_part((0, 0, 2.1), (0.3, 0.3, 4.4)), "machine")
     p["CraneHead"] = (box_part((0, -0.15, 0), (0.36, 0.5, 0.36)), "dark")
     p["CraneOutrigger"] = (box_part((0, 0, 0), (1.2, 0.22, 0.22)), "steel")
@@ -961,10 +963,24 @@ def crane_parts_children():
     seg2 = rig_mesh("Seg2", "CraneSeg2", components=[joint("MoveLocalItem", "z", (0, 4), 1.0)], children=[tip])
     seg1 = rig_mesh("Seg1", "CraneSeg1", components=[joint("MoveLocalItem", "z", (0, 4), 1.0)], children=[seg2])
     arm = "CraneRoot/Turntable/ArmFrame/ArmPivot"
-    pivot = rig_mesh("ArmPivot", "CraneBoom", components=[joint("RotateLocalItem", "x", (0, 75), 12, 0.0)],
+    # The lifting ram: a barrel on the turntable aimed at the boom's underside (TowardSupportItem), its rod
+    # stretched to reach it (ScaleLocalItem, one unit of scale per metre); both follow the boom.
+    lift = "CraneRoot/Turntable/LiftRam"
+    pivot = rig_mesh("ArmPivot", "CraneBoom",
+                     components=[joint("RotateLocalItem", "x", (0, 75), 12, 0.0,
+                                       connectedItems=[item(lift, "TowardSupportItem"), item(lift + "/Rod", "ScaleLocalItem")])],
                      children=[seg1, {"name": "Telescope", "components": [
                          joint("LineItem", "z", (4.4, 4.4), 1.5, 4.4, initLength=4.4,
-                               connectedItems=[item(arm + "/Seg1"), item(arm + "/Seg1/Seg2")])]}])
+                               connectedItems=[item(arm + "/Seg1"), item(arm + "/Seg1/Seg2")])]},
+                               {"name": "RamTarget", "transform": {"position": [0, 0.27, 1.8]}}])
+    rod = rig_mesh("Rod", "CraneRam", components=[
+        joint("ScaleLocalItem", "z", (0.3, 3.0), 10, 0.711, actionCurrentValue=[1.0, 1.0, 0.711],
+              targetConnect=tref(arm + "/RamTarget"), unitLength=1.0, autoFreshItem=True)])
+    # Authored in the pose of the lowered boom (aimed 10.1 degrees up toward the back, the rod 0.71 m).
+    rod["transform"] = {"scale": [1, 1, 0.711]}
+    lift_ram = rig_mesh("LiftRam", "CraneRamBarrel", {"position": [0, 0.6, -0.4], "euler": [-10.1, 180, 0]},
+                        components=[{"type": "TowardSupportItem", "targetConnect": tref(arm + "/RamTarget")}],
+                        children=[rod])
     arm_frame = {"name": "ArmFrame", "transform": {"position": [0, 1.0, 0.7], "euler": [180, 0, 0]}, "children": [pivot]}
     # The operator on an open seat beside the boom, facing along it; its levers follow the crane's inputs.
     levers = "CraneRoot/Turntable/Operator/Console"
@@ -973,7 +989,7 @@ def crane_parts_children():
                 "components": [{"type": "CraneOperator", "targetCrane": {"$ref": "", "$component": "CraneControl"},
                                 "rotationHandler": tref(levers + "/LeverL"), "stretchHandler": tref(levers + "/LeverR")}]}
     turntable = rig_mesh("Turntable", "CraneTurntable", components=[joint("RotateLocalItem", "y", (0, 360), 25)],
-                         children=[rig_mesh("Cab", "CraneCab"), operator, arm_frame])
+                         children=[rig_mesh("Cab", "CraneCab"), operator, arm_frame, lift_ram])
     cord_end = {"name": "CordEnd", "transform": {"position": [0, 1.2, 0]},
                 "components": [joint("MoveLocalItem", "y", (1, 20), 2.5, 1.2)]}
     cord_root = {"name": "CordRoot", "transform": {"position": [0, 1.15, -3.7]},
