@@ -130,6 +130,21 @@ TEST_F(DrivingInputs, EveryLayoutDrivesTheCarControllersAxes) {
     Input::SetAcceleration({0, 0, -1});
     world.RunFor(0.2);
     EXPECT_NEAR(car->steerInput(), 0.0f, 1e-3f);
+    // The tilt layout's pedal drives while held, and backwards once its gear is tapped to R.
+    Press({1201, 99});
+    world.RunFor(0.3);
+    EXPECT_GT(car->throttleInput(), 0.9f);
+    Release();
+    EXPECT_NEAR(car->throttleInput(), 0.0f, 1e-3f);
+    Press({1201, 212});  // GEAR: D -> R
+    Release();
+    Press({1201, 99});
+    world.RunFor(0.3);
+    EXPECT_LT(car->throttleInput(), -0.9f);
+    Release();
+    EXPECT_NEAR(car->throttleInput(), 0.0f, 1e-3f);
+    Press({1201, 212});  // back to D
+    Release();
     // Leaving the tilt layout while the device is tilted withdraws its steering (the wheel layout writes nothing
     // until it is turned).
     Input::SetAcceleration({0.3f, 0, -0.95f});
