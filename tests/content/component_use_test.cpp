@@ -162,7 +162,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"SplineSegmentManager", kAuthoring},
     {"SplineSelector", kAuthoring},
     {"TextureUtility", kAuthoring},
-    {"TLJHear", kNotPlacedYet},
     {"TrafficCrossGroup", kGuidance},
     {"TrafficNavigationSpecialArea", kGuidance},
     {"TrafficNavigationSpecialAreaRange", kGuidance},

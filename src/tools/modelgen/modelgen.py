@@ -650,7 +650,12 @@ def truck_template(v, model, body_mat, wheel_mat):
     t = bus_template(v, model, body_mat, wheel_mat)
     t["components"].insert(3, {"type": "PartyBus", "CarName": v["name"], "body": {"$asset": body_mat},
                                "wheel": {"$asset": wheel_mat}, "canFresh": False, "isUseFreshSurface": False})
-    t["$comment"] = t["$comment"][:-1] + "; it tows the trailer a bay couples to its Connect point (PartyBus)."
+    # The steered front axle between the front wheels turns with the steering (TLJHear, up to 10 degrees).
+    axle = rig_mesh("FrontAxle", "TruckAxle", {"position": [0, -0.2, r(v["front_z"])], "euler": [-90, 0, 0]},
+                    components=[{"type": "TLJHear"}])
+    t["children"].append(axle)
+    t["$comment"] = (t["$comment"][:-1] + "; it tows the trailer a bay couples to its Connect point (PartyBus); its "
+                     "front axle FrontAxle turns with the steering (TLJHear).")
     return t
 
 
@@ -715,6 +720,7 @@ def rig_parts():
     p["LeverKnob"] = (box_part((0, 0, 0), (0.06, 0.06, 0.06)), "knob")
     p["Marker"] = (box_part((0, 0, 0), (0.04, 0.04, 0.04)), "marker")
     p["OpPedal"] = (box_part((0, 0, 0.02), (0.12, 0.03, 0.2)), "dark")
+    p["TruckAxle"] = (box_part((0, 0, 0), (1.56, 0.13, 0.13)), "steel")
     # Test rig.
     p["RigBase"] = (box_part((0, 0.2, 0), (1.6, 0.4, 2.6)), "machine")
     p["RigOutrigger"] = (box_part((0, 0, 0), (0.9, 0.16, 0.16)), "steel")
