@@ -118,7 +118,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"CityScene", kFreeRide},
     {"Coins", "the plain cash label: the garage's money label is the counting moneyShow, and no other screen shows the cash"},
     {"CompositieWidget", kNotPlacedYet},
-    {"DoorTrigger", kNotPlacedYet},
     {"FaceBookButton", kNotPlacedYet},
     {"FlyingMoney", kNotPlacedYet},
     {"ForceToConnectFouNode", kTruckMode},
