@@ -150,7 +150,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"EmptyTouchAutoActionDeal", kWithScrollLists},
     {"RatemeButton", kNotPlacedYet},
     {"RewardResponses", kNotPlacedYet},
-    {"SDKBannerAdComponent", kNotPlacedYet},
     {"SimpleMoveDemo", kAuthoring},
     {"showad", kNotPlacedYet},
     {"ShowCarCameraInfo", kAuthoring},
