@@ -16,8 +16,12 @@ void AutomaticStop::Describe(engine::TypeBuilder<AutomaticStop>& t) {
 
 void AutomaticStop::OnTriggerEnter(engine::Collider& other) {
     if (inTweening || !StopPosition) return;
-    engine::Transform* root = other.transform()->root();
-    if (root->gameObject()->CompareTag("Player")) StartTween(root);
+    // The vehicle is the outermost object tagged "Player" above the collider: the root itself when the vehicle
+    // is a root of the scene, the vehicle under the level's root when a level template carries it.
+    engine::Transform* vehicle = nullptr;
+    for (engine::Transform* t = other.transform(); t != nullptr; t = t->parent())
+        if (t->gameObject()->CompareTag("Player")) vehicle = t;
+    if (vehicle) StartTween(vehicle);
 }
 
 void AutomaticStop::StartTween(engine::Transform* root) {

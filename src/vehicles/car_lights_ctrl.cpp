@@ -53,8 +53,6 @@ void CarLightsCtrl::Start() {
     src->clip = breakSoundClip;
     SoundSetting::AdditionSoundAudio(src, true);
     breakAudio = src;
-    // The engine's own sound follows the sound switches like the car's other sources.
-    if (targetVehicle && targetVehicle->engineAudio) SoundSetting::AdditionSoundAudio(targetVehicle->engineAudio.Get(), true);
 }
 
 PartyBus* CarLightsCtrl::partyBus() {

@@ -320,6 +320,21 @@ TEST_F(DriveStepsTest, PullInZoneStopsThePlayerAndGivesControlBack) {
     EXPECT_TRUE(car->playerInput());
     EXPECT_NEAR(car->transform()->position().x, 5.0f, 0.3f);
     EXPECT_NEAR(car->transform()->position().z, 10.0f, 0.3f);
+
+    // A vehicle a level carries (under an untagged level root) is pulled too, the vehicle and not the level.
+    GameObject* level = GameObject::Create("Level");
+    car->transform()->SetParent(level->transform(), true);
+    car->transform()->SetPosition(Vector3(0, 1, 30));
+    GameObject* zone2 = GameObject::Create("Zone2");
+    zone2->transform()->SetPosition(Vector3(0, 1, 30));
+    zone2->AddComponent<engine::BoxCollider>()->SetIsTrigger(true);
+    auto* pull2 = zone2->AddComponent<AutomaticStop>();
+    pull2->StopPosition = stop->transform();
+    world.Steps(2);
+    ASSERT_TRUE(pull2->inTweening);
+    world.RunFor(1.2);
+    EXPECT_NEAR(car->transform()->position().z, 10.0f, 0.3f);
+    EXPECT_EQ(level->transform()->position(), Vector3(0, 0, 0));
 }
 
 TEST_F(DriveStepsTest, ArrowRidesTheCarPointsAtTheStepAndHidesByDistance) {

@@ -124,6 +124,12 @@ TEST_F(LevelE2ETest, LevelSceneLoadsTheCityAndTheLevelAndTheClockRunsFromOne) {
     // The chase camera follows the player's car in its first view.
     EXPECT_EQ(rule->followCamera->currentCameraName(), "Camera1");
     EXPECT_EQ(rule->followCamera->target.Get(), rule->userCar->transform());
+    // The key hint stays for the level's first 12 s of game time, then leaves the screen.
+    EXPECT_NE(GameObject::Find("Canvas/Hint"), nullptr);
+    world.RunFor(7.0);  // 3 s have passed
+    EXPECT_NE(GameObject::Find("Canvas/Hint"), nullptr);
+    world.RunFor(3.0);
+    EXPECT_EQ(GameObject::Find("Canvas/Hint"), nullptr);
 }
 
 TEST_F(LevelE2ETest, DrivingIntoTheBayParksTheCarAndWinsTheLevel) {

@@ -16,15 +16,18 @@
 #include "core/game_data_extensions.h"
 #include "core/info_windows_ctrl.h"
 #include "core/main.h"
+#include "core/smooth_follow.h"
 #include "core/truck_mission_manager.h"
 #include "engine/data/data_tables.h"
 #include "engine/data/prefs.h"
 #include "engine/input/input.h"
 #include "engine/physics/joint.h"
+#include "engine/render/camera.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "ui/widget_manager.h"
 #include "metagame/mode_info.h"
@@ -213,6 +216,29 @@ TEST_F(ModeSeriesTest, MoveBackIsFreeOnceThenAsksAndFinishShowsTheDeliveries) {
     ASSERT_TRUE(world.RunUntil([&] { return manager->nearstTrailPoints && ScriptedDriver::Car(); }, 5));
     engine::Transform* truck = ScriptedDriver::Car()->transform();
     EXPECT_TRUE(engine::GameObject::Find("Canvas/FinishButton")->activeSelf());
+    // The mode buttons stand from the top slot down: without the vehicle switch, move back takes the first slot.
+    {
+        auto y = [](const char* path) {
+            auto* rect = dynamic_cast<engine::ui::RectTransform*>(engine::GameObject::Find(path)->transform());
+            return rect ? rect->anchoredPosition().y : -1000.0f;
+        };
+        EXPECT_FALSE(engine::GameObject::Find("Canvas/SwitchCar"));
+        EXPECT_FLOAT_EQ(y("Canvas/ChangePositionButton"), 190.0f);
+        EXPECT_FLOAT_EQ(y("Canvas/FinishButton"), 110.0f);
+    }
+    // The truck's driving view stands farther back than a car's, the one it is driven in.
+    SmoothFollow* camera = rule->followCamera.Get();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->ReturnCamera("Camera1"), nullptr);
+    EXPECT_FLOAT_EQ(camera->ReturnCamera("Camera1")->distance, 15.0f);
+    ASSERT_TRUE(camera->nowFollowData.has_value());
+    EXPECT_EQ(camera->nowFollowData->name, "Camera1");
+    EXPECT_FLOAT_EQ(camera->nowFollowData->distance, 15.0f);
+    // Its view draws traffic cars only within 150 m.
+    auto* eye = camera->GetComponentInChildren<engine::Camera>();
+    ASSERT_NE(eye, nullptr);
+    EXPECT_FLOAT_EQ(eye->LayerCullDistance(engine::Layers::NameToLayer("NpcCar")), 150.0f);
+    EXPECT_FLOAT_EQ(eye->LayerCullDistance(engine::Layers::NameToLayer("Building")), 0.0f);
     truck->SetPosition(engine::Vector3(-12, 0.6, 20));
     world.RunFor(1);
     rule->uiCtrl->isFree = true;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../support/scripted_driver.h"
+#include "core/automatic_stop.h"
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
 #include "core/game_data_extensions.h"
@@ -88,11 +89,18 @@ protected:
         }
 
         const bool busStop = engine::GameObject::Find(name + "/BusStop") != nullptr;
+        engine::GameObject* dockObject = engine::GameObject::Find(name + "/BusDock");
+        AutomaticStop* dock = dockObject ? dockObject->GetComponent<AutomaticStop>() : nullptr;
+        bool docked = false;  // the stop pulled the bus onto its bay
+        engine::GameObject* gateArm = engine::GameObject::Find(name + "/BayGate/Arm");
+        float gateLift = 0;  // the most the bay gate's arm rose, degrees
         ScriptedDriver driver;
         int npcMet = 0;  // most NPC cars alive at once
         const bool over = world.RunUntil(
             [&] {
                 driver.Tick();
+                docked = docked || (dock && dock->inTweening);
+                if (gateArm) gateLift = std::max(gateLift, gateArm->transform()->localEulerAngles().z);
                 npcMet = std::max(npcMet, static_cast<int>(engine::FindObjectsOfType<NpcCar>().size()));
                 return rule->iswin || rule->isFail || rule->time > slowest;
             },
@@ -114,6 +122,8 @@ protected:
         // A level with a bus stop: its passengers boarded (the stop is gone once everyone is in).
         if (busStop) {
             EXPECT_EQ(engine::GameObject::Find(name + "/BusStop"), nullptr) << "nobody boarded the bus";
+            EXPECT_TRUE(docked) << "the bus was not docked at its stop";
+            EXPECT_GT(gateLift, 70.0f) << "the bay gate did not open for the bus";
         }
 
         // A level with a trailer: it was towed and left in the drop-off bay, standing (kinematic) and uncoupled.

@@ -16,6 +16,7 @@
 #include "core/game_data_extensions.h"
 #include "core/level_select.h"
 #include "core/park_area.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/data/data_tables.h"
 #include "engine/input/input.h"
@@ -32,6 +33,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "metagame/mode_select.h"
 #include "vehicles/vehicle_type.h"
+#include "ui/sound_setting.h"
 #include "ui/widget.h"
 #include "ui/widget_manager.h"
 
@@ -261,9 +263,38 @@ TEST_F(PointerReachTest, EveryScreenFromTheTitleToAWonLevelTakesItsButtonsClicks
     world.RunFor(0.5);
     ASSERT_TRUE(Rule()->isPause);
     CheckScreen("pause", GameObject::Find("Canvas/PausePanel"));
+    // The pause card's sound and music switches: a tap turns one off (its red bar shows, the car's engine falls
+    // silent with the sound), the next tap on again (the engine stays silent while the game stands still).
+    {
+        const std::string row = "Canvas/PausePanel/Card/AudioRow/";
+        auto offBar = [&](const char* which) {
+            GameObject* bar = GameObject::Find(row + which + "/Off");
+            return bar && bar->GetComponent<ui::Graphic>() && bar->GetComponent<ui::Graphic>()->enabled();
+        };
+        engine::AudioSource* engineSound = Rule()->userCar.Get()->engineAudio.Get();
+        ASSERT_NE(engineSound, nullptr);
+        EXPECT_FALSE(offBar("Sound"));
+        EXPECT_FALSE(offBar("Music"));
+        ASSERT_TRUE(Tap(row + "Sound"));
+        world.Steps(2);
+        EXPECT_TRUE(SoundSetting::MixerMuted());
+        EXPECT_TRUE(offBar("Sound"));
+        EXPECT_TRUE(engineSound->mute);
+        ASSERT_TRUE(Tap(row + "Music"));
+        world.Steps(2);
+        EXPECT_TRUE(SoundSetting::MusicMuted());
+        EXPECT_TRUE(offBar("Music"));
+        ASSERT_TRUE(Tap(row + "Sound"));
+        ASSERT_TRUE(Tap(row + "Music"));
+        world.Steps(2);
+        EXPECT_FALSE(SoundSetting::MixerMuted());
+        EXPECT_FALSE(SoundSetting::MusicMuted());
+        EXPECT_FALSE(offBar("Sound"));
+    }
     ASSERT_TRUE(Tap("Canvas/PausePanel/Card/ResumeButton"));
     world.RunFor(0.5);
     ASSERT_FALSE(Rule()->isPause);
+    EXPECT_FALSE(Rule()->userCar.Get()->engineAudio->mute);  // heard again once the game runs
 
     engine::CarController* car = Rule()->userCar.Get();
     ASSERT_NE(car, nullptr);

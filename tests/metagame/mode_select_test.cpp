@@ -17,6 +17,7 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
+#include "engine/scene/instantiate.h"
 #include "engine/testing/world.h"
 #include "engine/ui/text.h"
 #include "metagame/mode_info.h"
@@ -258,6 +259,32 @@ TEST_F(ModeSelectTest, DecorationsFollowTheCurrentModeAndTheUnlockStates) {
     EXPECT_TRUE(shared->activeSelf());
     EXPECT_TRUE(truck->lockStateItems[0]->activeSelf());
     EXPECT_FALSE(truck->hasUnLockStateItems[0]->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped mode screen tags the card of the current mode, and the tag moves when another mode is played.
+TEST_F(ModeSelectTest, TheShippedScreenTagsTheCardOfTheCurrentMode) {
+    ModeInfo::GetSington()->SetNowModeType(ModeTypes::Truck);
+    auto t = engine::Resources::Load<engine::Template>("UI/Panels/ModesSelectPanel");
+    ASSERT_NE(t, nullptr);
+    GameObject* panel = engine::Instantiate(*t);
+    world.Steps(2);
+    auto tagShown = [&](const char* card) {  // the cards carry their mode's name once started
+        engine::Transform* tag = panel->transform()->Find(std::string("Modes/") + card + "/Current");
+        return tag != nullptr && tag->gameObject()->activeSelf();
+    };
+    EXPECT_TRUE(tagShown("TRUCK"));
+    EXPECT_FALSE(tagShown("PARKING"));
+    EXPECT_FALSE(tagShown("CRANE"));
+    auto* parking = panel->transform()->Find("Modes/PARKING")->GetComponent<ModeSelect_Level>();
+    ASSERT_NE(parking, nullptr);
+    parking->SaveChangeMode();  // what playing the parking card stores and posts
+    world.Step();
+    EXPECT_TRUE(tagShown("PARKING"));
+    EXPECT_FALSE(tagShown("TRUCK"));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "fake_promotion_server.h"
 #include "promot_fixture_games.h"
 #include "promotion/promot_more_games_list.h"
+#include "core/time_manager.h"
+#include "engine/core/time.h"
 #include "promotion/promot_platform.h"
 #include "promotion/quillet_managers.h"
 #include "promotion_test_support.h"
@@ -90,8 +92,14 @@ TEST_F(PromotMoreGamesListTest, AtStartUpTheListShowsOnceReadyAfterTheSplashAdWa
     world_.RunFor(0.3);
     ASSERT_TRUE(list->InShowingPromotMoregameList());
     EXPECT_EQ(failed_ + succeeded_, 0);
+    world_.Step();
+    EXPECT_TRUE(TimeManager::IsTimeFreeze());  // the game stands still behind the list
+    EXPECT_EQ(engine::Time::timeScale, 0.0);
     list->CloseGameList();
     EXPECT_EQ(succeeded_, 1);
+    world_.Step();
+    EXPECT_FALSE(TimeManager::IsTimeFreeze());
+    EXPECT_EQ(engine::Time::timeScale, 1.0);
     engine::Ref<PromotMoreGamesList> closed(list);
     world_.RunFor(0.4);
     EXPECT_TRUE(closed.Get());  // hidden and destroyed 0.5 s (real time) after the close

@@ -3,6 +3,8 @@
 // brake, the indicators and the reversing beep.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/car_record.h"
 #include "core/game_data_extensions.h"
 #include "core/item_record.h"
@@ -146,6 +148,32 @@ TEST_F(CarLook, BrakeStopsTheCarAndSquealsOnceThenTheBeepRepeatsWhileBacking) {
 }  // namespace
 
 namespace {
+
+// The truck's front axle turns with the steering, 10 degrees at full lock, at up to 50 degrees per second.
+TEST_F(CarLook, TheTrucksFrontAxleTurnsWithTheSteering) {
+    MakeGround();
+    GameObject* truck = Spawn("Bus/truck1", {0, 1, 0});
+    ASSERT_NE(truck, nullptr);
+    world.RunFor(0.5);
+    engine::Transform* axle = truck->transform()->Find("FrontAxle");
+    ASSERT_NE(axle, nullptr);
+    // The bar's heading about the truck's vertical, in degrees (positive: its right end toward the back).
+    auto heading = [&] {
+        const Vector3 bar = truck->transform()->InverseTransformDirection(axle->TransformDirection({1, 0, 0}));
+        return glm::degrees(std::atan2(-bar.z, bar.x));
+    };
+    EXPECT_NEAR(heading(), 0.0f, 0.1f);
+    Input::SetAxis("Horizontal", 1);
+    world.RunFor(0.1);
+    EXPECT_GT(heading(), 1.0f);
+    EXPECT_LT(heading(), 9.0f);  // still turning
+    world.RunFor(0.4);
+    EXPECT_NEAR(heading(), 10.0f, 0.2f);
+    Input::SetAxis("Horizontal", -1);
+    world.RunFor(0.6);
+    EXPECT_NEAR(heading(), -10.0f, 0.2f);
+    Input::SetAxis("Horizontal", 0);
+}
 
 TEST_F(CarLook, DriverLeansWithTheSteeringAndHidesWithoutControl) {
     MakeGround();

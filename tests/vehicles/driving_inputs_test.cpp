@@ -101,6 +101,24 @@ TEST_F(DrivingInputs, EveryLayoutDrivesTheCarControllersAxes) {
     Release();
     world.RunFor(1.0);  // let go, the wheel turns back
     EXPECT_NEAR(car->steerInput(), 0.0f, 1e-3f);
+    // The gear switch above the gas pedal: REVERSE turns the pedal backwards and shows DRIVE, DRIVE turns it back.
+    ASSERT_TRUE(GameObject::Find("Canvas/DrivingControls/Wheel/Gear/R"));
+    EXPECT_FALSE(GameObject::Find("Canvas/DrivingControls/Wheel/Gear/D"));
+    Press({1201, 212});
+    Release();
+    EXPECT_FALSE(GameObject::Find("Canvas/DrivingControls/Wheel/Gear/R"));
+    ASSERT_TRUE(GameObject::Find("Canvas/DrivingControls/Wheel/Gear/D"));
+    Press({1201, 99});  // gas, in reverse
+    world.RunFor(0.3);
+    EXPECT_LT(car->throttleInput(), -0.9f);
+    Release();
+    Press({1201, 212});  // DRIVE
+    Release();
+    ASSERT_TRUE(GameObject::Find("Canvas/DrivingControls/Wheel/Gear/R"));
+    Press({1201, 99});
+    world.RunFor(0.3);
+    EXPECT_GT(car->throttleInput(), 0.9f);
+    Release();
 
     // Tilt (type 2): tilting the device right steers right.
     Press({148, 672});
@@ -112,6 +130,32 @@ TEST_F(DrivingInputs, EveryLayoutDrivesTheCarControllersAxes) {
     Input::SetAcceleration({0, 0, -1});
     world.RunFor(0.2);
     EXPECT_NEAR(car->steerInput(), 0.0f, 1e-3f);
+    // The tilt layout's pedal drives while held, and backwards once its gear is tapped to R.
+    Press({1201, 99});
+    world.RunFor(0.3);
+    EXPECT_GT(car->throttleInput(), 0.9f);
+    Release();
+    EXPECT_NEAR(car->throttleInput(), 0.0f, 1e-3f);
+    Press({1201, 212});  // GEAR: D -> R
+    Release();
+    Press({1201, 99});
+    world.RunFor(0.3);
+    EXPECT_LT(car->throttleInput(), -0.9f);
+    Release();
+    EXPECT_NEAR(car->throttleInput(), 0.0f, 1e-3f);
+    Press({1201, 212});  // back to D
+    Release();
+    // Leaving the tilt layout while the device is tilted withdraws its steering (the wheel layout writes nothing
+    // until it is turned).
+    Input::SetAcceleration({0.3f, 0, -0.95f});
+    world.RunFor(0.2);
+    GameObject::Find("Canvas/DrivingControls")->GetComponent<CtrlChoose>()->Choose2();
+    world.RunFor(0.2);
+    EXPECT_TRUE(GameObject::Find("Canvas/DrivingControls/Wheel"));
+    EXPECT_NEAR(car->steerInput(), 0.0f, 1e-3f);
+    Input::SetAcceleration({0, 0, -1});
+    GameObject::Find("Canvas/DrivingControls")->GetComponent<CtrlChoose>()->Choose3();
+    world.Steps(2);
     // The next press wraps to the buttons again.
     Press({148, 672});
     Release();

@@ -4,11 +4,14 @@
 // skipped.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/testing/world.h"
+#include "vehicle_fixture.h"
 #include "vehicles/ik_follow.h"
 
 namespace {
@@ -163,6 +166,31 @@ TEST(FollowTest, AxisForwardAimsWithTheRootsUpAndRolls) {
     EXPECT_NEAR(std::fabs(glm::dot(cylinder->transform()->up(), root->transform()->up())), 0, 1e-4f);
     aim->RenameTarget();
     EXPECT_EQ(target->name(), "CylinderTarget");
+}
+
+}  // namespace
+
+namespace {
+
+class ShippedOperator : public vehicletest::ShippedContent {};
+
+// The shipped operator figure: its right foot rests on the pedal, and the pedal tilts with the right lever.
+TEST_F(ShippedOperator, TheRightFootStaysOnThePedalThatTiltsWithTheRightLever) {
+    GameObject* op = Spawn("Rigs/Operator", {0, 1, 0});
+    ASSERT_NE(op, nullptr);
+    engine::Transform* lever = op->transform()->Find("Console/LeverR");
+    engine::Transform* pedal = op->transform()->Find("PedalR");
+    engine::Transform* foot = op->transform()->Find("Hips/ThighR/ShinR/FootR");
+    ASSERT_TRUE(lever && pedal && foot);
+    lever->SetLocalEulerAngles({12, 0, 0});
+    world.RunFor(0.6);  // the foot's blend is full after half a second
+    EXPECT_NEAR(std::remainder(pedal->localEulerAngles().x - 12.0f, 360.0f), 0.0f, 0.05f);
+    const Vector3 rest = pedal->TransformPoint({0, 0.03f, 0.02f});
+    EXPECT_LT(glm::length(foot->position() - rest), 0.02f) << "the foot is off the pedal";
+    lever->SetLocalEulerAngles({-10, 0, 0});
+    world.RunFor(0.1);
+    EXPECT_NEAR(std::remainder(pedal->localEulerAngles().x + 10.0f, 360.0f), 0.0f, 0.05f);
+    EXPECT_LT(glm::length(foot->position() - pedal->TransformPoint({0, 0.03f, 0.02f})), 0.02f);
 }
 
 }  // namespace

@@ -267,3 +267,35 @@ TEST_F(JointRigTemplate, PictureOfTheUnfoldedRig) {
 }
 
 }  // namespace
+
+namespace {
+
+class CraneTruckRam : public vehicletest::ShippedContent {};
+
+// The crane truck's lifting ram: aimed at the boom's underside and stretched to reach it, with the boom lowered
+// and as the boom rises.
+TEST_F(CraneTruckRam, TheRamReachesTheBoomAtEveryLift) {
+    MakeGround();
+    engine::GameObject* crane = Spawn("Bus/crane1", {0, 1, 0});
+    ASSERT_NE(crane, nullptr);
+    world.Steps(2);
+    const std::string arm = "CraneRoot/Turntable/ArmFrame/ArmPivot";
+    engine::Transform* rod = crane->transform()->Find("CraneRoot/Turntable/LiftRam/Rod");
+    engine::Transform* target = crane->transform()->Find(arm + "/RamTarget");
+    engine::Transform* boomObject = crane->transform()->Find(arm);
+    ASSERT_TRUE(rod && target && boomObject);
+    auto* boom = boomObject->GetComponent<JointItems::RotateLocalItem>();
+    ASSERT_NE(boom, nullptr);
+    // As built, with the boom lowered.
+    EXPECT_LT(glm::length(rod->TransformPoint({0, 0, 1}) - target->position()), 0.05f);
+    for (float degrees : {0.0f, 30.0f, 10.0f, 75.0f}) {
+        SCOPED_TRACE(degrees);
+        boom->SetTargetValue(degrees, true);
+        world.Step();
+        const engine::Vector3 end = rod->TransformPoint({0, 0, 1});  // the rod's far end (one unit of its scale)
+        EXPECT_LT(glm::length(end - target->position()), 0.03f);
+    }
+    EXPECT_GT(rod->localScale().z, 1.5f) << "a raised boom stretches the rod";
+}
+
+}  // namespace

@@ -187,8 +187,41 @@ def bus_level(n):
         "children": [
             {"template": "Vehicles/CityBus", "name": "CityBus", "transform": at(3, -150, 0, 0.9)},
             {"template": "Props/BusStop", "name": "BusStop", "transform": at(3.2, -112, 0)},
+            # The bus docks at the stop once its nose reaches the kerb mark: pulled onto the stop's bay in 1 s,
+            # facing along the road, then handed back to the driver.
+            {"name": "BusDock", "transform": at(3.2, -109, 0),
+             "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [4, 3, 2]},
+                            {"type": "AutomaticStop",
+                             "StopPosition": {"$ref": "BusDock/StopPosition", "$component": "Transform"}}],
+             "children": [{"name": "StopPosition", "transform": {"position": [0, 0, -3]}}]},
             {"name": "Obstacles", "children": children},
+            bay_gate(),
         ] + steps,
+    }
+
+
+def bay_gate():
+    """The barrier at the bus bay's entrance: its arm lifts while any vehicle is at the gate (a sensor from 14 m
+    before the barrier to 8 m past it, DoorTrigger over the arm's UITween) and drops once the last one has left.
+    The arm has no collider: it never stops a vehicle."""
+    arm = "BayGate/Arm"
+    return {
+        "name": "BayGate", "transform": at(0.3, -46, 0),
+        "children": [
+            {"name": "Post", "transform": {"position": [0, 0.55, 0], "scale": [0.25, 1.1, 0.25]},
+             "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                            {"type": "MeshRenderer", "material": {"$asset": "Materials/DemoYellow"}}]},
+            {"name": "Arm", "transform": {"position": [0, 1.0, 0]},
+             "components": [{"type": "UITween", "tweenName": "BusBayGate", "tweenType": "uiRotate",
+                             "showTime": 0.8, "hideTime": 1.2, "showStartAngle": [0, 0, 0],
+                             "showTargetAngle": [0, 0, 80], "hideAngle": [0, 0, 0]}],
+             "children": [{"name": "Bar", "transform": {"position": [2.6, 0, 0], "scale": [5.2, 0.12, 0.12]},
+                           "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                                          {"type": "MeshRenderer", "material": {"$asset": "Materials/CarRed"}}]}]},
+            {"name": "Sensor", "transform": {"position": [2.7, 0, -3]},
+             "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, 0], "size": [5, 3, 22]},
+                            {"type": "DoorTrigger", "uitween": {"$ref": arm, "$component": "UITween"}}]},
+        ],
     }
 
 

@@ -196,6 +196,12 @@ def truck_mission_manager():
                              "cargoMaterials": [{"$asset": m} for m in (
                                  "Materials/CarRed", "Materials/CarBlue", "Materials/DemoYellow",
                                  "Materials/BuildingClay")]}]},
+            # The truck and its trailer are twice a car's length: the driving view stands farther back and higher.
+            {"name": "TruckCamera",
+             "components": [{"type": "OverrideBraskCamera",
+                             "changeData": {"name": "Camera1", "distance": 15, "distanceDamping": 4,
+                                            "angleOffset": [22, 0, 0], "rotationVec3Damping": [0, 3, 0],
+                                            "positionOffset": [0, 0.5, 0]}}]},
             {"name": "LoadingView",
              "components": [{"type": "AnimatorViewNode", "nodeName": "AnimatorViewNode", "cameraViewName": "Camera1",
                              "useSelfAsTarget": True}]},

@@ -221,8 +221,11 @@ def add(t, v, model, mesh_object, r):
     sound = lambda name, clip, loop, play, volume: {
         "name": name, "components": [{"type": "AudioSource", "clip": {"$asset": clip}, "loop": loop,
                                       "playOnAwake": play, "volume": volume, "spatialBlend": 1, "minDistance": 8}]}
-    t["children"] += [signals, sound("FlashAudio", "Sounds/indicator_loop", True, False, 0.7),
-                      sound("EngineAudio", "Sounds/engine_loop", True, True, 0.35), _screen()]
+    # The engine's sound follows the sound switch (and falls silent while the game stands still).
+    engine = sound("EngineAudio", "Sounds/engine_loop", True, True, 0.35)
+    engine["components"].append({"type": "SoundSetting_AudioSource", "muteInTimeFreeze": True,
+                                 "items": [{"$ref": "EngineAudio", "$component": "AudioSource"}]})
+    t["children"] += [signals, sound("FlashAudio", "Sounds/indicator_loop", True, False, 0.7), engine, _screen()]
     t["components"].append({
         "type": "VehicleSignalManager", "userCar": {"$ref": ".", "$component": "CarController"},
         "flashAudio": {"$ref": "FlashAudio", "$component": "AudioSource"},

@@ -428,8 +428,10 @@ def more_games_list():
                    [call(ref("", "PromotMoreGamesList"), "CloseGameList")], 32),
             lst]),
     ], active=False)
+    # The game stands still while the list is shown (it takes the place of a full-screen ad).
+    root["components"].append({"$type": "TimeFreezer", "alwaysFreeze": True, "alwaysUnFreeze": True})
     view = {"$type": "PromotMoreGamesList", "allowEscapeToClose": True, "destroyToClose": True,
-            "rootItem": ref("Root"), "canvasOrientation": ref("", "PromotCanvasOrientation"),
+            "rootItem": ref("Root"), "timeFreezer": ref("Root", "TimeFreezer"), "canvasOrientation": ref("", "PromotCanvasOrientation"),
             "gameTitles": [ref(f"{card}/GameTitle", "Text")], "requireResourceReady": True,
             "landscapeResourceReadyConfig": [{"gameCount": 4, "resourceTypes": [0]}],
             "portraitResourceReadyConfig": [{"gameCount": 4, "resourceTypes": [0]}]}

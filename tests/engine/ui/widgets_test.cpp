@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/press_events.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -262,6 +263,30 @@ TEST_F(UiTest, SpriteLoadsFromResourcesAndSetsNativeSize) {
     EXPECT_EQ(Resources::Load<Sprite>("Icon/missing"), nullptr);
     EXPECT_EQ(Resources::Load<Sprite>("../escape"), nullptr);
     Resources::SetRoot(oldRoot);
+}
+
+// Press and release events: one of each per press, the release wherever the pointer comes up, and a release when
+// the widget goes away while held.
+TEST_F(UiTest, PressEventsReportPressAndReleaseOnceEach) {
+    RectTransform* rect = MakeRect("pedal", root(), {100, 100});
+    rect->gameObject()->AddComponent<Image>();
+    auto* events = rect->gameObject()->AddComponent<engine::ui::PressEvents>();
+    std::vector<std::string> log;
+    events->onPress.AddListener([&] { log.push_back("press"); });
+    events->onRelease.AddListener([&] { log.push_back("release"); });
+    Canvas::ForceUpdateCanvases();
+    Press({400, 300});
+    EXPECT_TRUE(events->held());
+    MoveTo({420, 310});
+    Release({700, 500});  // let go away from the widget
+    EXPECT_EQ(log, (std::vector<std::string>{"press", "release"}));
+    Press({400, 300});
+    rect->gameObject()->SetActive(false);  // hidden while held
+    EXPECT_EQ(log, (std::vector<std::string>{"press", "release", "press", "release"}));
+    Release({400, 300});
+    EXPECT_EQ(log.size(), 4u);
+    Click({100, 100});  // elsewhere
+    EXPECT_EQ(log.size(), 4u);
 }
 
 }  // namespace
