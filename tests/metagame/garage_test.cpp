@@ -24,13 +24,18 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/loop_scroller.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "metagame/garage.h"
+#include "metagame/final_position.h"
 #include "metagame/garage_unlock_check.h"
+#include "metagame/rewarded_ad_buttons.h"
 #include "metagame/unlock_all_items.h"
 #include "metagame/watch_ad_unlock.h"
 #include "metagame/garage_lists.h"
@@ -323,6 +328,68 @@ TEST_F(GarageTest, LeavingThePaintStateWithAVideoReadyOffersToUnlockThePreview) 
     platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
 }
 
+// The gold shop of the top bar, opened and used with pointer taps: its free pack's WATCH plays a video, and the
+// "+300" it wins flies to the garage's cash counter and pays once it lands, once per video.
+TEST_F(GarageTest, TheGoldShopsFreePackPaysForAVideoWhenItsGainLands) {
+    platform::ads::AdConfig c;
+    c.rewardedUnitId = "video";
+    c.fillDelay = 0.1;
+    c.videoSeconds = 1.0;
+    platform::ads::AdSdk::Instance().Configure(c);
+    platform::ads::AdSdk::Instance().ScriptFills(platform::ads::AdKind::Rewarded, {true});
+    SDKManager::firstInit = true;
+    engine::ui::Screen::SetSize(1280, 720);
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(SDKManager::Instance(), nullptr);
+    // A pointer tap at the object's centre; false when it is not shown or something lies over it.
+    auto tap = [&](GameObject* go) {
+        auto* rt = go && go->activeInHierarchy() ? dynamic_cast<engine::ui::RectTransform*>(go->transform()) : nullptr;
+        if (!rt) return false;
+        const engine::Rect r = rt->ScreenRect();
+        const engine::Vector2 at(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        auto* events = engine::ui::EventSystem::current();
+        if (!events) return false;
+        GameObject* hit = events->RaycastTop(at, false);
+        bool reaches = false;
+        for (engine::Transform* t = hit ? hit->transform() : nullptr; t && !reaches; t = t->parent())
+            reaches = t->gameObject() == go;
+        if (!reaches) return false;
+        engine::Input::InjectMousePosition(at);
+        engine::Input::InjectMouseButton(0, true);
+        world.Step();
+        engine::Input::InjectMouseButton(0, false);
+        world.Steps(2);
+        return true;
+    };
+    ASSERT_TRUE(tap(GameObject::Find("Canvas/TopBar/Bar/GoldButton")));
+    WatchAdGetReward* offer = nullptr;
+    ASSERT_TRUE(world.RunUntil([&] { return (offer = engine::FindObjectOfType<WatchAdGetReward>()) != nullptr; }, 3))
+        << "the gold shop has no free pack";
+    GameObject* gain = nullptr;
+    for (auto* t : offer->GetComponentsInChildren<engine::ui::Text>(true))
+        if (t->gameObject()->name() == "Gain") gain = t->gameObject();
+    ASSERT_NE(gain, nullptr);
+    EXPECT_FALSE(gain->activeSelf());  // the gain label waits hidden
+    ASSERT_TRUE(world.RunUntil([&] { return offer->watchAdButton->gameObject()->activeInHierarchy(); }, 5))
+        << "no video got ready";
+    EXPECT_FALSE(offer->noAdButton->gameObject()->activeSelf());
+    world.RunFor(1.0);  // the shop's fade-in
+    ASSERT_NE(FinalPosition::GetFinalPosition(FinalPosition::PositionType::Money), nullptr)
+        << "the garage has no cash marker for the gain to fly to";
+
+    auto money = [] { return Main::Sington()->GetUserData()->money.Get(); };
+    const int before = money();
+    ASSERT_TRUE(tap(offer->watchAdButton->gameObject()));
+    ASSERT_TRUE(platform::ads::AdSdk::Instance().IsShowing()) << "WATCH started no video";
+    ASSERT_TRUE(world.RunUntil([] { return !platform::ads::AdSdk::Instance().IsShowing(); }, 5));
+    world.RunFor(0.5);
+    EXPECT_EQ(money(), before) << "paid before the gain reached the counter";
+    world.RunFor(2.0);
+    EXPECT_EQ(money(), before + 300);
+    platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
+}
+
 TEST_F(GarageTest, CustomiseStatesAreGuardedAndADoubleTapTogglesTheDetailView) {
     Garage* g = Open();
     ASSERT_NE(g, nullptr);
@@ -400,6 +467,7 @@ TEST_F(GarageTest, TabBadgesFollowTheCashAndTheShownCarAndTheCarsOfferSitsOnTheO
     ASSERT_NE(check, nullptr);
     ASSERT_TRUE(g->unlockAllDatas.Get());
     EXPECT_TRUE(g->unlockAllDatas->gameObject()->activeSelf());  // car2 and car3 are locked
+    EXPECT_NE(dynamic_cast<UnlockAllItems_CarsAndLevels*>(g->unlockAllDatas.Get()), nullptr);
     auto user = Main::Sington()->GetUserData();
     // car1's cheapest locked paint costs 200, its sport wheels 300, an upgrade 500.
     struct Case {
