@@ -108,7 +108,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"DoorTrigger", kNotPlacedYet},
     {"EasySetting", kNotPlacedYet},
     {"FaceBookButton", kNotPlacedYet},
-    {"FlyingMoney", kNotPlacedYet},
     {"ForceToConnectFouNode", kTruckMode},
     {"FreeModeUI", kFreeRide},
     {"SpecialOfferLayoutW", kOneOfTwoTimers},
@@ -169,9 +168,7 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"TwitterButton", kNotPlacedYet},
     {"UITBtnTrigger", kNotPlacedYet},
     {"UITweenList", kNotPlacedYet},
-    {"WatchADsGetRewardNoWait", kNotPlacedYet},
     {"WatchADsToSkipLevel", kNotPlacedYet},
-    {"WidgetConflictDetect", kNotPlacedYet},
     {"WidgetConflictTopBarW", kNotPlacedYet},
     {"WidgetPopAndCacheButton", kNotPlacedYet},
 };

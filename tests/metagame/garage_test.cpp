@@ -34,6 +34,7 @@
 #include "engine/ui/text.h"
 #include "metagame/garage.h"
 #include "metagame/final_position.h"
+#include "metagame/get_reward_anim.h"
 #include "metagame/garage_unlock_check.h"
 #include "metagame/rewarded_ad_buttons.h"
 #include "metagame/unlock_all_items.h"
@@ -113,6 +114,37 @@ protected:
         auto* rt = go ? dynamic_cast<engine::ui::RectTransform*>(go->transform()) : nullptr;
         return rt ? rt->ScreenRect() : engine::Rect{};
     }
+    // A pointer tap at the object's centre; false when it is not shown or something lies over it.
+    bool Tap(GameObject* go) {
+        auto* rt = go && go->activeInHierarchy() ? dynamic_cast<engine::ui::RectTransform*>(go->transform()) : nullptr;
+        auto* events = engine::ui::EventSystem::current();
+        if (!rt || !events) return false;
+        const engine::Rect r = rt->ScreenRect();
+        const engine::Vector2 at(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        GameObject* hit = events->RaycastTop(at, false);
+        bool reaches = false;
+        for (engine::Transform* t = hit ? hit->transform() : nullptr; t && !reaches; t = t->parent())
+            reaches = t->gameObject() == go;
+        if (!reaches) return false;
+        engine::Input::InjectMousePosition(at);
+        engine::Input::InjectMouseButton(0, true);
+        world.Step();
+        engine::Input::InjectMouseButton(0, false);
+        world.Steps(2);
+        return true;
+    }
+    // A rewarded video that fills 0.1 s after it is asked and pays after 1 s.
+    static void ConfigureVideo() {
+        platform::ads::AdConfig c;
+        c.rewardedUnitId = "video";
+        c.fillDelay = 0.1;
+        c.videoSeconds = 1.0;
+        platform::ads::AdSdk::Instance().Configure(c);
+        platform::ads::AdSdk::Instance().ScriptFills(platform::ads::AdKind::Rewarded, {true});
+        SDKManager::firstInit = true;
+        engine::ui::Screen::SetSize(1280, 720);
+    }
+    static int Money() { return Main::Sington()->GetUserData()->money.Get(); }
     engine::testing::World world;
     GaragePostProbe* probe = nullptr;
 };
@@ -331,38 +363,11 @@ TEST_F(GarageTest, LeavingThePaintStateWithAVideoReadyOffersToUnlockThePreview) 
 // The gold shop of the top bar, opened and used with pointer taps: its free pack's WATCH plays a video, and the
 // "+300" it wins flies to the garage's cash counter and pays once it lands, once per video.
 TEST_F(GarageTest, TheGoldShopsFreePackPaysForAVideoWhenItsGainLands) {
-    platform::ads::AdConfig c;
-    c.rewardedUnitId = "video";
-    c.fillDelay = 0.1;
-    c.videoSeconds = 1.0;
-    platform::ads::AdSdk::Instance().Configure(c);
-    platform::ads::AdSdk::Instance().ScriptFills(platform::ads::AdKind::Rewarded, {true});
-    SDKManager::firstInit = true;
-    engine::ui::Screen::SetSize(1280, 720);
+    ConfigureVideo();
     Garage* g = Open();
     ASSERT_NE(g, nullptr);
     ASSERT_NE(SDKManager::Instance(), nullptr);
-    // A pointer tap at the object's centre; false when it is not shown or something lies over it.
-    auto tap = [&](GameObject* go) {
-        auto* rt = go && go->activeInHierarchy() ? dynamic_cast<engine::ui::RectTransform*>(go->transform()) : nullptr;
-        if (!rt) return false;
-        const engine::Rect r = rt->ScreenRect();
-        const engine::Vector2 at(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-        auto* events = engine::ui::EventSystem::current();
-        if (!events) return false;
-        GameObject* hit = events->RaycastTop(at, false);
-        bool reaches = false;
-        for (engine::Transform* t = hit ? hit->transform() : nullptr; t && !reaches; t = t->parent())
-            reaches = t->gameObject() == go;
-        if (!reaches) return false;
-        engine::Input::InjectMousePosition(at);
-        engine::Input::InjectMouseButton(0, true);
-        world.Step();
-        engine::Input::InjectMouseButton(0, false);
-        world.Steps(2);
-        return true;
-    };
-    ASSERT_TRUE(tap(GameObject::Find("Canvas/TopBar/Bar/GoldButton")));
+    ASSERT_TRUE(Tap(GameObject::Find("Canvas/TopBar/Bar/GoldButton")));
     WatchAdGetReward* offer = nullptr;
     ASSERT_TRUE(world.RunUntil([&] { return (offer = engine::FindObjectOfType<WatchAdGetReward>()) != nullptr; }, 3))
         << "the gold shop has no free pack";
@@ -378,15 +383,58 @@ TEST_F(GarageTest, TheGoldShopsFreePackPaysForAVideoWhenItsGainLands) {
     ASSERT_NE(FinalPosition::GetFinalPosition(FinalPosition::PositionType::Money), nullptr)
         << "the garage has no cash marker for the gain to fly to";
 
-    auto money = [] { return Main::Sington()->GetUserData()->money.Get(); };
-    const int before = money();
-    ASSERT_TRUE(tap(offer->watchAdButton->gameObject()));
+    const int before = Money();
+    ASSERT_TRUE(Tap(offer->watchAdButton->gameObject()));
     ASSERT_TRUE(platform::ads::AdSdk::Instance().IsShowing()) << "WATCH started no video";
     ASSERT_TRUE(world.RunUntil([] { return !platform::ads::AdSdk::Instance().IsShowing(); }, 5));
     world.RunFor(0.5);
-    EXPECT_EQ(money(), before) << "paid before the gain reached the counter";
+    EXPECT_EQ(Money(), before) << "paid before the gain reached the counter";
     world.RunFor(2.0);
-    EXPECT_EQ(money(), before + 300);
+    EXPECT_EQ(Money(), before + 300);
+    platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
+}
+
+// The garage's free-cash button beside BACK: hidden while the gold shop (with its own free pack) is open; tapped,
+// its video pays 100 at once and a "+100" flies to the cash counter.
+TEST_F(GarageTest, TheFreeCashButtonPaysAHundredForAVideoAndMakesWayForTheGoldShop) {
+    ConfigureVideo();
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(SDKManager::Instance(), nullptr);
+    GameObject* button = GameObject::Find("Canvas/SubBar/FreeCash");
+    ASSERT_NE(button, nullptr);
+    auto* offer = button->GetComponent<WatchADsGetRewardNoWait>();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return offer->watchAdButton->gameObject()->activeInHierarchy(); }, 5))
+        << "no video got ready";
+
+    ASSERT_TRUE(Tap(GameObject::Find("Canvas/TopBar/Bar/GoldButton")));
+    world.RunFor(0.5);
+    EXPECT_FALSE(button->activeInHierarchy()) << "shown over the gold shop";
+    GameObject* close = nullptr;
+    for (auto* b : engine::FindObjectsOfType<engine::ui::Button>())
+        if (b->gameObject()->name() == "CloseButton" && b->gameObject()->activeInHierarchy()) close = b->gameObject();
+    ASSERT_TRUE(Tap(close));
+    world.RunFor(1.0);
+    ASSERT_TRUE(button->activeInHierarchy()) << "not back once the gold shop closed";
+
+    const int before = Money();
+    ASSERT_TRUE(Tap(offer->watchAdButton->gameObject()));
+    ASSERT_TRUE(platform::ads::AdSdk::Instance().IsShowing()) << "the button started no video";
+    ASSERT_TRUE(world.RunUntil([] { return !platform::ads::AdSdk::Instance().IsShowing(); }, 5));
+    world.RunFor(0.1);
+    EXPECT_EQ(Money(), before + 100);
+    // The "+100" copy flies off to the cash counter's marker.
+    auto* fly = button->GetComponent<FlyingMoney>();
+    ASSERT_NE(fly, nullptr);
+    ASSERT_TRUE(fly->_targetObj.Get()) << "no +100 flew";
+    world.RunFor(1.0);
+    GameObject* copy = fly->_targetObj.Get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform()->parent(), GameObject::Find("Canvas/SubBar/Money/Coin")->transform());
+    world.RunFor(2.0);
+    EXPECT_EQ(fly->_targetObj.Get(), nullptr) << "the +100 stayed on screen";
+    EXPECT_EQ(Money(), before + 100);
     platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
 }
 
