@@ -438,6 +438,36 @@ TEST_F(GarageTest, TheFreeCashButtonPaysAHundredForAVideoAndMakesWayForTheGoldSh
     platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
 }
 
+// A tap on the cash counter opens the gold shop, whose packs pop in one after another from the left.
+TEST_F(GarageTest, TheCashCounterOpensTheGoldShopWhosePacksPopInInTurn) {
+    engine::ui::Screen::SetSize(1280, 720);
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    auto* stack = Varnel::Widget::WidgetManager::Instance();
+    ASSERT_NE(stack, nullptr);
+    for (int round = 0; round < 2; ++round) {  // the shop is pooled: the second opening pops the packs in again
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Tap(GameObject::Find("Canvas/SubBar/Money")));
+        ASSERT_TRUE(stack->CheckTopWidget(Varnel::Widget::WidgetName::GoldShopPanel)) << "the counter opened no shop";
+        std::vector<GameObject*> packs;
+        for (const char* name : {"Pack1", "Pack2", "Pack3", "FreePack"}) {
+            GameObject* pack = nullptr;
+            for (auto* t : stack->GetTopWidget()->GetComponentsInChildren<engine::Transform>())
+                if (t->gameObject()->name() == name) pack = t->gameObject();
+            ASSERT_NE(pack, nullptr) << name;
+            packs.push_back(pack);
+        }
+        world.RunFor(0.12);
+        const float first = packs.front()->transform()->localScale().x, last = packs.back()->transform()->localScale().x;
+        EXPECT_LT(last, first) << "the packs popped in together";
+        EXPECT_LT(last, 0.9f);
+        world.RunFor(1.0);
+        for (GameObject* pack : packs) EXPECT_FLOAT_EQ(pack->transform()->localScale().x, 1.0f) << pack->name();
+        stack->Pop(true);
+        world.RunFor(0.6);
+    }
+}
+
 TEST_F(GarageTest, CustomiseStatesAreGuardedAndADoubleTapTogglesTheDetailView) {
     Garage* g = Open();
     ASSERT_NE(g, nullptr);
