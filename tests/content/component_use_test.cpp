@@ -142,7 +142,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"RatemeButton", kNotPlacedYet},
     {"RotateFollow", kNotPlacedYet},
     {"ScaleLocalItem", kNotPlacedYet},
-    {"SDKBannerAdComponent", kNotPlacedYet},
     {"SimpleMoveDemo", kAuthoring},
     {"SetIKPosition", kNotPlacedYet},
     {"showad", kNotPlacedYet},
