@@ -94,6 +94,7 @@ void WatchAdGetReward::Describe(engine::TypeBuilder<WatchAdGetReward>& t) {
     t.Field("noAdButton", &WatchAdGetReward::noAdButton);
     t.Field("wait", &WatchAdGetReward::wait);
     t.Field("autoAddWatchAdButtonEffect", &WatchAdGetReward::autoAddWatchAdButtonEffect);
+    t.Property("OnReward", &WatchAdGetReward::OnRewardBinding, &WatchAdGetReward::SetOnRewardBinding);
     t.Method("OnWatchVideo", &WatchAdGetReward::OnWatchVideo);
     t.Method("NoAdDialog", &WatchAdGetReward::NoAdDialog);
 }
@@ -162,6 +163,7 @@ void WatchADsGetRewardNoWait::Describe(engine::TypeBuilder<WatchADsGetRewardNoWa
     t.Field("keyWord", &WatchADsGetRewardNoWait::keyWord);
     t.Field("watchAdButton", &WatchADsGetRewardNoWait::watchAdButton);
     t.Field("noAdButton", &WatchADsGetRewardNoWait::noAdButton);
+    t.Property("OnReward", &WatchADsGetRewardNoWait::OnRewardBinding, &WatchADsGetRewardNoWait::SetOnRewardBinding);
     t.Method("OnWatchVideo", &WatchADsGetRewardNoWait::OnWatchVideo);
     t.Method("OnNoAD", &WatchADsGetRewardNoWait::OnNoAD);
 }

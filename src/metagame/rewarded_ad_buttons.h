@@ -74,6 +74,9 @@ class WatchAdGetReward : public SDKComponent {
     float keepTime = 0;
     engine::ui::UiEvent<> OnReward;
     bool autoAddWatchAdButtonEffect = true;
+    // The reward event as templates bind it.
+    engine::EventBinding OnRewardBinding() const { return OnReward.binding; }
+    void SetOnRewardBinding(engine::EventBinding b) { OnReward.binding = std::move(b); }
 
     void Start() override;
     void Update() override;
@@ -97,6 +100,8 @@ class WatchADsGetRewardNoWait : public SDKComponent {
     bool nowAdState = false;
     float keepTime = 0;
     engine::ui::UiEvent<> OnReward;
+    engine::EventBinding OnRewardBinding() const { return OnReward.binding; }
+    void SetOnRewardBinding(engine::EventBinding b) { OnReward.binding = std::move(b); }
 
     void Update() override;
     void OnWatchVideo();

@@ -19,7 +19,11 @@ using platform::ads::AdKind;
 using platform::ads::AdSdk;
 using platform::ads::BannerPosition;
 
+ENGINE_RECORD(BannerShowOptions)
 ENGINE_COMPONENT(AdManagerAdConfigs, engine::Component)
+
+// A screen's banner anchor (the SDK's 0..8, top-left to bottom-right); the size kind is only carried.
+void BannerShowOptions::Describe(engine::RecordBuilder<BannerShowOptions>& r) { r.Field("Position", &BannerShowOptions::Position); }
 ENGINE_COMPONENT(AdManager, engine::Component)
 
 const char* PromotBannerTypeName(PromotBannerType type) {

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/record_registry.h"
 #include "platform/ads/ad_sdk.h"
 #include "services/labelled_action.h"
 
@@ -43,6 +44,7 @@ struct BannerShowOptions {
     int Position = 1;  // the SDK's anchor 0..8 (top-left ... bottom-right)
     PromotBannerType Size = PromotBannerType::SmartBanner;
     bool operator==(const BannerShowOptions&) const = default;
+    static void Describe(engine::RecordBuilder<BannerShowOptions>& r);
 };
 
 class AdManager : public engine::Component {

@@ -1,5 +1,6 @@
 // Values the shipped files must hold for the game to work out of the box: the ad units the simulated SDK loads,
-// so a rewarded video plays with the default settings, and the win screen's video choice paying twice the base.
+// so a rewarded video plays with the default settings, the win screen's video choice paying twice the base, and
+// the help screen's banner, which shows under its card and leaves with the screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,9 @@
 #include "engine/scene/scenes.h"
 #include "engine/scene/template.h"
 #include "engine/testing/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "platform/ads/ad_sdk.h"
 #include "services/sdk_manager.h"
 #include "vehicles/car_lights_ctrl.h"
@@ -105,6 +109,50 @@ TEST(ShippedValues, EveryDrivenVehicleHasLightsALookAndADriver) {
         EXPECT_EQ(v->GetComponent<PartyBus>() != nullptr, look);
         EXPECT_NE(v->GetComponentInChildren<DriverMan>(true), nullptr);
     }
+}
+
+// The help screen asks for a banner at the bottom centre: with the shipped settings it shows there, covers none
+// of the screen's buttons, and is put away when the player leaves the screen.
+TEST(ShippedValues, TheHelpScreensBannerShowsUnderItsCardAndLeavesWithIt) {
+    SettingsRestore restore;
+    engine::testing::World world;
+    engine::Settings::Clear();
+    ASSERT_TRUE(engine::Settings::Load(kAssets / "settings.json", {}, {}));
+    const auto config = platform::ads::AdConfig::FromSettings([](const std::string& key) -> std::optional<std::string> {
+        if (!engine::Settings::Has(key)) return std::nullopt;
+        return engine::Settings::GetString(key);
+    });
+    auto& sdk = platform::ads::AdSdk::Instance();
+    sdk.Configure(config);
+    engine::Resources::SetRoot(kAssets / "resources");
+    engine::Scenes::SetBuildListPath(kAssets / "scenes" / "build.json");
+    engine::ui::Screen::SetSize(1280, 720);
+    SDKManager::firstInit = true;
+    ASSERT_TRUE(engine::Instantiate(engine::Resources::Load<engine::Template>("SDKManager")));
+    // As in the game, the services are up (their splash screen waited) before the help screen opens.
+    ASSERT_TRUE(world.RunUntil([] { return SDKManager::Instance() && SDKManager::Instance()->IsRewardAdReady(); }, 30));
+    ASSERT_TRUE(engine::Scenes::LoadNow("Help"));
+    ASSERT_TRUE(world.RunUntil([&] { return sdk.IsBannerVisible(config.bannerUnitId); }, 10)) << "no banner showed";
+    const auto banner = sdk.BannerRect(1280, 720);  // rows from the top
+    ASSERT_TRUE(banner);
+    EXPECT_NEAR(banner->x + banner->width / 2, 640, 1) << "not at the bottom centre";
+    EXPECT_NEAR(banner->y + banner->height, 720, 1) << "not at the bottom centre";
+    int buttons = 0;
+    for (auto* b : engine::FindObjectsOfType<engine::ui::Button>()) {
+        auto* rt = dynamic_cast<engine::ui::RectTransform*>(b->transform());
+        ASSERT_NE(rt, nullptr);
+        const engine::Rect r = rt->ScreenRect();  // rows from the bottom
+        const float top = 720 - (r.y + r.height), bottom = 720 - r.y;
+        const bool apart = r.x + r.width <= banner->x || r.x >= banner->x + banner->width || bottom <= banner->y ||
+                           top >= banner->y + banner->height;
+        EXPECT_TRUE(apart) << b->gameObject()->name() << " lies under the banner";
+        ++buttons;
+    }
+    EXPECT_GE(buttons, 2);
+    ASSERT_TRUE(engine::Scenes::LoadNow("Empty"));
+    world.Steps(2);
+    EXPECT_FALSE(sdk.IsBannerVisible(config.bannerUnitId)) << "the banner stayed after the help screen";
+    platform::ads::AdSdk::ResetForTests();
 }
 
 }  // namespace

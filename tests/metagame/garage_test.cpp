@@ -24,13 +24,19 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/loop_scroller.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "metagame/garage.h"
+#include "metagame/final_position.h"
+#include "metagame/get_reward_anim.h"
 #include "metagame/garage_unlock_check.h"
+#include "metagame/rewarded_ad_buttons.h"
 #include "metagame/unlock_all_items.h"
 #include "metagame/watch_ad_unlock.h"
 #include "metagame/garage_lists.h"
@@ -108,6 +114,37 @@ protected:
         auto* rt = go ? dynamic_cast<engine::ui::RectTransform*>(go->transform()) : nullptr;
         return rt ? rt->ScreenRect() : engine::Rect{};
     }
+    // A pointer tap at the object's centre; false when it is not shown or something lies over it.
+    bool Tap(GameObject* go) {
+        auto* rt = go && go->activeInHierarchy() ? dynamic_cast<engine::ui::RectTransform*>(go->transform()) : nullptr;
+        auto* events = engine::ui::EventSystem::current();
+        if (!rt || !events) return false;
+        const engine::Rect r = rt->ScreenRect();
+        const engine::Vector2 at(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+        GameObject* hit = events->RaycastTop(at, false);
+        bool reaches = false;
+        for (engine::Transform* t = hit ? hit->transform() : nullptr; t && !reaches; t = t->parent())
+            reaches = t->gameObject() == go;
+        if (!reaches) return false;
+        engine::Input::InjectMousePosition(at);
+        engine::Input::InjectMouseButton(0, true);
+        world.Step();
+        engine::Input::InjectMouseButton(0, false);
+        world.Steps(2);
+        return true;
+    }
+    // A rewarded video that fills 0.1 s after it is asked and pays after 1 s.
+    static void ConfigureVideo() {
+        platform::ads::AdConfig c;
+        c.rewardedUnitId = "video";
+        c.fillDelay = 0.1;
+        c.videoSeconds = 1.0;
+        platform::ads::AdSdk::Instance().Configure(c);
+        platform::ads::AdSdk::Instance().ScriptFills(platform::ads::AdKind::Rewarded, {true});
+        SDKManager::firstInit = true;
+        engine::ui::Screen::SetSize(1280, 720);
+    }
+    static int Money() { return Main::Sington()->GetUserData()->money.Get(); }
     engine::testing::World world;
     GaragePostProbe* probe = nullptr;
 };
@@ -323,6 +360,114 @@ TEST_F(GarageTest, LeavingThePaintStateWithAVideoReadyOffersToUnlockThePreview) 
     platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
 }
 
+// The gold shop of the top bar, opened and used with pointer taps: its free pack's WATCH plays a video, and the
+// "+300" it wins flies to the garage's cash counter and pays once it lands, once per video.
+TEST_F(GarageTest, TheGoldShopsFreePackPaysForAVideoWhenItsGainLands) {
+    ConfigureVideo();
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(SDKManager::Instance(), nullptr);
+    ASSERT_TRUE(Tap(GameObject::Find("Canvas/TopBar/Bar/GoldButton")));
+    WatchAdGetReward* offer = nullptr;
+    ASSERT_TRUE(world.RunUntil([&] { return (offer = engine::FindObjectOfType<WatchAdGetReward>()) != nullptr; }, 3))
+        << "the gold shop has no free pack";
+    GameObject* gain = nullptr;
+    for (auto* t : offer->GetComponentsInChildren<engine::ui::Text>(true))
+        if (t->gameObject()->name() == "Gain") gain = t->gameObject();
+    ASSERT_NE(gain, nullptr);
+    EXPECT_FALSE(gain->activeSelf());  // the gain label waits hidden
+    ASSERT_TRUE(world.RunUntil([&] { return offer->watchAdButton->gameObject()->activeInHierarchy(); }, 5))
+        << "no video got ready";
+    EXPECT_FALSE(offer->noAdButton->gameObject()->activeSelf());
+    world.RunFor(1.0);  // the shop's fade-in
+    ASSERT_NE(FinalPosition::GetFinalPosition(FinalPosition::PositionType::Money), nullptr)
+        << "the garage has no cash marker for the gain to fly to";
+
+    const int before = Money();
+    ASSERT_TRUE(Tap(offer->watchAdButton->gameObject()));
+    ASSERT_TRUE(platform::ads::AdSdk::Instance().IsShowing()) << "WATCH started no video";
+    ASSERT_TRUE(world.RunUntil([] { return !platform::ads::AdSdk::Instance().IsShowing(); }, 5));
+    world.RunFor(0.5);
+    EXPECT_EQ(Money(), before) << "paid before the gain reached the counter";
+    world.RunFor(2.0);
+    EXPECT_EQ(Money(), before + 300);
+    platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
+}
+
+// The garage's free-cash button beside BACK: hidden while the gold shop (with its own free pack) is open; tapped,
+// its video pays 100 at once and a "+100" flies to the cash counter.
+TEST_F(GarageTest, TheFreeCashButtonPaysAHundredForAVideoAndMakesWayForTheGoldShop) {
+    ConfigureVideo();
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(SDKManager::Instance(), nullptr);
+    GameObject* button = GameObject::Find("Canvas/SubBar/FreeCash");
+    ASSERT_NE(button, nullptr);
+    auto* offer = button->GetComponent<WatchADsGetRewardNoWait>();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(world.RunUntil([&] { return offer->watchAdButton->gameObject()->activeInHierarchy(); }, 5))
+        << "no video got ready";
+
+    ASSERT_TRUE(Tap(GameObject::Find("Canvas/TopBar/Bar/GoldButton")));
+    world.RunFor(0.5);
+    EXPECT_FALSE(button->activeInHierarchy()) << "shown over the gold shop";
+    GameObject* close = nullptr;
+    for (auto* b : engine::FindObjectsOfType<engine::ui::Button>())
+        if (b->gameObject()->name() == "CloseButton" && b->gameObject()->activeInHierarchy()) close = b->gameObject();
+    ASSERT_TRUE(Tap(close));
+    world.RunFor(1.0);
+    ASSERT_TRUE(button->activeInHierarchy()) << "not back once the gold shop closed";
+
+    const int before = Money();
+    ASSERT_TRUE(Tap(offer->watchAdButton->gameObject()));
+    ASSERT_TRUE(platform::ads::AdSdk::Instance().IsShowing()) << "the button started no video";
+    ASSERT_TRUE(world.RunUntil([] { return !platform::ads::AdSdk::Instance().IsShowing(); }, 5));
+    world.RunFor(0.1);
+    EXPECT_EQ(Money(), before + 100);
+    // The "+100" copy flies off to the cash counter's marker.
+    auto* fly = button->GetComponent<FlyingMoney>();
+    ASSERT_NE(fly, nullptr);
+    ASSERT_TRUE(fly->_targetObj.Get()) << "no +100 flew";
+    world.RunFor(1.0);
+    GameObject* copy = fly->_targetObj.Get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform()->parent(), GameObject::Find("Canvas/SubBar/Money/Coin")->transform());
+    world.RunFor(2.0);
+    EXPECT_EQ(fly->_targetObj.Get(), nullptr) << "the +100 stayed on screen";
+    EXPECT_EQ(Money(), before + 100);
+    platform::ads::AdSdk::Instance().Configure(platform::ads::AdConfig{});
+}
+
+// A tap on the cash counter opens the gold shop, whose packs pop in one after another from the left.
+TEST_F(GarageTest, TheCashCounterOpensTheGoldShopWhosePacksPopInInTurn) {
+    engine::ui::Screen::SetSize(1280, 720);
+    Garage* g = Open();
+    ASSERT_NE(g, nullptr);
+    auto* stack = Varnel::Widget::WidgetManager::Instance();
+    ASSERT_NE(stack, nullptr);
+    for (int round = 0; round < 2; ++round) {  // the shop is pooled: the second opening pops the packs in again
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Tap(GameObject::Find("Canvas/SubBar/Money")));
+        ASSERT_TRUE(stack->CheckTopWidget(Varnel::Widget::WidgetName::GoldShopPanel)) << "the counter opened no shop";
+        std::vector<GameObject*> packs;
+        for (const char* name : {"Pack1", "Pack2", "Pack3", "FreePack"}) {
+            GameObject* pack = nullptr;
+            for (auto* t : stack->GetTopWidget()->GetComponentsInChildren<engine::Transform>())
+                if (t->gameObject()->name() == name) pack = t->gameObject();
+            ASSERT_NE(pack, nullptr) << name;
+            packs.push_back(pack);
+        }
+        world.RunFor(0.12);
+        const float first = packs.front()->transform()->localScale().x, last = packs.back()->transform()->localScale().x;
+        EXPECT_LT(last, first) << "the packs popped in together";
+        EXPECT_LT(last, 0.9f);
+        world.RunFor(1.0);
+        for (GameObject* pack : packs) EXPECT_FLOAT_EQ(pack->transform()->localScale().x, 1.0f) << pack->name();
+        stack->Pop(true);
+        world.RunFor(0.6);
+    }
+}
+
 TEST_F(GarageTest, CustomiseStatesAreGuardedAndADoubleTapTogglesTheDetailView) {
     Garage* g = Open();
     ASSERT_NE(g, nullptr);
@@ -400,6 +545,7 @@ TEST_F(GarageTest, TabBadgesFollowTheCashAndTheShownCarAndTheCarsOfferSitsOnTheO
     ASSERT_NE(check, nullptr);
     ASSERT_TRUE(g->unlockAllDatas.Get());
     EXPECT_TRUE(g->unlockAllDatas->gameObject()->activeSelf());  // car2 and car3 are locked
+    EXPECT_NE(dynamic_cast<UnlockAllItems_CarsAndLevels*>(g->unlockAllDatas.Get()), nullptr);
     auto user = Main::Sington()->GetUserData();
     // car1's cheapest locked paint costs 200, its sport wheels 300, an upgrade 500.
     struct Case {
