@@ -2,7 +2,8 @@
 // at the buttons' screen positions (never by calling handlers). On each screen: every visible, interactable button
 // of the screen is what the pointer cast hits at its centre (nothing lies over it), and nothing invisible takes a
 // hit anywhere on the screen unless it is a touch area of its own (a pointer handler on the very object: the
-// garage's turntable pad, a list's drag area).
+// garage's turntable pad, a list's drag area). A visible button also lies inside the box it is drawn on (the
+// nearest drawn graphic it sits in), not over that box's edge.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -135,8 +136,17 @@ protected:
         ASSERT_NE(events, nullptr);
         const auto items = ui::CollectCanvasItems(true);
         const float w = static_cast<float>(ui::Screen::width()), h = static_cast<float>(ui::Screen::height());
-        std::ostringstream covered;
+        std::ostringstream covered, outside;
         int reachable = 0;
+        // The nearest drawn box a button sits in: the closest ancestor drawing a visible graphic.
+        auto boxOf = [&](GameObject* go) -> GameObject* {
+            for (engine::Transform* t = go->transform()->parent(); t; t = t->parent())
+                for (const ui::CanvasItem& it : items)
+                    if (it.graphic->gameObject() == t->gameObject() && it.drawn &&
+                        it.alpha * it.graphic->DrawColor().a > 0)
+                        return t->gameObject();
+            return nullptr;
+        };
         for (const ui::CanvasItem& it : items) {
             GameObject* go = it.graphic->gameObject();
             auto* button = go->GetComponent<ui::Button>();
@@ -148,6 +158,15 @@ protected:
             if (c.x < 0 || c.y < 0 || c.x > w || c.y > h) continue;            // off the screen
             if (it.clipped && !it.clip.Contains(c)) continue;                  // scrolled out of its list
             ++reachable;
+            GameObject* box = boxOf(go);
+            if (const auto* boxRect = box ? dynamic_cast<const ui::RectTransform*>(box->transform()) : nullptr) {
+                const engine::Rect b = boxRect->ScreenRect();
+                const engine::Rect r = rt->ScreenRect();
+                constexpr float kSlack = 1;
+                if (r.x < b.x - kSlack || r.y < b.y - kSlack || r.x + r.width > b.x + b.width + kSlack ||
+                    r.y + r.height > b.y + b.height + kSlack)
+                    outside << "  " << PathOf(go) << " sticks out of " << PathOf(box) << "\n";
+            }
             GameObject* hit = events->RaycastTop(c, false);
             if (ClickTargetFrom(hit) != go)
                 covered << "  " << PathOf(go) << " is covered by " << (hit ? PathOf(hit) : std::string("nothing"))
@@ -157,6 +176,7 @@ protected:
             EXPECT_GT(reachable, 0) << "no button to press on " << PathOf(root);
         }
         EXPECT_TRUE(covered.str().empty()) << "buttons a click does not reach:\n" << covered.str();
+        EXPECT_TRUE(outside.str().empty()) << "buttons outside the box they are drawn on:\n" << outside.str();
 
         std::set<std::string> invisible;
         for (float y = 4; y < h; y += 24)
