@@ -388,7 +388,11 @@ def ship_level(n, entry):
             {"type": "RoadMapCreator", "autoCreat": True, "createChunks": False},
             {"type": "MissionHandle", "loadPath": "Mission/"},
         ],
-        "children": [{"template": "Vehicles/Ship", "name": "Ship", "transform": at(*mooring)}] + steps,
+        "children": [{"template": "Vehicles/Ship", "name": "Ship", "transform": at(*mooring)},
+                     # the view the camera takes once the ship is moored: wide enough for a 24 m hull
+                     {"name": "MooredView", "components": [{"type": "OverrideBraskCamera", "changeData": {
+                         "name": "Camera2", "distance": 40, "distanceDamping": 2, "angleOffset": [32, 0, 0],
+                         "rotationVec3Damping": [0, 2, 0], "positionOffset": [0, 2, 0]}}]}] + steps,
     }
 
 
