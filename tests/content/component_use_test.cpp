@@ -150,7 +150,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"NewGames", kAuthoring},  // its news button's handler and frame step do nothing by design
     {"OpenApp", kNotPlacedYet},
     {"OrthoCameraSetter", kNotPlacedYet},
-    {"OverrideBraskCamera", kNotPlacedYet},
     {"SnapTransformValue", "authoring: snaps a pipe layout's slots to the grid before it is saved"},
     {"PlayTargetAnim", kNotPlacedYet},
     {"popButton", kNotPlacedYet},
