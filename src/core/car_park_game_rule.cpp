@@ -187,7 +187,7 @@ void CarParkGameRule::Awake() {
             if (engine::ui::Image* i = ref.Get()) i->gameObject()->SetActive(false);
         });
     }
-    if (auto user = Main::Sington()->GetUserData()) MultiSceneManage::GetSingle()->LoadScene(user->nowScene.Get());
+    if (Main::Sington()->GetUserData()) MultiSceneManage::GetSingle()->LoadScene(Main::Sington()->LevelCity());
     else LeaveForMissingData("the user data");
 }
 
@@ -265,9 +265,7 @@ engine::Routine CarParkGameRule::LevelLoad() {
     StartRoutine(StarDisplay());
     if (mode == ModeTypes::Free) Invoke("ShowFreeModeTip", 2.0f);
     if (mode == ModeTypes::Free) {
-        auto user = Main::Sington()->GetUserData();
-        AnalyticsEvent::LogEventName(std::vector<std::string>{user ? user->nowScene.Get() : std::string(),
-                                                              " Free Mode"});
+        AnalyticsEvent::LogEventName(std::vector<std::string>{Main::Sington()->LevelCity(), " Free Mode"});
     } else {
         AnalyticsEvent::LogEventName(std::vector<std::string>{mode == ModeTypes::Crane ? "Pipe Level" : "Normal Level :",
                                                               engine::text::FormatInt(level())});
