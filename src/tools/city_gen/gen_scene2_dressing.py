@@ -9,7 +9,8 @@
                                             wall and the pier, stacked containers, crates and the quay crane); one
                                             mesh per stretch of pavement of at most 100 m along every street with
                                             its lamp posts, benches, bins and trees
-and in the scene the object scene2/Dressing. It samples the palette texture scene1's dressing writes
+and in the scene the object scene2/Dressing; the city's render settings gain the sun's shadows and a sky that
+darkens toward its top. It samples the palette texture scene1's dressing writes
 (Textures/City/scene1_palette.png, Materials/City/scene1_palette): one texture for both cities. The houses and
 warehouses keep their objects and colliders under scene2/Buildings; only their box looks are dropped.
 
@@ -226,31 +227,40 @@ def harbour_mesh(pts):
                 bollard(m, x, 0.3, z)
     quad(m, "quay_edge", (px1 - 0.2, 0.31, pz0), (px1, 0.31, pz0), (px1, 0.31, pz1), (px1 - 0.2, 0.31, pz1), (0, 1, 0))
     quad(m, "quay_edge", (px0, 0.31, pz0), (px0 + 0.2, 0.31, pz0), (px0 + 0.2, 0.31, pz1), (px0, 0.31, pz1), (0, 1, 0))
-    # container stacks in the gaps between the warehouses
+    # container stacks in the gaps between the warehouses (the crane stands in the one Church Street ends at)
     colours = ["box_red", "box_blue", "box_green", "box_orange", "box_blue", "box_red"]
     k = 0
-    for gx0, gx1 in ((-76, -46), (86, 110)):
-        x = gx0 + 4
-        while x + 3.1 < gx1:
-            for row, z in enumerate((-117.0, -113.8)):
-                if not clear_box(pts, x - 3.1, z - 1.3, x + 3.1, z + 1.3):
-                    continue
-                levels = 1 + (k * 7 + row) % 3
-                for lv in range(levels):
-                    container(m, x, lv * 2.6, z, colours[(k + lv * 2 + row) % len(colours)], True)
-                k += 1
-            x += 7.0
+    for x in (-74.5, -47.5, 90.0, 97.0, 104.0):
+        for row, z in enumerate((-117.0, -113.8)):
+            if not clear_box(pts, x - 3.1, z - 1.3, x + 3.1, z + 1.3):
+                continue
+            levels = 1 + (k * 7 + row) % 3
+            for lv in range(levels):
+                container(m, x, lv * 2.6, z, colours[(k + lv * 2 + row) % len(colours)], True)
+            k += 1
     # crates and pallets by the warehouse doors
     for x, z, n in ((-150, -108.6, 3), (-100, -108.6, 2), (-20, -108.6, 3), (64, -108.6, 2), (140, -108.6, 3)):
         if clear_box(pts, x - 2, z - 1, x + 2, z + 1):
             for i in range(n):
                 crate(m, x + i * 1.3, 0, z, 1.1)
             crate(m, x + 0.6, 1.1, z, 0.9)
-    quay_crane(m, -124, QUAY_Z + 6.5, QUAY_Z + 0.9)
+    quay_crane(m, -61, QUAY_Z + 6.5, QUAY_Z + 0.9)
     return m
 
 
 # ---------------------------------------------------------------------------------------------------------
+def crosses(q, along_x, c, side):
+    """True when a street along x (along_x) or z at q reaches past the road at c on its side (-1 or +1)."""
+    for st in STREETS:
+        axis = 1 if along_x else 0       # the coordinate that stays q along the street
+        if any(p[axis] != q for p in st):
+            continue
+        span = [p[1 - axis] for p in st]
+        if (min(span) < c - ROAD_HALF) if side < 0 else (max(span) > c + ROAD_HALF):
+            return True
+    return False
+
+
 def pavement_strips():
     """Both sides of every street, 6 to 9.9 m off its centre line, cut back where another street crosses."""
     cross_x = sorted({p[0] for s in STREETS for p in s if all(q[0] == s[0][0] for q in s)})
@@ -266,7 +276,7 @@ def pavement_strips():
         for s in (-1, 1):
             edges = [lo - (0 if lo <= -170 else lim)]
             for q in cuts:
-                if lo - lim < q < hi + lim:
+                if lo - lim < q < hi + lim and crosses(q, not along_x, c, s):
                     edges += [q - lim, q + lim]
             edges.append(hi + (0 if hi >= 170 else lim))
             edges = sorted(max(lo, min(hi, e)) for e in edges)
@@ -365,6 +375,9 @@ def main():
     meshes = building_meshes(looks)
     for b in buildings:  # the dressing draws them; each keeps its collider
         b["components"] = [c for c in b["components"] if c["type"] not in ("MeshFilter", "MeshRenderer")]
+    # the sun casts the buildings' shadows and the sky darkens toward its top, as in the first city
+    settings = next(c for c in root["components"] if c["type"] == "SceneRenderSettings")
+    settings.update({"skyTopColor": [0.27, 0.48, 0.8, 1], "shadows": True, "shadowDistance": 70})
     pts = level_points()
     meshes["Harbour"] = harbour_mesh(pts)
     meshes.update(street_meshes(pts))
