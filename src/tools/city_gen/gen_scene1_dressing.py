@@ -78,6 +78,21 @@ def write_palette(path):
     modelgen.png(path, size, size, pixel)
 
 
+def formatted(v, ind=0, prefix_len=0):
+    """JSON as the scene tools write it: a value on one line where it fits in 120 columns, else one item a line."""
+    c = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    if not isinstance(v, (dict, list)) or not v or ind * 2 + prefix_len + len(c) <= 121:
+        return c
+    pad = "  " * (ind + 1)
+    if isinstance(v, dict):
+        items = []
+        for k, x in v.items():
+            key = json.dumps(k, ensure_ascii=False) + ": "
+            items.append(pad + key + formatted(x, ind + 1, len(key) + 1))
+        return "{\n" + ",\n".join(items) + "\n" + "  " * ind + "}"
+    return "[\n" + ",\n".join(pad + formatted(x, ind + 1, 1) for x in v) + "\n" + "  " * ind + "]"
+
+
 class Mesh(modelgen.MeshData):
     """MeshData whose new vertices take one palette colour."""
 
@@ -382,7 +397,7 @@ def main():
     note = (" Dressing: the block meshes of the buildings (facades, windows, roofs) and of the pavements with "
             "trees, lamp posts, benches and bins, written by src/tools/city_gen/gen_scene1_dressing.py.")
     scene["$comment"] = scene["$comment"].split(" Dressing:")[0] + note
-    SCENE.write_text(json.dumps(scene, indent=2) + "\n")
+    SCENE.write_text(formatted(scene) + "\n", encoding="utf-8")
     write_city_view(scene)
     print("wrote", len(meshes), "dressing meshes,", sum(len(m.pos) for m in meshes.values()), "vertices")
 

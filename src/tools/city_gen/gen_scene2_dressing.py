@@ -30,7 +30,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(ROOT / "src/tools/city_gen"))
 sys.path.insert(0, str(ROOT / "src/tools/road_gen"))
 import gen_scene1_dressing as d1  # noqa: E402
-from gen_scene1_dressing import Mesh, box, quad, rbox, modelgen  # noqa: E402
+from gen_scene1_dressing import Mesh, box, formatted, quad, rbox, modelgen  # noqa: E402
 import gen_cities  # noqa: E402
 import gen_city_lanes  # noqa: E402
 
@@ -85,21 +85,6 @@ def tri(m, colour, a, b, c, n):
     start = len(m.pos)
     modelgen.tri(m, a, b, c, n)
     m.paint(start, colour)
-
-
-def formatted(v, ind=0, prefix_len=0):
-    """JSON as the scene tools write it: a value on one line where it fits in 120 columns, else one item a line."""
-    c = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
-    if not isinstance(v, (dict, list)) or not v or ind * 2 + prefix_len + len(c) <= 121:
-        return c
-    pad = "  " * (ind + 1)
-    if isinstance(v, dict):
-        items = []
-        for k, x in v.items():
-            key = json.dumps(k, ensure_ascii=False) + ": "
-            items.append(pad + key + formatted(x, ind + 1, len(key) + 1))
-        return "{\n" + ",\n".join(items) + "\n" + "  " * ind + "}"
-    return "[\n" + ",\n".join(pad + formatted(x, ind + 1, 1) for x in v) + "\n" + "  " * ind + "]"
 
 
 # ---------------------------------------------------------------------------------------------------------
