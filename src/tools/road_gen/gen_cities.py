@@ -370,6 +370,7 @@ def main():
     gen_city_lanes.main("scene2")
     run(author, "assets/scenes/scene2.scene.json", "traffic.prepare", "--object", "scene2/Traffic")
     run(author, "assets/scenes/scene2.scene.json", "traffic.spawnPoints", "--object", "scene2/Traffic")
+    run(sys.executable, ROOT / "src/tools/city_gen/gen_scene2_dressing.py")
     # The map pictures at one pixel a metre (the minimap shows them at their native size).
     run(author, "assets/scenes/scene2.scene.json", "city.map", "--object", "scene2",
         "--image", "assets/resources/Sprites/Maps/scene2.png", "--size", 380)
