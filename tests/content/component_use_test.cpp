@@ -86,7 +86,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ApplyLayout", kNotPlacedYet},
     {"AutomaticStop", kNotPlacedYet},
     {"DoorNode", kCraneMode},
-    {"ShadowProjector", kCraneMode},
     {"TipNode", kCraneMode},
     {"CargoAreaMissionNode", kTruckMode},
     {"LotteryAxisMoveControl", kNotPlacedYet},  // the prize screen turns a wheel; the reel and frame forms wait for a screen
