@@ -74,7 +74,6 @@ std::set<std::string> PlacedNames() {
 
 // Types not placed yet, each with its reason; the list only shrinks.
 const char* const kTruckMode = "truck mode: kinds the shipped delivery loop does not use";
-const char* const kCraneMode = "crane staging and look: no level stages crane animations, doors or tips yet, and the crane truck has no disc shadow yet";
 const char* const kFreeRide = "free ride: kinds the shipped free ride and mode screen do not use";
 const char* const kGuidance = "scene1 has no special areas or minimap blocks (the generated test city of the world tests has them)";
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
@@ -85,8 +84,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"AccelerometerAxis", kNotPlacedYet},
     {"ApplyLayout", kNotPlacedYet},
     {"AutomaticStop", kNotPlacedYet},
-    {"DoorNode", kCraneMode},
-    {"TipNode", kCraneMode},
     {"CargoAreaMissionNode", kTruckMode},
     {"LotteryAxisMoveControl", kNotPlacedYet},  // the prize screen turns a wheel; the reel and frame forms wait for a screen
     {"LotteryAxisMoveElement", kNotPlacedYet},

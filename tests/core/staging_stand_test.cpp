@@ -1,8 +1,8 @@
 // The staging stand of developer builds played end to end on the shipped content: the scripted driver parks at the
 // yard gate; the camera cuts over to the yard with a blend, the gantry's hook goes down and back up, the barrier
 // rises, the gate slides open and the tip holds the game clock until a tap a second after it shows; a fade cut
-// snaps the camera onto the gate in the frame of the cut; control returns, the car parks inside the yard, the gate
-// closes and the level is won. The stand is a level edited in place: its win leaves the stored level rows alone.
+// snaps the camera onto the gate in the frame of the cut; control returns (the camera follows the car a second
+// later), the car parks inside the yard, the gate closes and the level is won. The stand is a level edited in place: its win leaves the stored level rows alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,7 +135,12 @@ TEST_F(StagingStand, EveryStagingStepPlaysAndTheLevelIsWon) {
     // The barrier's step completed when its arm reached the top.
     ASSERT_TRUE(world.RunUntil([&] { return Done(raiseBarrier); }, 5));
 
-    // Control comes back; park inside the yard: the gate closes behind the car and the level is won.
+    // Control comes back at once, the camera a second later, in the chase view behind the car.
+    EXPECT_TRUE(rule->userCar->playerInput());
+    ASSERT_TRUE(world.RunUntil([&] { return cam->target.Get() != gateView; }, 3));
+    EXPECT_EQ(cam->target.Get(), rule->userCar->transform());
+    EXPECT_EQ(cam->currentCameraName(), "Camera1");
+    // Park inside the yard: the gate closes behind the car and the level is won.
     ASSERT_TRUE(DriveUntil([&] { return rule->iswin; }, 90));
     EXPECT_TRUE(Done(closeGate));
     world.RunFor(1.5);

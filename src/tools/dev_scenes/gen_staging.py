@@ -8,8 +8,8 @@ The stand lies on scene1's avenue (northbound lane x = +3): the car starts at z 
 at z = -40 up to a closed yard gate at z = -14, beside which stand a gantry crane and a barrier. There the camera
 cuts over to the yard (a blended cut), the gantry's hook goes down and up (a timed crane step), the barrier
 rises (a crane step that waits for its animation), the gate slides open (a door step) and a tip freezes the game
-until it is tapped. A fade cut, snapped in the same frame, looks at the open gate; control comes back; the car
-parks in the bay inside the yard at z = 20, the gate closes behind it and the level is won.
+until it is tapped. A fade cut, snapped in the same frame, looks at the open gate; control comes back (the
+camera a second later); the car parks in the bay inside the yard at z = 20, the gate closes behind it and the level is won.
 
 Run: python3 src/tools/dev_scenes/gen_staging.py (the output is committed; rerun it when ingame changes).
 """
@@ -105,7 +105,7 @@ def yard():
     views = [{"name": "YardView", "transform": at(2, GATE_Z - 2, 20),
               "components": [{"type": "AnimatorViewTarget", "viewTargetId": 1,
                               "viewTarget": ref(f"{YARD}/YardView", "Transform")}]},
-             {"name": "GateView", "transform": at(3, GATE_Z + 4, 0),
+             {"name": "GateView", "transform": at(3, GATE_Z + 6, 180),
               "components": [{"type": "AnimatorViewTarget", "viewTargetId": 2,
                               "viewTarget": ref(f"{YARD}/GateView", "Transform")}]}]
     return {"name": YARD, "children": [gate] + posts + [gantry, barrier] + views}
@@ -123,7 +123,7 @@ def tip_canvas():
                                           "color": [0.1, 0.1, 0.12, 1], "raycastTarget": False,
                                           "resizeTextForBestFit": True, "resizeTextMinSize": 14,
                                           "resizeTextMaxSize": 30,
-                                          "text": "The gate is open and the barrier up.\nTap to drive on."}]}]}
+                                          "text": "Gate open, barrier up.\nTap to drive on."}]}]}
     return {"name": "Tip", "active": False, "rect": {},
             "components": [{"type": "Canvas", "sortingOrder": 500},
                            {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
@@ -145,9 +145,12 @@ def staging_level():
         step("RaiseBarrier", "CraneAnimatorNode", parallel=True, itemId=2, requireFinishAction=True),
         step("OpenGate", "DoorNode", parallel=True, isOpen=True),
         step("GateTip", "TipNode", delayTime=1.5, startNextMission=True, tip=ref("GateTip/Tip")),
-        step("CutToGate", "AnimatorViewNode", cameraViewName="Camera3", viewTargetId=2, fadeToChange=True,
+        step("CutToGate", "AnimatorViewNode", cameraViewName="Camera1", viewTargetId=2, fadeToChange=True,
              withoutTween=True),
-        {"template": "Mission/ChangeVehicleNode", "name": "BackToCar"},
+        # The fade cut moves the camera on half a second after it starts, when this step starts too: the camera
+        # comes back to the car a second later, so the open gate is seen first.
+        {"template": "Mission/ChangeVehicleNode", "name": "BackToCar",
+         "overrides": {".": {"ChangeVehicleNode.cameraDelay": 1.0}}},
         {"template": "Mission/ParkCarNode", "name": "ParkInYard", "transform": at(3, 20)},
         step("CloseGate", "DoorNode", isOpen=False),
         {"template": "Mission/SuccessNode", "name": "SuccessNode", "transform": at(3, 20)},
