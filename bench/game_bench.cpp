@@ -1,5 +1,6 @@
 // Game-level costs: one frame of the first parking level (logic and physics only, with ten more driven cars of
-// the fleet, then with rendering at 1280x720 offscreen), a rendered garage frame, the scripted test driver winning
+// the fleet, then with rendering at 1280x720 offscreen), the load of each city scene and a rendered frame of each
+// city's first level, a rendered garage frame, the scripted test driver winning
 // the whole parking series headless (simulated frames per second of wall time) and a bus post reaching ten observers.
 // Peak memory of a 60 s level run: scripts/bench-memory (runs the game under /usr/bin/time -v). Start-up to the title
 // screen's first frame through the splash, logos left out.
@@ -105,6 +106,58 @@ void BM_LevelFrameRendered1280x720(benchmark::State& state) {
     engine::RenderHost::Disable();
 }
 BENCHMARK(BM_LevelFrameRendered1280x720)->Unit(benchmark::kMillisecond);
+
+// One city scene loaded beside nothing, as the garage and a level load it: building its road strips, kerbs and
+// planes from their splines, its scenery and its environment (argument: 1 the park city, 2 the harbour town).
+void BM_CityLoad(benchmark::State& state) {
+    const std::string city = "scene" + std::to_string(state.range(0));
+    engine::testing::World world;
+    const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
+    engine::Resources::SetRoot(assets / "resources");
+    engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
+    engine::DataTables::ResetForTests();
+    GameDataExtensions::ResetForTests();
+    Main::Sington()->GetUserData()->nowScene = city;
+    for (auto _ : state) {
+        if (!engine::Scenes::LoadNow(city) || !engine::GameObject::Find(city)) {
+            state.SkipWithError("the city did not load");
+            break;
+        }
+        state.PauseTiming();
+        engine::DestroyImmediate(engine::GameObject::Find(city));
+        world.Step();
+        state.ResumeTiming();
+    }
+    engine::DataTables::ResetForTests();
+    GameDataExtensions::ResetForTests();
+}
+BENCHMARK(BM_CityLoad)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first level of each city rendered at 1280x720 offscreen, every frame drawn (frames per second = 1000 / the
+// time per frame; argument: the city).
+void BM_CityLevelFrameRendered1280x720(benchmark::State& state) {
+    const std::string city = "scene" + std::to_string(state.range(0));
+    engine::testing::World world;
+    if (!engine::RenderHost::EnableHeadless(1280, 720)) {
+        state.SkipWithError("no offscreen OpenGL context");
+        return;
+    }
+    engine::DataTables::ResetForTests();
+    GameDataExtensions::ResetForTests();
+    Main::Sington()->GetUserData()->nowScene = city;
+    if (!StartLevel(world) || !world.RunUntil([&] { return engine::GameObject::Find(city) != nullptr; }, 5)) {
+        state.SkipWithError("the level did not load");
+        engine::RenderHost::Disable();
+        return;
+    }
+    world.RunFor(0.5);
+    for (auto _ : state) world.Step();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    engine::RenderHost::Disable();
+    engine::DataTables::ResetForTests();
+    GameDataExtensions::ResetForTests();
+}
+BENCHMARK(BM_CityLevelFrameRendered1280x720)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The garage showroom at 1280x720 offscreen: the room, the turntable's show model, the overview panel and the top
 // bar, every frame drawn.

@@ -233,7 +233,7 @@ engine::Routine CarParkGameRule::LevelLoad() {
         LoadLevelTemplate("Level/PipeMissionLevel", false);
         time = 1;
     } else if (mode == ModeTypes::Mission) {
-        LoadLevelTemplate("Level/Level" + engine::text::FormatInt(level()), true);
+        LoadLevelTemplate(Main::Sington()->GetLevelTemplate(level()), true);
         time = 1;
     } else if (mode == ModeTypes::Free) {
         // The free ride has content of its own: spawn points, check points and the crane truck to switch to.

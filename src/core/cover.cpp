@@ -65,4 +65,4 @@ void Cover::OnCloseSetting() {
 
 void Cover::OnHelp() { ChangeScene::StartChange("Help", 2); }
 
-void Cover::OnPlay() { Loading::LoadScene("Garage", "Loading"); }
+void Cover::OnPlay() { Loading::LoadScene("SceneSelect", "Loading"); }

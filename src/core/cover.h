@@ -32,6 +32,6 @@ class Cover : public SDKComponent {
     void OnCloseSetting();
     // Changes to the help screen.
     void OnHelp();
-    // Loads the garage through the loading screen.
+    // Loads the city screen through the loading screen.
     void OnPlay();
 };

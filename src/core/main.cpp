@@ -69,6 +69,13 @@ std::string Main::GetLevelKey(int levelIndex) {
     return "scene2level" + n;
 }
 
+std::string Main::GetLevelTemplate(int levelIndex) {
+    const std::string n = std::to_string(levelIndex);
+    auto user = GetUserData();
+    if (!user || user->nowScene.Get() == scene1Name) return "Level/Level" + n;
+    return "Level/" + user->nowScene.Get() + "/Level" + n;
+}
+
 std::shared_ptr<LevelDataRecord> Main::GetNowLevelData(int levelIndex) {
     return GameDataExtensions::TryGetCustom<LevelDataRecord>(GetLevelKey(levelIndex));
 }

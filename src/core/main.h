@@ -35,6 +35,9 @@ class Main : public engine::Component {
 
     // "pipelevel<n>" in Crane mode; else "level<n>" on the city "scene1", "scene2level<n>" otherwise.
     std::string GetLevelKey(int levelIndex);
+    // The template a parking level plays: "Level/Level<n>" on the city "scene1", "Level/<city>/Level<n>" on another
+    // city (each city's levels are laid on its own streets).
+    std::string GetLevelTemplate(int levelIndex);
     // The LevelDataRecord of GetLevelKey(levelIndex) (a zero record when the table has no such row).
     std::shared_ptr<LevelDataRecord> GetNowLevelData(int levelIndex);
     // Row key -> table name of every row.

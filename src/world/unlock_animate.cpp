@@ -13,9 +13,16 @@ void UnlockAnimate::Describe(engine::TypeBuilder<UnlockAnimate>& t) {
     t.Method("Play2", &UnlockAnimate::Play2);
 }
 
+void UnlockAnimate::Awake() { TakeScales(); }
+
 void UnlockAnimate::Start() {
+    if (!taken_) TakeScales();
+}
+
+void UnlockAnimate::TakeScales() {
     if (list.size() > 0 && list[0]) s1 = list[0]->localScale();
     if (list.size() > 1 && list[1]) s2 = list[1]->localScale();
+    taken_ = !list.empty();
 }
 
 void UnlockAnimate::shake() {

@@ -14,8 +14,11 @@ class Transform;
 class UnlockAnimate : public engine::Component {
     ENGINE_TYPE(UnlockAnimate)
     std::vector<engine::Ref<engine::Transform>> list;  // the two parts of the lock icon
-    engine::Vector3 s1{1, 1, 1}, s2{1, 1, 1};          // their local scales taken at start
+    engine::Vector3 s1{1, 1, 1}, s2{1, 1, 1};          // their local scales, taken when it is created
 
+    // Takes the scales when created (at the first frame when the parts are given later), so a pop asked for before
+    // the first frame springs back to them.
+    void Awake() override;
     void Start() override;
     // Plays the pop: the second part at once, the first 0.1 s later.
     void shake();
@@ -24,4 +27,6 @@ class UnlockAnimate : public engine::Component {
 
 private:
     void Pop(int index, engine::Vector3 scale);
+    void TakeScales();
+    bool taken_ = false;
 };

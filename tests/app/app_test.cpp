@@ -424,6 +424,35 @@ TEST_F(AppWindowed, TheTruckModeIsUnlockedFromTheModeScreenAndADeliveryEndsInIts
     EXPECT_GT(card.b, card.r) << Text(card);
 }
 
+// The second city with mouse clicks: the city screen's locked harbour town, its cash unlock refused for short cash,
+// its video unlock, NEXT into its garage and its first level won. Pictures: the locked look on NEXT, the open one after
+// the video, and the level's minimap showing the harbour's water.
+TEST_F(AppWindowed, MouseClicksUnlockTheHarbourTownByVideoAndWinItsFirstLevel) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_MENUS_HOST, {shots.string(), (tmp.path() / "data").string(), "harbour"}, Env(),
+                       tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(540s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("menus host: played, harbour town unlocked, its level 1 won"), std::string::npos);
+    for (const char* name : {"cities.png", "locked.png", "question.png", "nocash.png", "video.png", "unlocked.png",
+                             "garage.png", "levels.png", "win.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    // NEXT: the grey locked look while the harbour town is locked, green once it is open.
+    auto locked = engine::gfx::LoadImageFile((shots / "locked.png").string());
+    auto open = engine::gfx::LoadImageFile((shots / "unlocked.png").string());
+    ASSERT_TRUE(locked.has_value() && open.has_value());
+    const Px lockedNext = At(*locked, 1180, 650), openNext = At(*open, 1180, 650);
+    EXPECT_LT(lockedNext.g, lockedNext.r + 30) << Text(lockedNext);
+    EXPECT_GT(openNext.g, openNext.r + 40) << Text(openNext);
+    // The minimap of the won level: the harbour's water along its bottom.
+    auto win = engine::gfx::LoadImageFile((shots / "win.png").string());
+    ASSERT_TRUE(win.has_value());
+    const Px water = At(*win, 110, 380);
+    EXPECT_GT(water.b, water.r + 40) << Text(water);
+}
+
 // The garage's top bar played with the mouse: DAILY opens the daily bonus and its CLAIM pays day 1; GIFT opens the
 // gift and its CLAIM pays into the reward tip. Pictures: the daily card's gold band and title over the garage, the
 // taken day in its green video look, the gift's red box, the tip's gold coins.

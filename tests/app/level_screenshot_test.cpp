@@ -57,9 +57,10 @@ TEST(LevelScreenshot, CameraShowsTheCarInTheCityAndTheHudShowsTheClock) {
     const Area areas[] = {
         // The camera looks at the car: its body (below the glass band) fills the middle of the screen.
         {"car", 590, 355, 100, 55, red, 0.6},
-        // The road runs below the car, grass lies to the right of it, the sky is above the skyline.
+        // The road runs below the car, grass lies to the right of it beyond the pavement, the sky is above the
+        // skyline.
         {"road", 500, 560, 280, 80, asphalt, 0.6},
-        {"grass", 1000, 400, 200, 120, green, 0.6},
+        {"grass", 1000, 270, 200, 50, green, 0.6},
         {"sky", 560, 100, 160, 50, sky, 0.6},
         // The clock: white digits on a dark panel (200 x 64, 16 px below the top edge, centred).
         {"clock digits", 560, 24, 160, 48, white, 0.05},

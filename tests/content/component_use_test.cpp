@@ -119,7 +119,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"ItemListCtrl", kAuthoring},
     {"LevelAndScenePanelControl", kNotPlacedYet},
     {"LineMathf", kAuthoring},
-    {"MapViewInfo", kNotPlacedYet},
     {"MiniMapKuai", kGuidance},
     {"MissionArrowTrigger", kGuidance},
     {"MissionCtrl", kTruckMode},

@@ -24,6 +24,12 @@
 #include "engine/testing/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "core/main.h"
+#include "core/scene_data_record.h"
+#include "engine/gfx/material.h"
+#include "engine/render/light.h"
+#include "metagame/scene_item.h"
+#include "world/city_environment.h"
 #include "core/car_park_ui_ctrl.h"
 #include "core/free_mode_check_point_manager.h"
 #include "core/game_data_extensions.h"
@@ -343,7 +349,7 @@ TEST(ContentCheck, NamesInContentResolve) {
 // Every picture a scene, a template or the game's data file names by path ("Icon/Cash/cash" as a data table's
 // icon, "Sprites/Panel" in a sprite field) is a picture under assets/resources.
 void CollectPicturePaths(const json& j, const std::string& where, std::vector<std::pair<std::string, std::string>>& out) {
-    static const std::regex kPicture("^(Icon|Sprites|MapView|Textures)/[A-Za-z0-9_./-]+$");
+    static const std::regex kPicture("^(Icon|Sprites|Textures)/[A-Za-z0-9_./-]+$");
     if (j.is_object()) {
         for (auto it = j.begin(); it != j.end(); ++it) CollectPicturePaths(it.value(), where, out);
     } else if (j.is_array()) {
@@ -461,6 +467,50 @@ TEST(ContentCheck, EverySceneThatOpensDialogsHasAWindowLayerOverItsPanels) {
     }
 }
 
+// Every city row names what its screen and its scene need: the picture "Icon/" + viewImage, a sky material with an
+// exposure, a scene in the build whose root carries SceneItem with the row's key and a light named "Directional
+// light", the city's SceneChanger, and a scenery set whose variants cover the row's itemSkin and the brushes' 0-3.
+TEST(ContentCheck, EveryCityRowHasItsPictureSkySceneAndScenery) {
+    engine::testing::World world;
+    UseRealContent();
+    engine::DataTables::ResetForTests();
+    GameDataExtensions::ResetForTests();
+    const auto rows = Main::Sington()->GetAnyData<SceneDataRecord>(SceneDataRecord::kTable);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        const std::string key = row->Key;
+        EXPECT_TRUE(fs::exists(kAssets / "resources" / ("Icon/" + row->viewImage.Get() + ".png"))) << key;
+        auto sky = engine::Resources::Load<engine::gfx::Material>(row->skymat.Get());
+        ASSERT_TRUE(sky) << key << ": no sky " << row->skymat.Get();
+        EXPECT_TRUE(sky->HasProperty("_Exposure")) << key;
+        ASSERT_GE(engine::Scenes::BuildIndexOf(key), 0) << key << " is not in the build";
+        Main::Sington()->GetUserData()->nowScene = key;
+        ASSERT_TRUE(engine::Scenes::Load(key));
+        world.Steps(2);
+        engine::GameObject* root = engine::GameObject::Find(key);
+        ASSERT_NE(root, nullptr) << key;
+        auto* item = root->GetComponent<SceneItem>();
+        ASSERT_NE(item, nullptr) << key;
+        EXPECT_EQ(item->sceneName, key);
+        engine::GameObject* sun = engine::GameObject::Find(key + "/Directional light");
+        ASSERT_NE(sun, nullptr) << key;
+        ASSERT_NE(sun->GetComponent<engine::Light>(), nullptr) << key;
+        EXPECT_FLOAT_EQ(sun->GetComponent<engine::Light>()->intensity, row->light.Get()) << key;
+        EXPECT_NE(root->GetComponentInChildren<SceneChanger>(true), nullptr) << key;
+        EXPECT_EQ(SceneChanger::index, row->itemSkin.Get()) << key;
+        EXPECT_FALSE(root->GetComponentsInChildren<ItemSkin>(true).empty()) << key << " has no scenery placeholders";
+        ItemSkin* set = ItemSkin::LoadSet("Tree");
+        ASSERT_NE(set, nullptr);
+        EXPECT_GE(static_cast<int>(set->skinList.size()), std::max(4, row->itemSkin.Get() + 1)) << key;
+        for (const ItemSkinMember& m : set->skinList) EXPECT_FALSE(m.skinList.empty()) << m.skinName;
+        engine::Destroy(root);
+        world.Steps(1);
+    }
+    Main::Sington()->GetUserData()->nowScene = "scene1";
+    engine::DataTables::ResetForTests();
+    GameDataExtensions::ResetForTests();
+}
+
 // Every level a level row offers plays a template that exists, and a mode whose level template is missing cannot be
 // played, stored as unlocked or not.
 TEST(ContentCheck, EveryTemplateALevelRowOrModeNamesExistsOrItsModeStaysLocked) {
@@ -469,11 +519,21 @@ TEST(ContentCheck, EveryTemplateALevelRowOrModeNamesExistsOrItsModeStaysLocked) 
     engine::DataTables::ResetForTests();
     GameDataExtensions::ResetForTests();
     ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
-    const int levels = LevelSelect::GetNowModeLevelCount();
-    EXPECT_GT(levels, 0);
-    for (int n = 1; n <= levels; ++n)
-        EXPECT_TRUE(engine::Resources::Exists<engine::Template>("Level/Level" + std::to_string(n)))
-            << "level row " << n << " plays Level/Level" << n << ".template.json, which does not exist";
+    // Each city's rows play that city's templates.
+    for (const std::string& city : Main::Sington()->GetKeysBySchema("SceneData")) {
+        Main::Sington()->GetUserData()->nowScene = city;
+        const int levels = LevelSelect::GetNowModeLevelCount();
+        EXPECT_GE(levels, 12) << city;
+        for (int n = 1; n <= levels; ++n) {
+            const std::string path = Main::Sington()->GetLevelTemplate(n);
+            EXPECT_TRUE(engine::Resources::Exists<engine::Template>(path))
+                << city << " level row " << n << " plays " << path << ".template.json, which does not exist";
+            auto row = Main::Sington()->GetNowLevelData(n);
+            ASSERT_TRUE(row) << city << " level " << n;
+            EXPECT_EQ(row->belongscene.Get(), city) << row->Key;
+        }
+    }
+    Main::Sington()->GetUserData()->nowScene = "scene1";
     ModeInfo::GetSington()->SetTruckIsUnlock(true);
     ModeInfo::GetSington()->SetCranesIsUnlock(true);
     auto panel = engine::Resources::Load<engine::Template>("UI/Panels/ModesSelectPanel");

@@ -1,5 +1,5 @@
 // The menus played end to end on the shipped content with clicks on the screens' buttons: the title screen, the
-// garage, the mode screen, the parking level list, level 1 won by the scripted driver, NEXT into level 2, its pause
+// city screen, the garage, the mode screen, the parking level list, level 1 won by the scripted driver, NEXT into level 2, its pause
 // panel back to the garage; the progress is in the store afterwards.
 #include <gtest/gtest.h>
 
@@ -81,8 +81,13 @@ TEST_F(MenusE2ETest, TitleGarageModeLevelListWinNextAndBackToTheGarage) {
     ASSERT_TRUE(Scenes::Load("Cover"));
     world.Steps(3);
     ASSERT_TRUE(Click("Canvas/Menu/PlayButton"));
+    // The title's PLAY opens the city screen; its NEXT the garage of the city chosen (the first, on a fresh install).
+    ASSERT_TRUE(InScene("SceneSelect"));
+    world.Steps(3);
+    ASSERT_TRUE(Click("Canvas/NextButton"));
     ASSERT_TRUE(InScene("Garage"));
     world.Steps(3);
+    EXPECT_NE(GameObject::Find("scene1"), nullptr);
     // The garage's PLAY opens the mode screen over it.
     ASSERT_TRUE(Click("Canvas/OverviewPanel/PlayButton"));
     world.RunFor(0.5);
@@ -156,12 +161,9 @@ TEST_F(MenusE2ETest, TitleGarageModeLevelListWinNextAndBackToTheGarage) {
     world.RunFor(1.2);
     EXPECT_EQ(Varnel::Widget::WidgetManager::Instance()->nowStackSize(), 0);
     EXPECT_EQ(ActiveName(), "Garage");
-    Loading::LoadScene("SceneSelect", "Loading");
-    ASSERT_TRUE(InScene("SceneSelect"));
-    world.Steps(3);
+    ASSERT_TRUE(Click("Canvas/OverviewPanel/PlayButton"));
+    world.RunFor(0.5);
     EXPECT_EQ(engine::FindObjectOfType<ModeSelect>()->currentModeButton->modeName, "PARKING");  // the last choice
-    ASSERT_TRUE(Click("Canvas/BackButton"));
-    ASSERT_TRUE(InScene("Garage"));
 
     // The progress is in the store: read afresh from it.
     GameDataExtensions::ResetForTests();

@@ -1,5 +1,6 @@
-// The parking series of the first city on the shipped content, NPC traffic on: the scripted driver, steering only
-// through the virtual axes and waiting for traffic in its way, wins every level within its slowest star limit, and the stars, the money and the next level's
+// The parking series of both cities on the shipped content, NPC traffic on where the city has it: the scripted driver,
+// steering only through the virtual axes and waiting for traffic in its way, wins every level within its slowest star
+// limit, and the stars, the money and the next level's
 // unlock are stored afterwards.
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using parksim::testing::ScriptedDriver;
-constexpr int kLevels = 15;
+constexpr int kLevels = 15;        // the first city's series
+constexpr int kScene2Levels = 12;  // the harbour town's
 
 class ParkingSeriesTest : public ::testing::TestWithParam<int> {
 protected:
@@ -57,6 +59,7 @@ protected:
     void Play(int n, const std::function<void(engine::CarController&)>& tweak = {}) {
         ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
         Main* main = Main::Sington();
+        main->GetUserData()->nowScene = city;
         main->SetNowlevel(n);
         const std::string name = "Level" + engine::text::FormatInt(n);
         ASSERT_TRUE(engine::Scenes::Load("ingame"));
@@ -131,12 +134,15 @@ protected:
         const int taken = rule->uiCtrl->nowGameGetMoney;
         EXPECT_EQ(main->GetUserData()->money.Get(), moneyBefore + taken);
         EXPECT_GE(taken, stars * starMoney);
-        if (n < kLevels) {
+        if (n < (city == "scene1" ? kLevels : kScene2Levels)) {
             EXPECT_TRUE(main->GetNowLevelData(n + 1)->isunlock.Get());
         }
+        // The level was played in its own city.
+        EXPECT_NE(engine::GameObject::Find(city), nullptr) << "the city " << city << " is not loaded";
     }
 
     engine::testing::World world;
+    std::string city = "scene1";
 };
 
 TEST_P(ParkingSeriesTest, ScriptedDriverWinsTheLevelWithinItsSlowestStarLimit) { Play(GetParam()); }
@@ -153,6 +159,16 @@ TEST_P(ParkingSeriesOtherCarTest, ScriptedDriverCopesWithAnotherSteeringLockAndT
     });
 }
 
+// The harbour town's series.
+class ParkingSeriesScene2Test : public ParkingSeriesTest {
+protected:
+    ParkingSeriesScene2Test() { city = "scene2"; }
+};
+
+TEST_P(ParkingSeriesScene2Test, ScriptedDriverWinsTheLevelWithinItsSlowestStarLimit) { Play(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Scene2, ParkingSeriesScene2Test, ::testing::Range(1, kScene2Levels + 1),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 INSTANTIATE_TEST_SUITE_P(Scene1, ParkingSeriesTest, ::testing::Range(1, kLevels + 1),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 INSTANTIATE_TEST_SUITE_P(Scene1, ParkingSeriesOtherCarTest, ::testing::Values(3, 6, 9, 12),

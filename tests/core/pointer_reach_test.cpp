@@ -188,6 +188,15 @@ TEST_F(PointerReachTest, EveryScreenFromTheTitleToAWonLevelTakesItsButtonsClicks
     world.RunFor(1.5);
     CheckScreen("title", GameObject::Find("Canvas"));
     ASSERT_TRUE(Tap("Canvas/Menu/PlayButton"));
+    ASSERT_TRUE(world.RunUntil([&] { return ActiveName() == "SceneSelect"; }, 15));
+    world.RunFor(1.5);
+    CheckScreen("city screen", GameObject::Find("Canvas"));
+    ASSERT_TRUE(Tap("Canvas/Cities/CityButton_1"));  // the locked harbour town: its unlock buttons and the locked NEXT
+    world.RunFor(1);
+    CheckScreen("city screen, a locked city", GameObject::Find("Canvas"));
+    ASSERT_TRUE(Tap("Canvas/Cities/CityButton_0"));
+    world.RunFor(1);
+    ASSERT_TRUE(Tap("Canvas/NextButton"));
     ASSERT_TRUE(world.RunUntil([&] { return ActiveName() == "Garage"; }, 15));
     world.RunFor(1.5);
     CheckScreen("garage", GameObject::Find("Canvas"));

@@ -1,11 +1,15 @@
-// The game's own window and frame loop played through the menus with the mouse: the title screen's PLAY, the
-// garage's PLAY, the mode screen's PLAY (the parking mode), level 1's icon in the level list, the level won by the
+// The game's own window and frame loop played through the menus with the mouse: the title screen's PLAY, the city
+// screen's NEXT, the garage's PLAY, the mode screen's PLAY (the parking mode), level 1's icon in the level list, the level won by the
 // scripted driver pressing the arrow keys, and the win panel's NEXT into level 2. Every click and key goes through
 // the window's event queue at the button's place on the screen, so a button something covers is never reached and
 // the run stops there. It times everything by frames. It saves one picture per screen (title, garage, modes,
 // levels, win, next).
+// With "harbour" it plays the second city instead: on the city screen it picks the locked harbour town, tries its
+// cash unlock (Yes, then the "Not enough cash!" tip's OK), unlocks it with the video, goes on with NEXT into the
+// garage and wins the harbour town's first level (pictures cities, locked, question, nocash, unlocked, garage, modes,
+// levels, win).
 //
-//   parksim_menus_host OUT_DIR DATA_DIR     exit 0 when the whole path was played, 3 when it stopped on the way
+//   parksim_menus_host OUT_DIR DATA_DIR [harbour]   exit 0 when the whole path was played, 3 when it stopped
 #include <SDL.h>
 
 #include <cmath>
@@ -17,15 +21,23 @@
 #include "app/app.h"
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
+#include "core/game_data_extensions.h"
+#include "core/info_windows_ctrl.h"
+#include "core/scene_data_record.h"
+#include "core/level_data_record.h"
+#include "world/city_select.h"
 #include "core/level_select.h"
 #include "core/main.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "metagame/rewarded_ad_buttons.h"
 #include "platform/ads/ad_sdk.h"
 
 namespace {
@@ -107,10 +119,11 @@ struct Mouse {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: parksim_menus_host OUT_DIR DATA_DIR\n");
+    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "harbour")) {
+        std::fprintf(stderr, "usage: parksim_menus_host OUT_DIR DATA_DIR [harbour]\n");
         return 2;
     }
+    const bool harbour = argc == 4;
     const std::filesystem::path out = argv[1];
     std::string error;
     auto options = app::ParseOptions({"--scene", "Cover", "--width", "1280", "--height", "720", "--data-dir", argv[2]},
@@ -131,11 +144,33 @@ int main(int argc, char** argv) {
     long frame = 0, readySince = -1, clickedAt = -1;
     std::string stoppedAt;
     int levelAfter = 0;  // the current level once NEXT was clicked
+    bool harbourOpen = false, harbourWon = false;  // what the harbour town's run saw (the store closes with the run)
     bool shot = false;   // this screen's picture is taken: click in the next frame
+    constexpr int kGarage = 7;  // the stages 2-6 are the harbour town's unlock on the city screen
     auto next = [&] {
         ++stage;
+        if (stage == 2 && !harbour) stage = kGarage;
         readySince = clickedAt = -1;
         shot = false;
+    };
+    // The harbour town's unlock buttons (each city card has its own set beside the cards).
+    auto harbourBuy = [](const char* button) -> engine::GameObject* {
+        for (SceneButton* b : engine::FindObjectsOfType<SceneButton>())
+            if (b->data && b->data->Key == "scene2" && b->buyButton)
+                if (engine::Transform* t = b->buyButton->transform()->Find(button)) return t->gameObject();
+        return nullptr;
+    };
+    auto harbourUnlocked = [] {
+        auto row = GameDataExtensions::TryGetCustom<SceneDataRecord>("scene2");
+        return row && row->isunlock.Get();
+    };
+    auto dialogText = []() -> std::string {
+        InfoWindowsCtrl* d = InfoWindowsCtrl::sington.Get();
+        return d && d->gameObject()->activeInHierarchy() && d->info ? d->info->text() : std::string();
+    };
+    auto dialogButton = [](bool yes) -> engine::GameObject* {
+        InfoWindowsCtrl* d = InfoWindowsCtrl::sington.Get();
+        return d ? (yes ? d->yes.Get() : d->ok.Get()) : nullptr;
     };
     // One screen: once `ready` held for the settle frames, save its picture, then click `target` until `left`.
     auto screen = [&](app::FrameControl& c, bool ready, const char* picture, engine::GameObject* target, bool left) {
@@ -161,7 +196,9 @@ int main(int argc, char** argv) {
     auto find = [](const char* path) { return engine::GameObject::Find(path); };
     app::SetFrameHook([&](long, app::FrameControl& c) {
         // A full-screen ad (the start-of-level or win interstitial) is closed as a player closes it.
-        if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation(); ad && ad->closable)
+        // A rewarded video is watched to its end first.
+        if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation();
+            ad && ad->closable && (ad->duration <= 0 || ad->watchedToEnd))
             platform::ads::AdSdk::Instance().Close();
         ++frame;
         mouse.Frame();
@@ -174,25 +211,53 @@ int main(int argc, char** argv) {
             case 0:  // the title screen's PLAY
                 screen(c, Active() == "Cover", "title.png", find("Canvas/Menu/PlayButton"), Active() != "Cover");
                 break;
-            case 1: {  // the garage: its PLAY opens the mode screen over it
+            case 1:  // the city screen: NEXT into the first city's garage, or the locked harbour town's card
+                if (!harbour)
+                    screen(c, Active() == "SceneSelect", "cities.png", find("Canvas/NextButton"),
+                           Active() != "SceneSelect");
+                else
+                    screen(c, Active() == "SceneSelect", "cities.png", find("Canvas/Cities/CityButton_1"),
+                           Main::Sington()->GetUserData()->nowScene.Get() == "scene2");
+                break;
+            case 2:  // the harbour town selected, locked: its cash button asks first
+                screen(c, Active() == "SceneSelect", "locked.png", harbourBuy("Cash"),
+                       dialogText() == SceneButton::kUnlockQuestion);
+                break;
+            case 3:  // Yes: the cash is short
+                screen(c, dialogText() == SceneButton::kUnlockQuestion, "question.png", dialogButton(true),
+                       dialogText() == SceneButton::kNotEnoughCash);
+                break;
+            case 4:  // the tip's OK
+                screen(c, dialogText() == SceneButton::kNotEnoughCash, "nocash.png", dialogButton(false),
+                       dialogText().empty());
+                break;
+            case 5:  // the video unlocks it, once the simulated network has one ready
+                screen(c, dialogText().empty() && rewarded_ads::IsRewardAdReady(), "video.png", harbourBuy("Video"),
+                       harbourUnlocked());
+                break;
+            case 6:  // unlocked: NEXT into the harbour town's garage
+                screen(c, Active() == "SceneSelect" && harbourUnlocked(), "unlocked.png", find("Canvas/NextButton"),
+                       Active() != "SceneSelect");
+                break;
+            case kGarage: {  // the garage: its PLAY opens the mode screen over it
                 engine::GameObject* modes = find("Canvas/ModesSelectPanel/PlayButton");
                 screen(c, Active() == "Garage" && !modes, "garage.png", find("Canvas/OverviewPanel/PlayButton"),
                        modes != nullptr);
                 break;
             }
-            case 2: {  // the mode screen, the parking mode chosen: its PLAY opens the level list
+            case kGarage + 1: {  // the mode screen, the parking mode chosen: its PLAY opens the level list
                 auto* list = engine::FindObjectOfType<LevelSelect>();
                 screen(c, find("Canvas/ModesSelectPanel/PlayButton") != nullptr, "modes.png",
                        find("Canvas/ModesSelectPanel/PlayButton"), list && list->gameObject()->activeInHierarchy());
                 break;
             }
-            case 3: {  // the level list: level 1's icon
+            case kGarage + 2: {  // the level list: level 1's icon
                 auto* list = engine::FindObjectOfType<LevelSelect>();
                 const bool ready = list && !list->levelList.empty() && Active() == "Garage";
                 screen(c, ready, "levels.png", ready ? list->levelList[0].Get() : nullptr, Active() != "Garage");
                 break;
             }
-            case 4: {  // level 1, driven to the win panel
+            case kGarage + 3: {  // level 1, driven to the win panel
                 CarParkGameRule* rule = CarParkGameRule::Instance();
                 if (Active() != "ingame" || !rule || rule->time > 50 || !parksim::testing::ScriptedDriver::Car())
                     break;
@@ -208,17 +273,32 @@ int main(int argc, char** argv) {
                 next();
                 break;
             }
-            case 5: {  // the win panel's NEXT plays level 2
+            case kGarage + 4: {  // the win panel's NEXT plays level 2 (the harbour town's run ends at the panel)
                 CarParkGameRule* rule = CarParkGameRule::Instance();
                 CarParkUICtrl* ui = rule ? rule->uiCtrl.Get() : nullptr;
                 engine::GameObject* nextButton = ui ? ui->nextlevelButton.Get() : nullptr;
                 const bool shown = rule && rule->iswin && nextButton && nextButton->activeInHierarchy() &&
                                    engine::ui::CanvasGroup::Combined(nextButton).alpha > 0.99f;
                 if (shown) levelAfter = Main::Sington()->nowlevel();
+                if (harbour && shown) {
+                    harbourOpen = harbourUnlocked();
+                    auto row = GameDataExtensions::TryGetCustom<LevelDataRecord>("scene2level1");
+                    harbourWon = row && row->isCompleted.Get() && find("scene2") != nullptr && find("Level1");
+                }
+                if (harbour && shown && readySince >= 0 && frame - readySince >= kSettleFrames) {
+                    c.savePicture = (out / "win.png").string();
+                    c.quit = true;
+                    stage = kGarage + 6;
+                    break;
+                }
+                if (harbour) {
+                    if (shown && readySince < 0) readySince = frame;
+                    break;
+                }
                 screen(c, shown, "win.png", nextButton, !rule || !rule->iswin);
                 break;
             }
-            case 6: {  // level 2 is on screen
+            case kGarage + 5: {  // level 2 is on screen
                 CarParkGameRule* rule = CarParkGameRule::Instance();
                 const bool ready = Active() == "ingame" && rule && rule->time < 50 && find("Level2") != nullptr;
                 if (!ready) {
@@ -239,7 +319,14 @@ int main(int argc, char** argv) {
         }
     });
     const int code = app::Run(*options);
-    const bool done = stage >= 7;
+    const bool done = stage >= kGarage + 6;
+    if (harbour) {
+        std::fprintf(stderr, "menus host: %s, harbour town %s, its level 1 %s\n",
+                     done ? "played" : ("stopped at " + stoppedAt).c_str(), harbourOpen ? "unlocked" : "locked",
+                     harbourWon ? "won" : "not won");
+        if (code != 0) return code;
+        return done && harbourOpen && harbourWon ? 0 : 3;
+    }
     std::fprintf(stderr, "menus host: %s, current level %d\n", done ? "played" : ("stopped at " + stoppedAt).c_str(),
                  levelAfter);
     if (code != 0) return code;

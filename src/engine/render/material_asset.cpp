@@ -1,7 +1,12 @@
 // Materials as resources: assets/resources/PATH.material.json, e.g.
 //   {"shader": "Lit", "color": [1, 0, 0, 1], "texture": "Textures/road", "transparent": false,
-//    "cull": "Back", "textureScale": [1, 1], "textureOffset": [0, 0]}
+//    "cull": "Back", "textureScale": [1, 1], "textureOffset": [0, 0], "textureFilter": "Bilinear",
+//    "floats": {"_Exposure": 1.73}}
+// "textureFilter" "Point" samples the nearest texel (a palette of flat colours: cheaper than bilinear on a software
+// rasteriser); it is set on the texture itself, which the material's users share.
 // Every key is optional. A bad file or key gives one error line naming the file and no material.
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/base/json_read.h"
@@ -44,6 +49,7 @@ std::shared_ptr<gfx::Material> Parse(const std::string& text, std::string_view p
     }
     auto m = std::make_shared<gfx::Material>(gfx::ShaderKind::Lit);
     m->name = std::string(path);
+    std::optional<gfx::FilterMode> filter;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const json& v = it.value();
@@ -85,6 +91,14 @@ std::shared_ptr<gfx::Material> Parse(const std::string& text, std::string_view p
                 *error = "\"cull\" must be Back, Front or Off";
                 return nullptr;
             }
+        } else if (key == "textureFilter") {
+            const std::string f = v.is_string() ? v.get<std::string>() : "";
+            if (f == "Point") filter = gfx::FilterMode::Point;
+            else if (f == "Bilinear") filter = gfx::FilterMode::Bilinear;
+            else {
+                *error = "\"textureFilter\" must be Point or Bilinear";
+                return nullptr;
+            }
         } else if (key == "textureScale" || key == "textureOffset") {
             Vector2 x;
             if (!Vec2(v, x)) {
@@ -92,10 +106,29 @@ std::shared_ptr<gfx::Material> Parse(const std::string& text, std::string_view p
                 return nullptr;
             }
             (key == "textureScale" ? m->mainTextureScale : m->mainTextureOffset) = x;
+        } else if (key == "floats") {
+            if (!v.is_object()) {
+                *error = "\"floats\" must be an object of named numbers";
+                return nullptr;
+            }
+            for (auto f = v.begin(); f != v.end(); ++f) {
+                if (!f.value().is_number()) {
+                    *error = "\"floats\": \"" + f.key() + "\" must be a number";
+                    return nullptr;
+                }
+                m->SetFloat(f.key(), f.value().get<float>());
+            }
         } else {
             *error = "unknown key \"" + key + "\"";
             return nullptr;
         }
+    }
+    if (filter) {
+        if (!m->mainTexture) {
+            *error = "\"textureFilter\" needs a \"texture\"";
+            return nullptr;
+        }
+        m->mainTexture->SetFilterMode(*filter);
     }
     return m;
 }

@@ -1,5 +1,9 @@
 #include "engine/render/render_settings.h"
 
+#include <algorithm>
+
+#include "engine/gfx/material.h"
+
 namespace engine {
 
 void RenderSettings::Reset() {
@@ -9,10 +13,19 @@ void RenderSettings::Reset() {
     fogStartDistance = 0.0f;
     fogEndDistance = 300.0f;
     skyColor = {0.53f, 0.70f, 0.88f, 1.0f};
+    skybox.reset();
     skyTopColor = {0.53f, 0.70f, 0.88f, 0.0f};
     shadows = false;
     shadowDistance = 60.0f;
     shadowStrength = 0.65f;
+}
+
+Color RenderSettings::SkyClearColor() {
+    if (!skybox) return skyColor;
+    const float exposure = skybox->GetFloat("_Exposure", 1.0f);
+    const Color tint = skybox->color;
+    auto channel = [exposure](float c) { return std::clamp(c * exposure, 0.0f, 1.0f); };
+    return {channel(tint.r), channel(tint.g), channel(tint.b), 1.0f};
 }
 
 ENGINE_COMPONENT(SceneRenderSettings, Component)

@@ -88,14 +88,14 @@ void RenderCamera(Camera& cam, gfx::Renderer* r, bool markSeen) {
         gfx::ClearFlags clear = gfx::ClearFlags::ColorAndDepth;
         Color clearColor = cam.backgroundColor;
         switch (cam.clearFlags) {
-            case CameraClearFlags::Skybox: clearColor = RenderSettings::skyColor; break;
+            case CameraClearFlags::Skybox: clearColor = RenderSettings::SkyClearColor(); break;
             case CameraClearFlags::SolidColor: break;
             case CameraClearFlags::Depth: clear = gfx::ClearFlags::DepthOnly; break;
             case CameraClearFlags::Nothing: clear = gfx::ClearFlags::None; break;
         }
         r->BeginFrame(cam.targetTexture.get(), viewport, clear, clearColor);
         if (cam.clearFlags == CameraClearFlags::Skybox && RenderSettings::skyTopColor.a > 0.0f)
-            r->DrawSkyGradient(RenderSettings::skyTopColor, RenderSettings::skyColor);
+            r->DrawSkyGradient(RenderSettings::skyTopColor, RenderSettings::SkyClearColor());
         r->SetCamera(view, proj, camPos);
         r->SetLighting(CurrentLighting());
     }

@@ -139,16 +139,20 @@ for car_key, price, speed, handl in CARS:
 unlock_item("unlock_allcars", 9000, "Vehicle", "Coin", "All cars", "Icon/Car/car3")
 unlock_item("unlock_alllevels", 2500, "GameMode", "Coin", "All levels", "Icon/Cash/cash")
 
-# Cities.
-unlock_item("unlock_scene1", 0, "Scene", "Coin", "Harbour City", "MapView/scene1")
-unlock_item("unlock_scene2", 5000, "Scene", "CoinAndWatchAd", "Hill Town", "MapView/scene2")
+# Cities: the park city (free) and the harbour town (bought or unlocked by a video). `skyColor` is the ambient
+# colour of the city, `skymat` its sky material (colour and "_Exposure"), `light`/`lightColor` its sun, `itemSkin` the
+# variant of its scenery sets (Skin/<type>).
+unlock_item("unlock_scene1", 0, "Scene", "Coin", "Park City", "Icon/MapView/scene1")
+unlock_item("unlock_scene2", 5000, "Scene", "CoinAndWatchAd", "Harbour Bay", "Icon/MapView/scene2")
 tables["SceneData"] += [
     {"key": "scene1", "isunlock": True, "money": 0, "itemSkin": 0, "light": 1.0, "sceneName": "scene1",
-     "viewImage": "MapView/scene1", "skymat": "Sky/day", "info": "Harbour City", "sceneShowName": "Harbour City",
-     "lightColor": [1.0, 0.96, 0.88, 1.0], "skyColor": "#8FC3EBFF", "unLockItem": "unlock_scene1"},
-    {"key": "scene2", "isunlock": False, "money": 5000, "itemSkin": 1, "light": 0.85, "sceneName": "scene2",
-     "viewImage": "MapView/scene2", "skymat": "Sky/dusk", "info": "Hill Town", "sceneShowName": "Hill Town",
-     "lightColor": [1.0, 0.82, 0.66, 1.0], "skyColor": "#E3A07AFF", "unLockItem": "unlock_scene2"},
+     "viewImage": "MapView/scene1", "skymat": "Sky/Day", "info": "Wide avenues, a park and a car park by the lawns.",
+     "sceneShowName": "Park City", "lightColor": [1.0, 0.97, 0.9, 1.0], "skyColor": "#6B6B73FF",
+     "unLockItem": "unlock_scene1"},
+    {"key": "scene2", "isunlock": False, "money": 5000, "itemSkin": 1, "light": 0.9, "sceneName": "scene2",
+     "viewImage": "MapView/scene2", "skymat": "Sky/Dusk", "info": "A harbour town at dusk: the quay, the pier and narrow streets.",
+     "sceneShowName": "Harbour Bay", "lightColor": [1.0, 0.8, 0.62, 1.0], "skyColor": "#7A6660FF",
+     "unLockItem": "unlock_scene2"},
 ]
 
 # Parking levels: star limits in seconds (one star within g1st, three within g3st), money per new star.
@@ -159,7 +163,20 @@ LEVELS = {
                          (65, 45, 28, 80), (50, 35, 20, 80), (70, 48, 30, 90), (65, 45, 27, 90),
                          (70, 48, 30, 100), (95, 65, 42, 100), (75, 52, 34, 110), (120, 80, 55, 120),
                          (75, 50, 32, 150), (90, 60, 40, 160), (80, 55, 35, 120)]),
-    "scene2": ("scene2level", [(100, 70, 45, 80), (120, 85, 60, 90)]),
+    # The harbour town's series (the same level kinds on its own streets): three stars at 1.6 times the scripted
+    # driver's time plus 8 s, two at 1.45 times that, one at 2.1 times.
+    "scene2": ("scene2level", [(57, 39, 27, 80),
+                               (69, 48, 33, 80),
+                               (74, 51, 35, 90),
+                               (74, 51, 35, 90),
+                               (80, 55, 38, 100),
+                               (44, 30, 21, 100),
+                               (67, 46, 32, 110),
+                               (57, 39, 27, 110),
+                               (99, 68, 47, 120),
+                               (76, 52, 36, 120),
+                               (160, 110, 76, 130),
+                               (86, 59, 41, 130)]),
 }
 LEVEL_REWARDS = {("scene1", 2): ["cash_300"], ("scene1", 5): ["cash_200", "cash_300"],
                  ("scene1", 9): ["unlock_car2"], ("scene1", 12): ["cash_500", "cash_1000"]}
@@ -168,7 +185,7 @@ for scene, (prefix, levels) in LEVELS.items():
         # Level rewards hold only cash packs and vehicles: the reward grant hands out nothing else.
         reward = LEVEL_REWARDS.get((scene, n), [])
         tables["LevelData"].append({
-            "key": f"{prefix}{n}", "isunlock": n == 1 and scene == "scene1", "hadRewarded": False,
+            "key": f"{prefix}{n}", "isunlock": n == 1, "hadRewarded": False,
             "isCompleted": False, "nowStars": 0, "money": money, "Time": float(g1), "g1st": float(g1),
             "g2st": float(g2), "g3st": float(g3), "showName": f"Level {n}", "belongscene": scene,
             "backupRewardItemKey": "cash_200" if reward else "", "levelRewardItems": reward,

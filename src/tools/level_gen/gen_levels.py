@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the parking levels of the city scene1: assets/resources/Level/Level<n>.template.json.
+"""Writes the parking levels of the city scene1 (assets/resources/Level/Level<n>.template.json) and of the harbour
+town scene2 (assets/resources/Level/scene2/Level<n>.template.json).
 
 Each level is a RoadMapCreator template laid on the city's own roads (no road tiles). Its mission, saved as node
 records: place the player's car, hand it control, drive through the check points in order, park in the bay, win.
@@ -69,11 +70,58 @@ LEVELS = [
 ]
 
 
+# The harbour town: the quay road runs east-west along z = -100 (eastbound lane z = -103, westbound z = -97), Church
+# Street north from it along x = -60 (northbound x = -57), Mill Street along x = 90 (northbound x = 93, southbound
+# x = 87), the high street east-west along z = 60 (eastbound z = 57, westbound z = 63); the car park lies east of Mill
+# Street at x 100..150, z -88..-62.
+SCENE2_LEVELS = [
+    ("Along the quay: the bay waits ahead in the eastbound lane.",
+     (-150, -103, 90), [], (-90, -103, 90),
+     cones([(-94, -101.2), (-86, -101.2), (-94, -104.8), (-86, -104.8)])),
+    ("Up Church Street through the gate, then into the bay between the cones.",
+     (-57, -80, 0), [(-57, -30, 0)], (-57, 25, 0),
+     cones(cone_line(-59.0, 19, -59.0, 31, 3) + cone_line(-55.0, 19, -55.0, 31, 3))),
+    ("Turn left off the quay road up Mill Street; the bay is on the right lane.",
+     (30, -103, 90), [(86, -101, 45)], (93, -60, 0),
+     cones([(91.2, -66), (91.2, -54), (94.8, -66), (94.8, -54)])),
+    ("Right from Church Street into the high street; the bay waits past a parked car.",
+     (-57, 0, 0), [(-56, 50, 45)], (-15, 57, 90),
+     parked([((-32, 57), 90)]) + cones([(-20, 55.2), (-10, 55.2)])),
+    ("Down Mill Street and left into the car park: a bay between two parked cars.",
+     (87, 20, 180), [(87, -62, 180), (100, -75, 90)], (125, -75, 90),
+     parked([((125, -78.5), 90), ((125, -71.5), 90)])),
+    ("Reverse in: the high street is closed by cones ahead, the bay is behind you.",
+     (20, 63, 270), [], (32, 63, 270),
+     cones(cone_line(40, 60.6, 10, 60.6, 2.5) + cone_line(40, 65.4, 10, 65.4, 2.5) + [(7.5, 63)])),
+    ("Slalom up Church Street through the gates, then park.",
+     (-57, -90, 0), [(-57, -70, 0), (-63, -55, 0), (-57, -40, 0), (-57, -26, 0)], (-57, -5, 0),
+     cones([(-60, -70), (-60, -55), (-60, -40), (-64.5, -62), (-55.5, -48)]
+           + [(-59.4, -9), (-54.6, -9), (-59.4, -1), (-54.6, -1)])),
+    ("Parallel: slip into the gap between two cars at Mill Street's east kerb.",
+     (91.5, -45, 0), [(91.5, -3, 0)], (94.4, 15, 0),
+     parked([((94.6, 6.5), 0), ((94.6, 23.5), 0)])),
+    ("Turn around, head down Mill Street and take the quay road west to a kerbside bay.",
+     (93, -20, 0), [(87, -40, 180), (87, -90, 180), (78, -97, 270)], (30, -95.6, 270),
+     parked([((39, -95.6), 270), ((21, -95.6), 270)]) + cones([(60, -94.5), (50, -94.5)])),
+    ("A chicane up Church Street, a left turn and a bay between parked cars on the high street.",
+     (-57, 0, 0), [(-57, 20, 0), (-63, 35, 0), (-57, 50, 0), (-61, 60, 300)], (-90, 56.8, 270),
+     cones([(-62, 20), (-58, 35), (-62, 50), (-64.8, 27.5), (-55, 42.5)]) +
+     parked([((-82, 56.4), 270), ((-98, 56.4), 270)])),
+    ("The long way: along the quay, up Church Street and east along the high street.",
+     (-150, -103, 90), [(-80, -103, 90), (-64, -101, 45), (-57, -40, 0), (-57, 40, 0), (-48, 57, 90),
+                        (-20, 57, 90)], (0, 57, 90),
+     cones([(-5, 55.2), (5, 55.2), (-5, 58.8), (5, 58.8)])),
+    ("The car park's far row: down Mill Street, across the car park and into the last free bay.",
+     (87, 10, 180), [(87, -62, 180), (105, -82, 90), (128, -82, 90), (138, -78, 0)], (138, -69, 0),
+     parked([((134.5, -69), 0), ((141.5, -69), 0), ((131, -69), 0), ((124, -69), 0)])),
+]
+
+
 def node(name, x, z, yaw, y=0.0):
     return {"name": name, "position": [x, y, z], "angle": [0, yaw, 0], "type": "Sequence"}
 
 
-def level(n, entry):
+def level(n, entry, city="scene1"):
     text, start, points, bay, props = entry
     nodes = [node("SetCarPositionNode", start[0], start[1], start[2], 0.6),
              node("ChangeVehicleNode", start[0], start[1], start[2])]
@@ -84,7 +132,7 @@ def level(n, entry):
         children.append({"template": tpl, "name": f"{tpl.split('/')[-1]}{i}",
                          "transform": {"position": [round(x, 2), 0, round(z, 2)], "euler": [0, yaw, 0]}})
     return {
-        "$comment": f"Level {n} of the city scene1. {text} Written by src/tools/level_gen/gen_levels.py.",
+        "$comment": f"Level {n} of the city {city}. {text} Written by src/tools/level_gen/gen_levels.py.",
         "name": f"Level{n}",
         "components": [
             {"type": "RoadMapCreator", "autoCreat": True, "createChunks": False},
@@ -224,8 +272,9 @@ def road_level(n):
     }
 
 
-def write(n, tree):
-    with open(os.path.join(ROOT, f"Level{n}.template.json"), "w", encoding="utf-8") as f:
+def write(n, tree, folder=""):
+    os.makedirs(os.path.join(ROOT, folder), exist_ok=True)
+    with open(os.path.join(ROOT, folder, f"Level{n}.template.json"), "w", encoding="utf-8") as f:
         json.dump(tree, f, indent=1, ensure_ascii=False)
         f.write("\n")
 
@@ -236,6 +285,8 @@ def main():
     write(len(LEVELS) + 1, bus_level(len(LEVELS) + 1))
     write(len(LEVELS) + 2, trailer_level(len(LEVELS) + 2))
     write(len(LEVELS) + 3, road_level(len(LEVELS) + 3))
+    for n, entry in enumerate(SCENE2_LEVELS, start=1):
+        write(n, level(n, entry, "scene2"), "scene2")
 
 
 if __name__ == "__main__":

@@ -16,7 +16,9 @@ built on:
   Rigs/JointTestRig.template.json        a test rig: outriggers, full-circle turntable, luffing arm with a
                                          two-segment telescope and a strut, unfold and fold sequences, with the
                                          operator in its cab
-Every driveable vehicle also gets its signal lamps, wipers, dashboard, gauges and engine sound
+The cars' rounded bodies, the city bus's and the trailer's models (pointed at from their hand-written templates
+Vehicles/CityBus and Vehicles/Trailer) come from bodies.py, the bays' painted markings (Models/Park/Bays and the
+Marking of Park/ParkArea and Park/BusParkArea) from bays.py. Every driveable vehicle also gets its signal lamps, wipers, dashboard, gauges and engine sound
 (vehicle_signals.py), and machines.py writes the ship, the quad and the helicopter (Vehicles/Ship, Vehicles/Quad,
 Vehicles/Helicopter with their models).
 
@@ -33,6 +35,8 @@ import os
 import struct
 import zlib
 
+import bays
+import bodies
 import machines
 import vehicle_signals
 
@@ -44,15 +48,15 @@ VEHICLES = [
     dict(name="car1", kind="car", width=1.7, length=3.9, body_h=0.6, body_bottom=-0.15, nose=0.35,
          cabin_h=0.5, cabin_len=2.0, cabin_z=-0.35, cabin_taper=0.35, half_track=0.75, front_z=1.25,
          rear_z=-1.25, wheel_r=0.33, wheel_w=0.24, mass=1100, motor=1600, top=60, steer=30,
-         paint="#D62A2A", wheel_look="standard"),
+         paint="#D62A2A", wheel_look="standard", style="hatch", rear_taper=0.12),
     dict(name="car2", kind="car", width=1.8, length=4.4, body_h=0.55, body_bottom=-0.15, nose=0.45,
          cabin_h=0.45, cabin_len=2.2, cabin_z=-0.3, cabin_taper=0.45, half_track=0.8, front_z=1.45,
          rear_z=-1.4, wheel_r=0.34, wheel_w=0.25, mass=1300, motor=2000, top=75, steer=34,
-         paint="#2A5BD6", wheel_look="standard"),
+         paint="#2A5BD6", wheel_look="standard", style="saloon", rear_taper=0.5),
     dict(name="car3", kind="car", width=1.9, length=4.3, body_h=0.48, body_bottom=-0.18, nose=0.6,
          cabin_h=0.38, cabin_len=1.8, cabin_z=-0.45, cabin_taper=0.55, half_track=0.84, front_z=1.45,
          rear_z=-1.35, wheel_r=0.35, wheel_w=0.3, mass=1250, motor=2600, top=90, steer=38,
-         paint="#E8C61E", wheel_look="sport"),
+         paint="#E8C61E", wheel_look="sport", style="sport", rear_taper=0.75),
     dict(name="truck1", kind="truck", width=2.3, length=7.2, body_h=0.5, body_bottom=0.05, nose=0.1,
          cabin_h=1.5, cabin_len=1.9, cabin_z=2.45, cabin_taper=0.15, half_track=0.95, front_z=2.5,
          rear_z=-1.9, rear2_z=-3.0, wheel_r=0.5, wheel_w=0.32, mass=5200, motor=9000, top=70, steer=30,
@@ -231,6 +235,8 @@ def r(v):
 # ---------------------------------------------------------------------------------------------------------
 def build_parts(v):
     """The named meshes of one vehicle: name -> (MeshData, material key)."""
+    if v["kind"] == "car":
+        return car_parts(v)
     w, L = v["width"], v["length"]
     hw, hl = w / 2, L / 2
     y0, y1 = v["body_bottom"], v["body_bottom"] + v["body_h"]
@@ -303,6 +309,27 @@ def build_parts(v):
     parts["Rim"] = (rim_discs(v["wheel_r"] * 0.68, v["wheel_w"] / 2), "rim")
     parts.update(signal_parts(v))
     return parts
+
+
+def driver_parts():
+    """The driver figure: torso and head from the seat, an arm reaching forward from the shoulder."""
+    torso, head, arm = MeshData(), MeshData(), MeshData()
+    torso.box((0, 0.25, 0), (0.36, 0.5, 0.24))
+    head.box((0, 0.12, 0), (0.2, 0.24, 0.22))
+    arm.box((0, 0, 0.2), (0.09, 0.09, 0.42))
+    return {"DriverTorso": (torso, "shirt"), "DriverHead": (head, "skin"), "DriverArm": (arm, "shirt")}
+
+
+def car_parts(v):
+    """A car: the rounded body of its style (bodies.py), the driver, tyres with rims and the signals."""
+    parts = bodies.car_parts(v, MeshData)
+    parts.update(driver_parts())
+    parts.update(bodies.wheel_parts(v, MeshData))
+    parts.update(signal_parts(v))
+    return parts
+
+
+CAR_COLOURS = dict(COLOURS, **bodies.COLOURS)
 
 
 def write_gltf(path_gltf, path_bin, parts, colours=None):
@@ -432,6 +459,9 @@ def looks(v, model, body_mat, wheel_mat):
             mesh_object("IndicatorR", model, "IndicatorR", active=False)]
     if v["kind"] == "truck":
         kids.insert(3, mesh_object("Cargo", model, "Cargo"))
+    if v["kind"] == "car":
+        kids += [mesh_object("Trim", model, "Trim"), mesh_object("Seats", model, "Seats"),
+                 mesh_object("Plates", model, "Plates")]
     kids.append(driver(v, model))
     return kids
 
@@ -1054,10 +1084,83 @@ def add_signals(t, v, model):
     return vehicle_signals.add(t, v, model, mesh_object, r)
 
 
-def dump(path, doc):
+def _find(node, path):
+    for name in path.split("/"):
+        node = next(c for c in node["children"] if c["name"] == name)
+    return node
+
+
+def _look(node, model, part, material=None, position=(0, 0, 0)):
+    """Points the object's mesh at a model part (its own scale and turn dropped; material kept or replaced)."""
+    node["transform"] = {"position": list(position)}
+    for i, c in enumerate(node["components"]):
+        if c["type"] == "MeshFilter":
+            node["components"][i] = {"type": "MeshFilter", "model": {"$asset": model}, "modelMesh": part}
+        if c["type"] == "MeshRenderer":
+            if material == "":
+                c.pop("material", None)
+            elif material:
+                c["material"] = {"$asset": material}
+
+
+def _set_child(node, child):
+    node["children"] = [c for c in node["children"] if c["name"] != child["name"]] + [child]
+
+
+def dress_hand_templates(out):
+    """The city bus and the car trailer are written by hand (Vehicles/CityBus, Vehicles/Trailer); this points
+    their looks at the rounded models (Models/Vehicles/citybus, trailer) and leaves everything else as it is."""
+    bus_model, trailer_model = "Models/Vehicles/citybus", "Models/Vehicles/trailer"
+    write_gltf(os.path.join(out, bus_model + ".gltf"), os.path.join(out, bus_model + ".bin"),
+               bodies.bus_parts(MeshData), CAR_COLOURS)
+    write_gltf(os.path.join(out, trailer_model + ".gltf"), os.path.join(out, trailer_model + ".bin"),
+               bodies.trailer_parts(MeshData), CAR_COLOURS)
+    wheel_mat = "Materials/Vehicles/rim_standard"
+    dump(os.path.join(out, wheel_mat + ".material.json"),
+         {"shader": "Lit", "texture": "Icon/Wheel/standard", "cull": "Off"})
+
+    def wheels(t, model, tyre, rim_part, y):
+        for w in t["children"]:
+            if w["name"].startswith("Wheel") and any(c["name"] == "Tyre" for c in w.get("children", [])):
+                _look(_find(w, "Tyre"), model, tyre, None, (0, y, 0))
+                _set_child(w, mesh_object("Rim", model, rim_part, wheel_mat) | {"transform": {"position": [0, y, 0]}})
+
+    path = os.path.join(out, "Vehicles", "CityBus.template.json")
+    with open(path) as fh:
+        bus = json.load(fh)
+    body = _find(bus, "Body")
+    _look(_find(body, "Shell"), bus_model, "BusLower")
+    _look(_find(body, "Windows"), bus_model, "BusGlass", "")
+    body["children"] = [c for c in body["children"] if c["name"] not in ("Windscreen", "RearWindow")]
+    paint = _find(body, "Shell")["components"][1]["material"]["$asset"]
+    for name, part, mat in (("Roof", "BusRoof", paint), ("Trim", "BusTrim", None), ("Seats", "BusSeats", None)):
+        _set_child(body, mesh_object(name, bus_model, part, mat))
+    _find(body, "Driver")["transform"] = {"position": [-0.75, 0.0, 4.1]}
+    wheels(bus, bus_model, "BusTyre", "BusRim", -0.3)
+    dump(path, bus, 1)
+
+    path = os.path.join(out, "Vehicles", "Trailer.template.json")
+    with open(path) as fh:
+        trailer = json.load(fh)
+    box = _find(trailer, "Box")
+    _look(_find(box, "Shell"), trailer_model, "TrailerTub")
+    _look(_find(box, "Lid"), trailer_model, "TrailerLid", "")
+    for name, part in (("Trim", "TrailerTrim"), ("Lamps", "TrailerLamps")):
+        _set_child(box, mesh_object(name, trailer_model, part))
+    wheels(trailer, trailer_model, "TrailerTyre", "TrailerRim", -0.22)
+    dump(path, trailer, 1)
+
+
+def load_json(path):
+    """A hand-formatted template and the indent it is written back with (2 for ParkArea, else 1)."""
+    with open(path) as fh:
+        return json.load(fh), 2 if path.endswith("/ParkArea.template.json") else 1
+
+
+def dump(path, doc, indent=2):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as fh:
-        json.dump(doc, fh, indent=2)
+        json.dump(doc, fh, indent=indent)
         fh.write("\n")
 
 
@@ -1077,7 +1180,8 @@ def main():
     for v in VEHICLES:
         name = v["name"]
         model = f"Models/Vehicles/{name}"
-        write_gltf(os.path.join(out, model + ".gltf"), os.path.join(out, model + ".bin"), build_parts(v))
+        write_gltf(os.path.join(out, model + ".gltf"), os.path.join(out, model + ".bin"), build_parts(v),
+                   CAR_COLOURS if v["kind"] == "car" else None)
         body_mat, wheel_mat = f"Materials/Vehicles/{name}_body", f"Materials/Vehicles/{name}_wheel"
         paint = v["paint"]
         rgb = [r(int(paint[i:i + 2], 16) / 255) for i in (1, 3, 5)]
@@ -1110,6 +1214,10 @@ def main():
     for kind in CARGO_SIZES:
         dump(os.path.join(out, "Cargo", kind + ".template.json"), cargo_template(kind))
     print("wrote rigs")
+    dress_hand_templates(out)
+    print("wrote the bus and the trailer looks")
+    bays.write(out, MeshData, tri, write_gltf, load_json, dump)
+    print("wrote the bays")
     machines.write(out, MeshData, write_gltf, cylinder_x, mesh_object, dump)
     print("wrote the ship and the machines")
 

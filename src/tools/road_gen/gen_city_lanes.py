@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the road graph objects of the city scene1 into assets/scenes/scene1.scene.json: the object "Traffic"
+"""Writes the road graph objects of a city (scene1 by default, or the one named on the command line) into
+assets/scenes/<city>.scene.json: the object "Traffic"
 (route guidance and the NPC traffic) with its lanes ("Roads": one linear spline per lane, 3 m right of the
 street's centre line, driven from its first control point to its last, both ends carrying a TrafficCrossPointInfo)
 and its crossings ("Crosses": a TrafficCross per street crossing and per street end, its lane ends grouped by
@@ -11,6 +12,8 @@ The derived lists (crossing lists, turn links, the path table) are not written h
   build/default/src/tools/parksim-author assets/scenes/scene1.scene.json traffic.prepare --object scene1/Traffic
 which fills them in and saves the scene again, and then the NPC traffic's spawn points,
   build/default/src/parksim-author assets/scenes/scene1.scene.json traffic.spawnPoints --object scene1/Traffic
+(src/tools/road_gen/gen_cities.py runs this script and the preparation for scene2 itself; scene2 has no NPC traffic
+or people yet).
 """
 import json
 import math
@@ -20,18 +23,23 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parents[3]
 # The NPC car templates of the city's traffic (written by src/tools/modelgen/modelgen.py).
 NPC_CARS = ["NpcCar1White", "NpcCar1Green", "NpcCar2Silver", "NpcCar2Orange", "NpcCar3Black", "NpcCar3Teal"]
-SCENE = ROOT / "assets/scenes/scene1.scene.json"
 LANE_OFFSET = 3.0    # right of the centre line
 CROSS_CLEAR = 8.0    # lanes start and stop this far from a street crossing
 END_CLEAR = 4.0      # and this far from a street's end
 
-# The streets of scene1: centre lines as (x, z) points (the avenue north-south, three streets east-west).
-STREETS = [
+# The streets of each city: centre lines as (x, z) points. scene1: the avenue north-south, three streets east-west;
+# scene2: the quay road along the harbour, two streets up the hill and the high street across them.
+STREETS = {"scene1": [
     [(0, -180), (0, -100), (0, 0), (0, 100), (0, 180)],
     [(-180, -100), (0, -100), (180, -100)],
     [(-180, 0), (0, 0), (180, 0)],
     [(-180, 100), (0, 100), (180, 100)],
-]
+], "scene2": [
+    [(-170, -100), (-60, -100), (90, -100), (170, -100)],
+    [(-60, -100), (-60, 60), (-60, 170)],
+    [(90, -100), (90, 60), (90, 170)],
+    [(-170, 60), (-60, 60), (90, 60), (170, 60)],
+]}
 
 
 def ref(path, component=None):
@@ -98,29 +106,32 @@ def decorative_groups(root):
             "children": items}
 
 
-def main():
-    scene = json.loads(SCENE.read_text())
+def main(city="scene1"):
+    scene_path = ROOT / f"assets/scenes/{city}.scene.json"
+    scene = json.loads(scene_path.read_text())
+    streets = STREETS[city]
+    npc = city == "scene1"  # NPC traffic and people
     root = scene["objects"][0]
     base = root["name"] + "/Traffic"
 
     # crossings: every street point; a point shared by streets is one crossing
     cross_pos = []
-    for street in STREETS:
+    for street in streets:
         for p in street:
             if p not in cross_pos:
                 cross_pos.append(p)
     degree = {p: 0 for p in cross_pos}
-    for street in STREETS:
+    for street in streets:
         for a, b in zip(street, street[1:]):
             degree[a] += 1
             degree[b] += 1
     cross_name = {p: f"TrafficCross_{i}" for i, p in enumerate(cross_pos)}
     approaches = {p: {} for p in cross_pos}  # crossing -> neighbour -> lane end refs
 
-    bays = level_bays()
+    bays = level_bays() if npc else []
     forbidden = []  # lanes through a level's bay: no NPC traffic there
     lanes = []
-    for street in STREETS:
+    for street in streets:
         for a, b in zip(street, street[1:]):
             for s, e in ((a, b), (b, a)):
                 dx, dz = e[0] - s[0], e[1] - s[1]
@@ -174,21 +185,21 @@ def main():
                             "dotItemPrefab": {"$asset": "Navigation/MapRouteDot"}}},
                        # NPC traffic on the same lanes; the spawn points under CarTriggerPoints are made by the
                        # authoring step traffic.spawnPoints
-                       {"type": "EasyTrafficSystem", "roadsParent": ref(f"{base}/Roads"),
+                       ] + ([{"type": "EasyTrafficSystem", "roadsParent": ref(f"{base}/Roads"),
                         "carTriggerPointParent": ref(f"{base}/CarTriggerPoints"), "maxNpc": 10,
                         "forbiddenNpcRoads": forbidden,
-                        "npcPrefabLists": [{"$asset": f"Npc/{n}"} for n in NPC_CARS]}],
+                        "npcPrefabLists": [{"$asset": f"Npc/{n}"} for n in NPC_CARS]}] if npc else []),
         "children": [{"name": "Roads", "children": lanes}, {"name": "Crosses", "children": crosses},
-                     {"name": "NavigationItems"}, {"name": "CarTriggerPoints"}],
+                     {"name": "NavigationItems"}] + ([{"name": "CarTriggerPoints"}] if npc else []),
     }
-    groups = decorative_groups(root)
     children = [c for c in root.get("children", []) if c.get("name") not in ("Traffic", "NpcGroups")]
     children.append(traffic)
-    children.append(groups)
+    if npc:
+        children.append(decorative_groups(root))
     root["children"] = children
-    SCENE.write_text(json.dumps(scene, indent=2) + "\n")
-    print(f"{SCENE.relative_to(ROOT)}: {len(lanes)} lanes, {len(crosses)} crossings", file=sys.stderr)
+    scene_path.write_text(json.dumps(scene, indent=2) + "\n")
+    print(f"{scene_path.relative_to(ROOT)}: {len(lanes)} lanes, {len(crosses)} crossings", file=sys.stderr)
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1] if len(sys.argv) > 1 else "scene1")

@@ -27,7 +27,7 @@ Prize wheel parts, under Sprites/Lottery/: WheelDisc (a white disc the wheel's s
   and an unlit bulb of the ring, 32 x 32).
 The icon set (64 x 64 round badges): Set/coin, star_on, star_off, lock, cash, video, gift, fuel, spin, photo,
   settings, back, arrow_left/right/up/down; the data tables' icons upgrade, skip, Mode/truck, Mode/crane,
-  Offer/offer1..6; the city pictures MapView/scene1 and MapView/scene2 (160 x 96); and the card Sprites/Panel
+  Offer/offer1..6; the city pictures Icon/MapView/scene1 and Icon/MapView/scene2 (160 x 96); and the card Sprites/Panel
   (rounded corners, soft shadow).
 More-games window tabs (240 x 64): Promot/TabOn (orange, the tab shown) and Promot/TabOff (slate grey).
 Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
@@ -710,7 +710,7 @@ def g_crane(u, v):
 
 
 
-def city_view(water, hill, w=160, h=96):
+def city_view(water, hill, w=160, h=96, sky=((0.45, 0.68, 0.95), (0.85, 0.92, 1.0))):
     """A small city picture for the city screen: sky, water or hills, a skyline of towers with lit windows."""
     towers = [(8, 52), (26, 34), (40, 58), (58, 22), (74, 44), (92, 30), (110, 54), (126, 38), (142, 50)]
 
@@ -728,7 +728,7 @@ def city_view(water, hill, w=160, h=96):
             return (0.35, 0.6, 0.3, 1.0)
         if y >= ground:
             return (*(water if y < ground + 6 or not hill else (0.3, 0.55, 0.28)), 1.0)
-        return (*mix((0.45, 0.68, 0.95), (0.85, 0.92, 1.0), y / ground), 1.0)
+        return (*mix(sky[0], sky[1], y / ground), 1.0)
 
     return render(w, h, shade)
 
@@ -753,8 +753,10 @@ def write_icon_set(out):
         sets["Offer/offer%d" % (i + 1)] = (colour, g_gift)
     for name, (colour, glyph) in sorted(sets.items()):
         write_png(os.path.join(out, name + ".png"), 64, 64, badge(64, colour, glyph))
-    write_png(os.path.join(out, "..", "MapView", "scene1.png"), 160, 96, city_view((0.2, 0.45, 0.75), False))
-    write_png(os.path.join(out, "..", "MapView", "scene2.png"), 160, 96, city_view((0.2, 0.45, 0.75), True))
+    # The city pictures: the park city on green hills, the harbour town by the water at dusk.
+    write_png(os.path.join(out, "MapView", "scene1.png"), 160, 96, city_view((0.2, 0.45, 0.75), True))
+    write_png(os.path.join(out, "MapView", "scene2.png"), 160, 96,
+              city_view((0.12, 0.36, 0.62), False, sky=((0.93, 0.55, 0.38), (0.99, 0.85, 0.62))))
 
 
 def panel(w=96, h=96, radius=22, shadow=8):

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
+#include "engine/gfx/image_io.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/render/camera.h"
@@ -355,6 +356,14 @@ TEST(RenderComponents, TemplatesSetMeshByNameAndMaterialsByAsset) {
     std::filesystem::create_directories(root / "Materials");
     std::ofstream(root / "Materials" / "Red.material.json") << R"({"shader": "Unlit", "color": [1, 0, 0, 1]})";
     std::ofstream(root / "Materials" / "Bad.material.json") << R"({"shader": "Glossy"})";
+    std::ofstream(root / "Materials" / "NoPicture.material.json") << R"({"textureFilter": "Point"})";
+    std::ofstream(root / "Materials" / "Blurry.material.json") << R"({"textureFilter": "Trilinear"})";
+    {
+        const std::uint8_t px[4] = {255, 0, 0, 255};
+        ASSERT_TRUE(engine::gfx::SavePng((root / "Palette.png").string(), 1, 1, px));
+    }
+    std::ofstream(root / "Materials" / "Palette.material.json")
+        << R"({"texture": "Palette", "textureFilter": "Point"})";
     engine::Resources::SetRoot(root);
     auto* go = GameObject::Create("Box");
     auto* filter = go->AddComponent<engine::MeshFilter>();
@@ -369,6 +378,16 @@ TEST(RenderComponents, TemplatesSetMeshByNameAndMaterialsByAsset) {
     EXPECT_EQ(red->color, Color::Red());
     EXPECT_EQ(engine::Resources::Load<engine::gfx::Material>("Materials/Bad"), nullptr);
     EXPECT_TRUE(world.log().Contains("Bad.material.json: \"shader\" must be one of"));
+    // A palette's texture is sampled point by point when its material says so; a filter without a texture or of
+    // another name is refused.
+    auto palette = engine::Resources::Load<engine::gfx::Material>("Materials/Palette");
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NE(palette->mainTexture, nullptr);
+    EXPECT_EQ(palette->mainTexture->filterMode(), engine::gfx::FilterMode::Point);
+    EXPECT_EQ(engine::Resources::Load<engine::gfx::Material>("Materials/NoPicture"), nullptr);
+    EXPECT_TRUE(world.log().Contains("NoPicture.material.json: \"textureFilter\" needs a \"texture\""));
+    EXPECT_EQ(engine::Resources::Load<engine::gfx::Material>("Materials/Blurry"), nullptr);
+    EXPECT_TRUE(world.log().Contains("Blurry.material.json: \"textureFilter\" must be Point or Bilinear"));
     // A renderer's own material copy leaves the shared one alone.
     auto* r = go->AddComponent<engine::MeshRenderer>();
     r->SetSharedMaterial(red);
