@@ -1,6 +1,6 @@
 // The staging stand of developer builds played end to end on the shipped content: the scripted driver parks at the
 // yard gate; the camera cuts over to the yard with a blend, the gantry's hook goes down and back up, the barrier
-// rises, the gate slides open and the tip holds the game clock until a tap a second after it shows; a fade cut
+// rises, the gate lifts and the tip holds the game clock until a tap a second after it shows; a fade cut
 // snaps the camera onto the gate in the frame of the cut; control returns (the camera follows the car a second
 // later), the car parks inside the yard, the gate closes and the level is won. The stand is a level edited in place: its win leaves the stored level rows alone.
 #include <gtest/gtest.h>
@@ -95,7 +95,7 @@ TEST_F(StagingStand, EveryStagingStepPlaysAndTheLevelIsWon) {
     auto* closeGate = StepNamed<DoorNode>("CloseGate");
     GameObject* gate = GameObject::Find("Staging/Yard/Gate");
     ASSERT_TRUE(cutToYard && cutToGate && lowerHook && raiseBarrier && tip && closeGate && gate);
-    const float gateClosedX = gate->transform()->position().x;
+    const float gateClosedY = gate->transform()->position().y;
 
     // Drive to the gate and park in front of it: the blended cut takes control and the camera to the yard.
     ASSERT_TRUE(DriveUntil([&] { return cutToYard->isActive; }, 90));
@@ -105,11 +105,11 @@ TEST_F(StagingStand, EveryStagingStepPlaysAndTheLevelIsWon) {
     EXPECT_EQ(cam->currentCameraName(), "Camera2");
 
     // The crane steps and the door run side by side; the timed crane step completes after half a second while its
-    // hook still moves, the other one waits for its barrier; the gate slides aside; the tip shows.
+    // hook still moves, the other one waits for its barrier; the gate lifts; the tip shows.
     ASSERT_TRUE(world.RunUntil([&] { return tip->tip.Get() && tip->tip->activeInHierarchy(); }, 5));
     EXPECT_TRUE(Done(lowerHook));
     EXPECT_FALSE(Done(raiseBarrier));
-    EXPECT_GT(gate->transform()->position().x, gateClosedX + 5);
+    EXPECT_GT(gate->transform()->position().y, gateClosedY + 3);
     // The clock stands still under the tip, and a tap in its first second is ignored.
     const float clock = rule->time;
     world.Steps(5);
@@ -144,7 +144,7 @@ TEST_F(StagingStand, EveryStagingStepPlaysAndTheLevelIsWon) {
     ASSERT_TRUE(DriveUntil([&] { return rule->iswin; }, 90));
     EXPECT_TRUE(Done(closeGate));
     world.RunFor(1.5);
-    EXPECT_NEAR(gate->transform()->position().x, gateClosedX, 0.05f);
+    EXPECT_NEAR(gate->transform()->position().y, gateClosedY, 0.05f);
     EXPECT_EQ(level1->nowStars.Get(), starsBefore);
     EXPECT_EQ(level1->isCompleted.Get(), completedBefore);
 }

@@ -7,7 +7,7 @@ load no level of their own).
 The stand lies on scene1's avenue (northbound lane x = +3): the car starts at z = -70 and drives through a gate
 at z = -40 up to a closed yard gate at z = -14, beside which stand a gantry crane and a barrier. There the camera
 cuts over to the yard (a blended cut), the gantry's hook goes down and up (a timed crane step), the barrier
-rises (a crane step that waits for its animation), the gate slides open (a door step) and a tip freezes the game
+rises (a crane step that waits for its animation), the gate lifts (a door step) and a tip freezes the game
 until it is tapped. A fade cut, snapped in the same frame, looks at the open gate; control comes back (the
 camera a second later); the car parks in the bay inside the yard at z = 20, the gate closes behind it and the level is won.
 
@@ -59,17 +59,18 @@ def step(name, kind, transform=None, parallel=False, **fields):
 
 
 def yard():
-    """The gate (its "Door" tween slides it aside), the gantry crane (item 1: the hook goes down and back up),
+    """The gate (its "Door" tween lifts it), the gantry crane (item 1: the hook goes down and back up),
     the barrier (item 2: the arm rises) and the two camera targets."""
-    gate_closed, gate_open = [3, 1.25, GATE_Z], [9.5, 1.25, GATE_Z]
+    gate_closed, gate_open = [3, 1.25, GATE_Z], [3, 4.6, GATE_Z]  # it lifts clear of a car
     gate = box("Gate", gate_closed, [6.4, 2.5, 0.25], "Materials/DemoYellow", components=[{
         "type": "UITween", "tweenName": "Door", "tweenType": "uiPosition", "isTransfromPosition": True,
         "showTime": 1.2, "hideTime": 1.2, "showEase": "InOutSine", "hideEase": "InOutSine",
         "showStartPosition": gate_closed, "showTargetPosition": gate_open, "hidePosition": gate_closed}])
     # The gate's collider stops the car until the gate has slid aside.
     gate["components"].append({"type": "BoxCollider", "size": [1, 1, 1]})
-    posts = [box("GatePostL", [-0.3, 1.5, GATE_Z], [0.4, 3, 0.4], "Materials/BuildingSteel"),
-             box("GatePostR", [13, 1.5, GATE_Z], [0.4, 3, 0.4], "Materials/BuildingSteel")]
+    posts = [box("GatePostL", [-0.3, 3, GATE_Z], [0.4, 6, 0.4], "Materials/BuildingSteel"),
+             box("GatePostR", [6.3, 3, GATE_Z], [0.4, 6, 0.4], "Materials/BuildingSteel"),
+             box("GateTop", [3, 6.1, GATE_Z], [7, 0.3, 0.4], "Materials/BuildingSteel")]
     hook = {"name": "Hook", "transform": {"position": [0, 6.2, 0]},
             "components": [{"type": "MoveLocalItem", "yAxis": True, "actionLimit": [1.2, 6.2], "actionSpeed": 3,
                             "actionCurrentValue": [0, 6.2, 0], "targetValue": 6.2}],
@@ -159,7 +160,7 @@ def staging_level():
     return {
         "$comment": "The staging stand of developer builds (scene Staging): drive to the yard gate and park in front "
                     "of it; the camera cuts to the yard, the gantry's hook goes down and up, the barrier rises, the "
-                    "gate slides open and a tip waits for a tap; a fade cut looks at the gate, then park inside the "
+                    "gate lifts and a tip waits for a tap; a fade cut looks at the gate, then park inside the "
                     "yard: the gate closes and the level is won. Written by src/tools/dev_scenes/gen_staging.py.",
         "name": "Staging",
         "components": [
