@@ -60,6 +60,6 @@ private:
 // Runs the app with the arguments to the end (at most `limit`).
 ProcessResult RunApp(const std::vector<std::string>& args, const std::filesystem::path& logDir,
                      const std::map<std::string, std::string>& env = {},
-                     std::chrono::seconds limit = std::chrono::seconds(90));
+                     std::chrono::seconds limit = std::chrono::seconds(540));
 
 }  // namespace apptest

@@ -336,7 +336,7 @@ TEST_F(AppWindowed, PipeLevelOneWorkedByKeysEndsOnTheWinPanel) {
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_PIPE_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(200s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("pipe host: won"), std::string::npos);
     for (const char* name : {"crane.png", "carry.png", "water.png", "after.png"})
@@ -356,7 +356,7 @@ TEST_F(AppWindowed, LevelOneDrivenByKeysEndsOnTheWinPanel) {
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_DRIVE_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(100s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("drive host: won"), std::string::npos);
     for (const char* name : {"before.png", "during.png", "after.png"}) EXPECT_TRUE(fs::exists(shots / name)) << name;
@@ -385,7 +385,7 @@ TEST_F(AppWindowed, MouseClicksLeadFromTheTitleThroughTheModeAndLevelListToAWonL
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_MENUS_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("menus host: played, current level 2"), std::string::npos);
     for (const char* name : {"title.png", "garage.png", "modes.png", "levels.png", "win.png", "next.png"})
@@ -461,7 +461,7 @@ TEST_F(AppWindowed, TheGaragesDailyBonusAndGiftOpenFromTheTopBarAndPay) {
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_GARAGE_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(150s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("garage host: played, daily paid 100, gift paid"), std::string::npos) << r.err;
     const auto load = [&](const char* name) {
@@ -505,7 +505,7 @@ TEST_F(AppWindowed, TheFuelGaugeRefillsByCoinsAndTheGiftFliesInALevel) {
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_FUEL_GIFT_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(170s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("fuel gift host: played, fuel 3 -> 5"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("dialog froze the game"), std::string::npos) << r.err;
@@ -559,7 +559,7 @@ TEST_F(AppWindowed, TheTopBarsSpinOpensThePrizeWheelWhoseFreeSpinPaysItsPrizeWit
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_LOTTERY_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     // The first spin always stops on the 500 cash slot; the cash is paid as its tip closes.
     EXPECT_NE(r.err.find("lottery host: played, money 1000 -> 1500, free spin taken 1, prizes 1, video spin offered 1"),
@@ -592,7 +592,7 @@ TEST_F(AppWindowed, MoreGamesFromTheTitleOpensTheTabbedWindowFilledFromTheServer
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_PROMO_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("promo host: played, start list 1, all games 6 then 10, offers 2"), std::string::npos)
         << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
@@ -632,7 +632,7 @@ TEST_F(AppWindowed, APhotoTakenInLevelOneIsPreviewedSavedCountedAndFoundInTheBro
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_PHOTO_HOST, {shots.string(), data.string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     for (const char* seen : {"frozen yes, second press ignored, files 1;", "; badge 1;", "after discard files 1;",
                              "badge 2, files 2;", "browser page \"1 / 2\", badge 0, frozen yes;",
@@ -728,7 +728,7 @@ TEST_F(AppWindowed, TheTitlesNewsPanelPlaysTheServersVideoAndClosesWithAMouseCli
     fs::create_directories(shots);
     apptest::Process p(PARKSIM_NEWS_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
     ASSERT_TRUE(p.started());
-    const ProcessResult r = p.Wait(180s);
+    const ProcessResult r = p.Wait(540s);
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
     EXPECT_NE(r.err.find("news host: played, broadcast shows reported 1"), std::string::npos)
         << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);

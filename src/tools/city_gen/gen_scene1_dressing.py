@@ -316,7 +316,8 @@ def write_city_view(scene):
     """The developer scene CityView (assets/scenes/build.dev.json): the dressed city (a copy of scene1's looks, without its city registration,
     bounds and traffic) under a camera high over the south end of the avenue. The title screen's background
     picture is rendered from it (render_cover_picture)."""
-    root = json.loads(json.dumps(scene["objects"][0]))
+    # the copy's references name its own objects
+    root = json.loads(json.dumps(scene["objects"][0]).replace('"scene1/', '"CityView/'))
     root["name"] = "CityView"
     root["components"] = [c for c in root["components"] if c["type"] != "SceneItem"]
     root["children"] = [c for c in root["children"] if c["name"] not in ("Bounds", "Traffic")]
