@@ -49,10 +49,10 @@ struct CraneCallback {
     }
 };
 
-// A flat shadow under the disc, sized by orthographicSize (the half width of its square). Every frame it looks
-// straight down from its parent and lies on the first solid surface below that is not part of its own hierarchy
-// (the crane, the hook and the load it carries), a little above it and turned to its slope; with nothing below
-// within maxDistance its renderer is off.
+// A flat shadow under the disc, sized by orthographicSize (half its width: its x and z scale are twice it). Every
+// frame it looks straight down from its parent and lies on the first solid surface below that is not part of its
+// own hierarchy (the crane, the hook and the load it carries), a little above it and turned to its slope; with
+// nothing below within maxDistance its renderer is off.
 class ShadowProjector : public engine::Component {
     ENGINE_TYPE(ShadowProjector)
     float orthographicSize = 1;
