@@ -96,6 +96,24 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"GridSetPosition", kAuthoring},  // the authoring host's grid.layout
     {"TransformAdjust", kAuthoring},  // the authoring host's transform.adjust and transform.undo
     {"ModNumbers", kAuthoring},
+    // The authoring host's query and bulk-edit commands (select, material.replace, rename.*, template.swap).
+    {"GameObjectSelector", kAuthoring},
+    {"SelectorCondition", kAuthoring},
+    {"SelectorComponentCondition", kAuthoring},
+    {"SelectorEditorFlagCondition", kAuthoring},
+    {"SelectorImageCondition", kAuthoring},
+    {"SelectorMeshFilterCondition", kAuthoring},
+    {"SelectorNameCondition", kAuthoring},
+    {"SelectorRendererCondition", kAuthoring},
+    {"SelectorTagAndLayerCondition", kAuthoring},
+    {"SelectorTextCondition", kAuthoring},
+    {"SelectorTransformCondition", kAuthoring},
+    {"MaterialReplace", kAuthoring},
+    {"MultipleRename", kAuthoring},
+    {"ReNameByMeshFilter", kAuthoring},
+    {"SceneObjectPrefabList", kAuthoring},
+    {"SceneObjectPrefabReplace", kAuthoring},
+    {"MultiplePrefabsManager", kAuthoring},  // a marker without fields or behaviour
     {"CarInsideRadio", kNotPlacedYet},
     {"CityScene", kFreeRide},
     {"Coins", "the plain cash label: the garage's money label is the counting moneyShow, and no other screen shows the cash"},

@@ -13,6 +13,7 @@ void Text::Describe(TypeBuilder<Text>& t) {
     t.Property("text", &Text::text, &Text::SetText);
     t.Field("font", &Text::font);
     t.Field("fontSize", &Text::fontSize);
+    t.Field("fontStyle", &Text::fontStyle);
     t.Field("alignment", &Text::alignment);
     t.Field("lineSpacing", &Text::lineSpacing);
     t.Field("resizeTextForBestFit", &Text::resizeTextForBestFit);

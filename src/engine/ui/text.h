@@ -17,12 +17,16 @@
 
 namespace engine::ui {
 
+// A label's style (kept for content and tools; the label draws its font's one face).
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+
 class Text : public Graphic {
     ENGINE_TYPE(Text)
     const std::string& text() const { return text_; }
     void SetText(std::string t) { text_ = std::move(t); }
     std::shared_ptr<Font> font;  // null: Font::Default()
     int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1;
     bool resizeTextForBestFit = false;
@@ -65,3 +69,5 @@ private:
 
 }  // namespace engine::ui
 
+
+ENGINE_ENUM_NAMES(engine::ui::FontStyle, "Normal", "Bold", "Italic", "BoldAndItalic");

@@ -240,6 +240,13 @@ bool Document::SetChildren(const engine::GameObject* obj, const std::string& jso
     return true;
 }
 
+json* Document::NodeFor(const engine::GameObject* obj) {
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        if (nodes_[i]->obj && nodes_[i]->raw == obj) return FindNode(*json_, i);
+    }
+    return nullptr;
+}
+
 void Document::WriteBack(json& node) {
     // Children first (destroyed ones removed), then this node's own spline.
     if (node.contains("children") && node["children"].is_array() && !node.contains("template")) {

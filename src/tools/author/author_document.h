@@ -54,6 +54,10 @@ public:
     // nested instances); false when the object has no node in the file.
     bool SetChildren(const engine::GameObject* obj, const std::string& jsonArray);
 
+    // The file's own node of a live object, to edit as it will be saved; nullptr for an object the file does not
+    // write itself (one inside a nested instance, or made by an operation).
+    nlohmann::ordered_json* NodeFor(const engine::GameObject* obj);
+
     // Writes the edits back and saves to `file` (the opened file when empty); false with the reason in *error.
     bool Save(const std::filesystem::path& file, std::string* error);
     // The JSON text Save would write.

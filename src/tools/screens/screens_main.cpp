@@ -1,6 +1,6 @@
 // The gallery of the game's screens for a reviewer: the game runs offscreen at 1280x720 from the title and is
 // played with pointer taps at the buttons' places (never by calling handlers), saving one PNG per screen into
-// OUT_DIR: title, garage, the customise menu and each of its tabs, every top-bar panel, the mode screen, the level
+// OUT_DIR: title, the city screen, garage, the customise menu and each of its tabs, every top-bar panel, the mode screen, the level
 // list, level 1's start, its pause panel, the fail panel (the car put at the city's edge), and the win panel (the
 // car put in its bay). Everything counts frames (one frame is 1/60 s of game time offscreen).
 //
@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     std::vector<Step> steps;
     auto add = [&](Step s) { steps.push_back(std::move(s)); };
     add({"title", [] { return Active() == "Cover"; }, 90, "title.png", tap("Canvas/Menu/PlayButton")});
+    add({"cities", [] { return Active() == "SceneSelect"; }, 90, "cities.png", tap("Canvas/NextButton")});
     add({"garage", [] { return Active() == "Garage"; }, 120, "garage.png", tap("Canvas/OverviewPanel/CustomButton")});
     add({"customise", none, 60, "customise.png", tap("Canvas/TabBar/PaintTab")});
     add({"paint", none, 60, "customise_paint.png", tap("Canvas/TabBar/WheelTab")});
