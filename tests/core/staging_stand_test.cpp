@@ -45,7 +45,7 @@ protected:
         GameDataExtensions::ResetForTests();
     }
     ~StagingStand() override {
-        Scenes::SetExtraBuildListPath({});
+        Scenes::ResetBuildListPath();
         engine::Resources::ClearCache();
         engine::DataTables::ResetForTests();
         GameDataExtensions::ResetForTests();
