@@ -159,6 +159,7 @@ bool PumpSdlEvents(engine::Engine& eng) {
                 engine::Input::InjectMouseButton(b, ev.type == SDL_MOUSEBUTTONDOWN);
                 break;
             }
+            case SDL_TEXTINPUT: engine::Input::InjectText(ev.text.text); break;
             case SDL_MOUSEWHEEL:
                 engine::Input::InjectScroll({static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y)});
                 break;

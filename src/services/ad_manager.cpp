@@ -66,6 +66,7 @@ std::string AdManagerAdConfigs::BannerAdUnitId() const {
 void AdManager::Describe(engine::TypeBuilder<AdManager>& t) {
     t.Field("adConfig", &AdManager::adConfig);
     t.Field("showDebugLog", &AdManager::showDebugLog);
+    t.Field("autoRefetchWhileFetchFail", &AdManager::autoRefetchWhileFetchFail);
     t.Field("lockBannerItems", &AdManager::lockBannerItems);
     // Timed invocations by name (the load retries) resolve through these.
     t.Method("LoadInterstitial", &AdManager::LoadInterstitial);
@@ -256,8 +257,9 @@ void AdManager::OnLoadFailed(AdKind kind, const AdError& error) {
                                                   : "LoadRewardedInterstitialAd";
     AppendLog(std::string(platform::ads::AdKindName(kind)) + " ad failed to load with error code:(" +
               engine::text::FormatInt(error.code) + "). retryAttempt:(" + engine::text::FormatInt(*counter) +
-              "), retry " + op + " after " + engine::text::FormatInt(delay) + "s");
-    Invoke(op, static_cast<float>(delay));
+              "), retry " + op + " after " + engine::text::FormatInt(delay) + "s" +
+              (autoRefetchWhileFetchFail ? "" : " (re-fetch is off)"));
+    if (autoRefetchWhileFetchFail) Invoke(op, static_cast<float>(delay));
 }
 
 // ---- interstitial ----
@@ -480,7 +482,7 @@ void AdManager::AppendLog(const std::string& text) {
     if (!showDebugLog) return;
     const std::string line = "AdManager." + text + " --> Time:" + Num(engine::Time::realtimeSinceStartup);
     engine::Log(line, this);
-    if (additionLogInfo) additionLogInfo(line);
+    additionLogInfo(line);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // Only the services facade and the ad test scene call it; game code goes through SDKManager.
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,23 @@ class AdManager : public engine::Component {
     bool inited_AdSDK = false;
     LabelledAction rewardVideoCompleteCallBack;
     std::string preBannerShowOptionsInfos;
-    std::function<void(const std::string&)> additionLogInfo;
+    // Reloads a failed interstitial or rewarded ad after its back-off delay (a test scene can switch it off).
+    bool autoRefetchWhileFetchFail = true;
+    // Receivers of every debug log line (a test scene mirrors them): added with a token, removed by it.
+    struct LogReceivers {
+        int Add(std::function<void(const std::string&)> fn) {
+            list.emplace_back(++last, std::move(fn));
+            return last;
+        }
+        void Remove(int token) { std::erase_if(list, [token](const auto& e) { return e.first == token; }); }
+        int size() const { return static_cast<int>(list.size()); }
+        void operator()(const std::string& line) const {
+            const auto snapshot = list;
+            for (const auto& e : snapshot) e.second(line);
+        }
+        std::vector<std::pair<int, std::function<void(const std::string&)>>> list;
+        int last = 0;
+    } additionLogInfo;
 
     static inline engine::Ref<AdManager> instance;
     static inline bool firstInit = true;

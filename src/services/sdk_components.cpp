@@ -25,6 +25,7 @@ std::string GameTime() { return engine::text::FormatFloat(engine::Time::time); }
 void SDKBannerAdComponent::Describe(engine::TypeBuilder<SDKBannerAdComponent>& t) {
     t.Field("destroyToClose", &SDKBannerAdComponent::destroyToClose);
     t.Field("promotBannerOption", &SDKBannerAdComponent::promotBannerOption);
+    t.Property("showPosition", &SDKBannerAdComponent::showPosition, &SDKBannerAdComponent::SetShowPosition);
     t.Method("LoadBannerAd", &SDKBannerAdComponent::LoadBannerAd);
     t.Method("CloseBanner", &SDKBannerAdComponent::CloseBanner);
 }

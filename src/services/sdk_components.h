@@ -26,6 +26,9 @@ class SDKBannerAdComponent : public SDKComponent {
     bool destroyToClose = false;
     PromotBannerOption promotBannerOption = PromotBannerOption::None;
     BannerShowOptions ShowOption{1, PromotBannerType::SmartBanner};
+    // The anchor of ShowOption (0..8) as content sets it.
+    int showPosition() const { return ShowOption.Position; }
+    void SetShowPosition(int position) { ShowOption.Position = position; }
     // A banner was asked before in this run: later requests show instead of load.
     static inline bool hasInitBanner = false;
 

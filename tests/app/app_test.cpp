@@ -749,3 +749,22 @@ TEST_F(AppWindowed, TheTitlesNewsPanelPlaysTheServersVideoAndClosesWithAMouseCli
     EXPECT_LT(gone.r, 80) << Text(gone);
     EXPECT_LT(gone.g, 80) << Text(gone);
 }
+
+TEST_F(AppWindowed, TheDeveloperMenuLeadsByMouseToTheMessageBoxSceneAndBack) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_DEVMENU_HOST, {shots.string(), (tmp.path() / "data").string()}, Env(), tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(180s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("devmenu host: played"), std::string::npos) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
+    auto report = engine::gfx::LoadImageFile((shots / "report.png").string());
+    ASSERT_TRUE(report.has_value());
+    const Px getIt = At(*report, 640, 490);  // the report's green "Get it" in the middle of the box
+    EXPECT_GT(getIt.g, 140) << Text(getIt);
+    EXPECT_LT(getIt.r, 120) << Text(getIt);
+    auto back = engine::gfx::LoadImageFile((shots / "menu_again.png").string());
+    ASSERT_TRUE(back.has_value());
+    const Px reload = At(*back, 140, 652);  // the menu's blue RELOAD button
+    EXPECT_GT(reload.b, 150) << Text(reload);
+}

@@ -158,7 +158,6 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"RewardResponses", kNotPlacedYet},
     {"RotateFollow", kNotPlacedYet},
     {"ScaleLocalItem", kNotPlacedYet},
-    {"SDKBannerAdComponent", kNotPlacedYet},
     {"SimpleMoveDemo", kAuthoring},
     {"SetIKPosition", kNotPlacedYet},
     {"showad", kNotPlacedYet},

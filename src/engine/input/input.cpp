@@ -63,6 +63,7 @@ struct State {
     std::array<Edges, kButtons> mouse{};
     Vector2 mousePos{0, 0};
     Vector2 scroll{0, 0}, pendingScroll{0, 0};
+    std::string typed, pendingTyped;
     // The mouse as touch 0.
     bool mouseTouchActive = false;
     bool mouseTouchEndNext = false;
@@ -354,6 +355,8 @@ void Input::BeginFrame(double unscaledDt) {
     for (Edges& e : s.mouse) e.down = e.up = false;
     s.scroll = s.pendingScroll;
     s.pendingScroll = {0, 0};
+    s.typed = std::move(s.pendingTyped);
+    s.pendingTyped.clear();
     std::erase_if(s.fingers, [](const Finger& f) {
         return f.phase == TouchPhase::Ended || f.phase == TouchPhase::Canceled;
     });
@@ -436,6 +439,8 @@ void Input::InjectMousePosition(Vector2 position) {
 }
 
 void Input::InjectScroll(Vector2 delta) { S().pendingScroll += delta; }
+void Input::InjectText(std::string_view utf8) { S().pendingTyped += utf8; }
+const std::string& Input::inputString() { return S().typed; }
 
 void Input::InjectTouch(int fingerId, Vector2 position, TouchPhase phase) {
     S().queue.push_back({Event::Finger, fingerId, false, position, phase});

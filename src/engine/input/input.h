@@ -95,6 +95,10 @@ public:
     // True while pointer input is blocked.
     static bool pointerBlocked();
 
+    // --- typed text ---
+    // The text typed since the previous frame (UTF-8, as the keyboard layout composed it; no control keys).
+    static const std::string& inputString();
+
     // --- device tilt (simulated on desktop) ---
     // Acceleration in g along the device axes (x right, y up, z out of the screen); default (0, 0, -1), lying flat.
     static Vector3 acceleration();
@@ -140,6 +144,8 @@ public:
     static void InjectMousePosition(Vector2 position);
     // Adds scroll movement for the coming frame.
     static void InjectScroll(Vector2 delta);
+    // Adds typed text for the coming frame.
+    static void InjectText(std::string_view utf8);
     static void InjectTouch(int fingerId, Vector2 position, TouchPhase phase);
     // Back to the start state: no keys, no touches, built-in axes only, no hook, default tilt.
     static void ResetForTests();

@@ -144,6 +144,36 @@ bool OpenLink(std::string_view url) {
     return SpawnOpener(link);
 }
 
+bool OpenMailLink(std::string_view link) {
+    const std::string lower = engine::text::ToLowerInvariant(link);
+    if (!lower.starts_with("mailto:") || link.size() <= 7 || HasControl(link)) {
+        engine::LogWarning("device: mail link refused (only mailto: links without control characters): " +
+                           std::string(link));
+        return false;
+    }
+    S().openedLinks.emplace_back(link);
+    engine::Log("device: open mail link " + std::string(link));
+    if (!S().desktopOpener) return true;
+    return SpawnOpener(std::string(link));
+}
+
+bool OpenFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::string text = folder.string();
+    if (text.empty() || HasControl(text) || !std::filesystem::is_directory(folder, ec)) {
+        engine::LogWarning("device: folder not opened (not a folder): " + text);
+        return false;
+    }
+    // An absolute path so the opener never reads it as an option or a link.
+    std::filesystem::path full = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (!full.has_filename()) full = full.parent_path();  // no trailing separator
+    const std::string path = full.string();
+    S().openedLinks.push_back(path);
+    engine::Log("device: open folder " + path);
+    if (!S().desktopOpener) return true;
+    return SpawnOpener(path);
+}
+
 const std::vector<std::string>& OpenedLinks() { return S().openedLinks; }
 void UseDesktopLinkOpener() { S().desktopOpener = true; }
 

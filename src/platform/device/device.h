@@ -38,7 +38,12 @@ namespace platform::device {
 std::string ResolveLink(std::string_view url, std::string* why = nullptr);
 // Opens a link (see above). False (with a warning) when refused or when the opener could not be started.
 bool OpenLink(std::string_view url);
-// The resolved links asked of OpenLink since the last reset, in order (refused ones are not listed).
+// Opens a "mailto:" link (nothing else, no control characters) the same way; recorded in OpenedLinks().
+bool OpenMailLink(std::string_view link);
+// Opens an existing folder in the desktop's file manager the same way (its absolute path, recorded in
+// OpenedLinks()); false with a warning when it is not a folder.
+bool OpenFolder(const std::filesystem::path& folder);
+// The resolved links asked of OpenLink, OpenMailLink and OpenFolder since the last reset, in order (refused ones are not listed).
 const std::vector<std::string>& OpenedLinks();
 // From now on OpenLink starts the desktop opener (posix_spawnp, argument vector, no shell).
 void UseDesktopLinkOpener();

@@ -77,10 +77,11 @@ def drop_down(name, base, anchor, pos, direction):
                                "children": [{"name": "Tip", "rect": rect([0.5, 0], [0, 0], [6, 6], [0.5, 0.5]),
                                              "components": [{"type": "Image", "color": PANEL,
                                                              "raycastTarget": False}]}]})
-    # A sideways list has narrow cells so a long build list still fits the screen's width.
+    # A sideways list has narrow cells so a long build list still fits the screen's width; an upright one has
+    # low cells so the whole build list (shipped and developer scenes, about 25) fits the screen's height.
     sideways = direction in ("Left", "Right")
-    prefab = element("ItemPrefab", base + "/Items/ItemPrefab", "", size=(62, 44) if sideways else (260, 26),
-                     font=9 if sideways else 18)
+    prefab = element("ItemPrefab", base + "/Items/ItemPrefab", "", size=(62, 44) if sideways else (260, 20),
+                     font=9 if sideways else 15)
     return {"name": name, "rect": rect(anchor, pos, [260, 44]),
             "components": [{"type": "DropDownItem", "direction": direction,
                             "selectValue": {"$ref": base + "/Header", "$component": "DropDownItemElement"},
