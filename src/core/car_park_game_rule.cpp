@@ -475,13 +475,16 @@ void CarParkGameRule::ShowWinUI() {
     const float delay = 1.0f + 0.3f * static_cast<float>(stars);
 
     int newStars = 0;
-    if (data->nowStars.Get() < stars) {
-        newStars = stars - data->nowStars.Get();
-        data->nowStars = stars;
+    // A level edited in place is not the stored level: its win shows the stars it earned and records nothing.
+    if (!EditorLevel) {
+        if (data->nowStars.Get() < stars) {
+            newStars = stars - data->nowStars.Get();
+            data->nowStars = stars;
+        }
+        // Nothing is written to a row the data file does not hold (the last level has no next one).
+        if (GameDataExtensions::ExistKey(main->GetLevelKey(n + 1))) main->GetNowLevelData(n + 1)->isunlock = true;
+        data->isCompleted = true;
     }
-    // Nothing is written to a row the data file does not hold (the last level has no next one).
-    if (GameDataExtensions::ExistKey(main->GetLevelKey(n + 1))) main->GetNowLevelData(n + 1)->isunlock = true;
-    data->isCompleted = true;
 
     if (CarParkUICtrl* ui = uiCtrl.Get())
         ui->SetRewardInfo(newStars > 0, data->money.Get(), newStars, 0, engine::text::TruncToInt(time), delay);

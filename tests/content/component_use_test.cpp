@@ -74,16 +74,12 @@ std::set<std::string> PlacedNames() {
 
 // Types not placed yet, each with its reason; the list only shrinks.
 const char* const kTruckMode = "truck mode: kinds the shipped delivery loop does not use";
-const char* const kCraneMode = "crane staging and look: no level stages crane animations, doors or tips yet, and the crane truck has no disc shadow yet";
 const char* const kFreeRide = "free ride: kinds the shipped free ride and mode screen do not use";
 const char* const kGuidance = "scene1 has no special areas or minimap blocks (the generated test city of the world tests has them)";
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
 const char* const kOneOfTwoTimers = "timed offers: a build places one of the rotation and the real-time timer (they share their store keys), and no menu places either yet";
 const char* const kWithScrollLists = "the paged carousel: it pages a promotion scroll list; no window of the game pages its list yet";
 const std::map<std::string, std::string> kNotPlaced = {
-    {"DoorNode", kCraneMode},
-    {"ShadowProjector", kCraneMode},
-    {"TipNode", kCraneMode},
     {"CargoAreaMissionNode", kTruckMode},
     {"LotteryAxisMoveControl", "the prize screen (the garage's SPIN panel) turns a wheel; the reel and highlight-frame movements are its alternatives and no other prize screen exists"},
     {"LotteryAxisMoveElement", "the prize screen (the garage's SPIN panel) turns a wheel; the reel and highlight-frame movements are its alternatives and no other prize screen exists"},
