@@ -389,7 +389,11 @@ void CarParkGameRule::Update() {
     }
 }
 
-void CarParkGameRule::OnDestroy() { SoundSetting::StopSound("Slime_Flow_Loop"); }
+void CarParkGameRule::OnDestroy() {
+    SoundSetting::StopSound("Slime_Flow_Loop");
+    // The level's routes start at its car, which goes with it: the city's guidance keeps none of them.
+    if (TrafficNavigation* nav = trafficNavigation.Get()) nav->ClearNavigations();
+}
 
 // ---- events
 

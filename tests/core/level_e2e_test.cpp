@@ -18,6 +18,7 @@
 #include "core/smooth_follow.h"
 #include "core/time_manager.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/base/log.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/playlist_controller.h"
 #include "engine/audio/sdl_audio_backend.h"
@@ -308,6 +309,19 @@ TEST_F(LevelE2ETest, GarageLeadsThroughTheModeScreenToTheOpenLevelsAndAReplayKee
     EXPECT_EQ(engine::FindObjectsOfType<SceneItem>().size(), 1u);
     EXPECT_EQ(engine::FindObjectsOfType<ParkArea>(true).size(), 1u);  // hidden until its step runs
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);
+}
+
+// Leaving a running level for the garage: the route to the step goes with the level, and nothing keeps guiding
+// from the car that is gone.
+TEST_F(LevelE2ETest, LeavingALevelLeavesNoRouteWithoutItsEnds) {
+    LoadLevelScene();
+    world.RunFor(2.0);
+    ASSERT_NE(GameObject::Find("ParkCarNode--Running..."), nullptr);
+    engine::LogCapture log;
+    Rule()->OnGarage();
+    ASSERT_TRUE(world.RunUntil([&] { return ActiveName() == "Garage"; }, 10));
+    world.RunFor(1.0);
+    EXPECT_EQ(log.Count("Null Navigation Point"), 0);
 }
 
 }  // namespace
