@@ -187,7 +187,7 @@ void CarParkGameRule::Awake() {
             if (engine::ui::Image* i = ref.Get()) i->gameObject()->SetActive(false);
         });
     }
-    if (auto user = Main::Sington()->GetUserData()) MultiSceneManage::GetSingle()->LoadScene(user->nowScene.Get());
+    if (Main::Sington()->GetUserData()) MultiSceneManage::GetSingle()->LoadScene(Main::Sington()->LevelCity());
     else LeaveForMissingData("the user data");
     const ModeTypes mode = NowMode();
     if (mode == ModeTypes::Mission || mode == ModeTypes::Free) PlaceChosenCar();
@@ -312,9 +312,7 @@ engine::Routine CarParkGameRule::LevelLoad() {
     StartRoutine(StarDisplay());
     if (mode == ModeTypes::Free) Invoke("ShowFreeModeTip", 2.0f);
     if (mode == ModeTypes::Free) {
-        auto user = Main::Sington()->GetUserData();
-        AnalyticsEvent::LogEventName(std::vector<std::string>{user ? user->nowScene.Get() : std::string(),
-                                                              " Free Mode"});
+        AnalyticsEvent::LogEventName(std::vector<std::string>{Main::Sington()->LevelCity(), " Free Mode"});
     } else {
         AnalyticsEvent::LogEventName(std::vector<std::string>{mode == ModeTypes::Crane ? "Pipe Level" : "Normal Level :",
                                                               engine::text::FormatInt(level())});
@@ -528,13 +526,16 @@ void CarParkGameRule::ShowWinUI() {
     const float delay = 1.0f + 0.3f * static_cast<float>(stars);
 
     int newStars = 0;
-    if (data->nowStars.Get() < stars) {
-        newStars = stars - data->nowStars.Get();
-        data->nowStars = stars;
+    // A level edited in place is not the stored level: its win shows the stars it earned and records nothing.
+    if (!EditorLevel) {
+        if (data->nowStars.Get() < stars) {
+            newStars = stars - data->nowStars.Get();
+            data->nowStars = stars;
+        }
+        // Nothing is written to a row the data file does not hold (the last level has no next one).
+        if (GameDataExtensions::ExistKey(main->GetLevelKey(n + 1))) main->GetNowLevelData(n + 1)->isunlock = true;
+        data->isCompleted = true;
     }
-    // Nothing is written to a row the data file does not hold (the last level has no next one).
-    if (GameDataExtensions::ExistKey(main->GetLevelKey(n + 1))) main->GetNowLevelData(n + 1)->isunlock = true;
-    data->isCompleted = true;
 
     if (CarParkUICtrl* ui = uiCtrl.Get())
         ui->SetRewardInfo(newStars > 0, data->money.Get(), newStars, 0, engine::text::TruncToInt(time), delay);

@@ -76,6 +76,12 @@ std::string Main::GetLevelTemplate(int levelIndex) {
     return "Level/" + user->nowScene.Get() + "/Level" + n;
 }
 
+std::string Main::LevelCity() {
+    auto user = GetUserData();
+    if (!user || !ModeInfo::GetSington()->IsInMissionMode()) return scene1Name;
+    return user->nowScene.Get();
+}
+
 std::shared_ptr<LevelDataRecord> Main::GetNowLevelData(int levelIndex) {
     return GameDataExtensions::TryGetCustom<LevelDataRecord>(GetLevelKey(levelIndex));
 }

@@ -38,6 +38,10 @@ class Main : public engine::Component {
     // The template a parking level plays: "Level/Level<n>" on the city "scene1", "Level/<city>/Level<n>" on another
     // city (each city's levels are laid on its own streets).
     std::string GetLevelTemplate(int levelIndex);
+    // The city a level of the current mode plays in: the chosen city for the parking levels (each city has its
+    // own), the first city for the free ride, the truck deliveries and the pipe levels, whose content is laid out
+    // on its streets alone.
+    std::string LevelCity();
     // The LevelDataRecord of GetLevelKey(levelIndex) (a zero record when the table has no such row).
     std::shared_ptr<LevelDataRecord> GetNowLevelData(int levelIndex);
     // Row key -> table name of every row.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/fade_effect.h"
 #include "core/smooth_fllow_target_list.h"
@@ -345,26 +346,52 @@ float SmoothFollow::TowedLength(const SmoothFollowData& d) {
     return std::clamp(reach * 0.8f, 0.0f, 20.0f);
 }
 
+namespace {
+// How far along dir a point inside the box (grown by margin on every side) travels before it leaves it.
+float ExitDistance(const engine::Bounds& b, Vector3 from, Vector3 dir, float margin) {
+    float exit = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(dir[i]) < 1e-6f) continue;
+        const float face = dir[i] > 0 ? b.max[i] + margin : b.min[i] - margin;
+        exit = std::min(exit, std::max(0.0f, (face - from[i]) / dir[i]));
+    }
+    return std::isfinite(exit) ? exit : 0.0f;
+}
+}  // namespace
+
 void SmoothFollow::KeepOutOfGeometry(bool instant) {
     Transform* rig = transform();
     Transform* anchor = AnchorPoint.Get();
     if (!anchor || anchor->parent() != rig) return;
     // A sphere a little bigger than the near plane, swept from above the followed point to the camera. Vehicles
-    // (the car itself, what it tows), triggers and "Ignore Raycast" never count.
+    // (the car itself, what it tows), what rides on the followed vehicle (a ship's or a truck's cargo), triggers
+    // and "Ignore Raycast" never count.
     constexpr float kRadius = 0.4f, kLift = 1.0f, kNearest = 1.5f;
     const Vector3 origin = rig->position() + Vector3(0, kLift, 0);
     const Vector3 want = rig->TransformPoint(anchor->localPosition());
     const Vector3 path = want - origin;
     const float length = glm::length(path);
     if (length < 1e-3f) return;
+    const Vector3 dir = path / length;
     const int vehicle = engine::Layers::NameToLayer("Vehicle");
     uint32_t mask = engine::Physics::DefaultRaycastLayers;
     if (vehicle >= 0) mask &= ~(1u << vehicle);
+    Transform* followed = target ? target->root() : nullptr;
     engine::RaycastHit hit;
-    if (!engine::Physics::SphereCast(origin, kRadius, path / length, &hit, length, mask,
-                                     engine::QueryTriggerInteraction::Ignore))
-        return;
-    const Vector3 pulled = origin + path / length * std::max(std::min(kNearest, length), hit.distance);
+    float from = 0;  // where this sweep starts along the path
+    for (int parts = 0;; ++parts) {
+        if (!engine::Physics::SphereCast(origin + dir * from, kRadius, dir, &hit, length - from, mask,
+                                         engine::QueryTriggerInteraction::Ignore))
+            return;
+        hit.distance += from;
+        const bool ownPart = followed && hit.transform && hit.transform->root() == followed;
+        if (!ownPart) break;
+        if (parts == 3 || !hit.collider) return;
+        // Sweep on from where the path leaves the part's box, grown by the sphere.
+        from = hit.distance + ExitDistance(hit.collider->bounds(), origin + dir * hit.distance, dir, kRadius) + 0.01f;
+        if (from >= length) return;
+    }
+    const Vector3 pulled = origin + dir * std::max(std::min(kNearest, length), hit.distance);
     const Vector3 local = rig->InverseTransformPoint(pulled);
     anchor->SetLocalPosition(local);
     // The eased anchor starts from the pulled-in place, so the camera moves back out smoothly once clear.

@@ -14,6 +14,8 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/rigidbody.h"
 #include "ui/sound_setting.h"
@@ -41,12 +43,43 @@ bool Contains(const std::string& s, const char* part) { return s.find(part) != s
 ENGINE_COMPONENT(ShadowProjector, engine::Component)
 void ShadowProjector::Describe(engine::TypeBuilder<ShadowProjector>& t) {
     t.Field("orthographicSize", &ShadowProjector::orthographicSize);
+    t.Field("maxDistance", &ShadowProjector::maxDistance);
+    t.Field("surfaceOffset", &ShadowProjector::surfaceOffset);
 }
 
 void ShadowProjector::SetOrthographicSize(float size) {
     orthographicSize = size;
     const Vector3 s = transform()->localScale();
     transform()->SetLocalScale(Vector3(size * 2, s.y, size * 2));
+}
+
+bool ShadowProjector::Project() {
+    engine::Transform* anchor = transform()->parent();
+    engine::MeshRenderer* look = gameObject()->GetComponent<engine::MeshRenderer>();
+    const engine::Transform* own = transform()->root();
+    const engine::RaycastHit* ground = nullptr;
+    std::vector<engine::RaycastHit> hits;
+    if (anchor) {
+        hits = engine::Physics::RaycastAll(anchor->position(), Vector3(0, -1, 0), maxDistance,
+                                           engine::Physics::DefaultRaycastLayers, engine::QueryTriggerInteraction::Ignore);
+        for (const engine::RaycastHit& h : hits)
+            if (h.transform && h.transform->root() != own) {
+                ground = &h;
+                break;
+            }
+    }
+    if (look && look->enabled() != (ground != nullptr)) look->SetEnabled(ground != nullptr);
+    if (!ground) return false;
+    const Vector3 up(0, 1, 0);
+    Vector3 n = glm::length(ground->normal) > 1e-4f ? glm::normalize(ground->normal) : up;
+    if (n.y < 0) n = -n;
+    const Vector3 axis = glm::cross(up, n);
+    const float s = glm::length(axis);
+    const engine::Quaternion tilt = s > 1e-5f ? glm::angleAxis(std::atan2(s, glm::dot(up, n)), axis / s)
+                                              : engine::Quaternion(1, 0, 0, 0);
+    transform()->SetPosition(ground->point + n * surfaceOffset);
+    transform()->SetRotation(tilt);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -49,12 +49,20 @@ struct CraneCallback {
     }
 };
 
-// A flat shadow under the disc: shown or hidden, sized by orthographicSize (the half width of its square).
+// A flat shadow under the disc, sized by orthographicSize (half its width: its x and z scale are twice it). Every
+// frame it looks straight down from its parent and lies on the first solid surface below that is not part of its
+// own hierarchy (the crane, the hook and the load it carries), a little above it and turned to its slope; with
+// nothing below within maxDistance its renderer is off.
 class ShadowProjector : public engine::Component {
     ENGINE_TYPE(ShadowProjector)
     float orthographicSize = 1;
+    float maxDistance = 40;     // metres looked down from the parent
+    float surfaceOffset = 0.04f;  // metres above the surface found
     void SetOrthographicSize(float size);
+    // Puts the shadow on the surface below its parent; false (renderer off) when there is none.
+    bool Project();
     void Start() override { SetOrthographicSize(orthographicSize); }
+    void LateUpdate() override { Project(); }
 };
 
 // The visible cord: a unit-tall mesh stretched from `from` down to `to` every frame after the crane moved.

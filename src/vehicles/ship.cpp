@@ -411,10 +411,18 @@ void CityWaterSroundCollider::Describe(engine::TypeBuilder<CityWaterSroundCollid
     t.Method("ToggleCityWaterSroundCollider", &CityWaterSroundCollider::ToggleCityWaterSroundCollider);
 }
 
-void CityWaterSroundCollider::Start() {
+void CityWaterSroundCollider::Start() { Register(); }
+
+void CityWaterSroundCollider::Update() {
+    // The default bus went with the scene it belonged to, and the level's has come.
+    if (NotificationCenter* live = NotificationCenter::defaultCenter.Get(); live && live != bus_.Get()) Register();
+}
+
+void CityWaterSroundCollider::Register() {
     if (NotificationCenter* bus = NotificationCenter::DefaultCenter()) {
         bus->AddObserver(this, "HideCityWaterSroundCollider");
         bus->AddObserver(this, "ShowCityWaterSroundCollider");
+        bus_ = bus;
     }
 }
 

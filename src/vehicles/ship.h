@@ -28,6 +28,7 @@ class TrailRenderer;
 class Transform;
 }  // namespace engine
 class CarParkGameRule;
+class NotificationCenter;
 
 class BoatController : public engine::Component {
     ENGINE_TYPE(BoatController)
@@ -154,6 +155,12 @@ public:
     void ToggleCityWaterSroundCollider(bool flag);
 
     void Start() override;
+    // A fence of a city outlives the scenes whose buses it listens to: it registers again on each new default bus.
+    void Update() override;
+
+private:
+    void Register();
+    engine::Ref<NotificationCenter> bus_;  // the bus it is registered on
 };
 
 class BarrierItem : public engine::Component {

@@ -4,6 +4,7 @@
 #include "core/main.h"
 #include "core/scene_data_record.h"
 #include "core/user_data_record.h"
+#include "metagame/scene_item.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/text.h"
@@ -61,7 +62,13 @@ std::shared_ptr<SceneDataRecord> SceneChanger::CurrentCity() {
 void SceneChanger::Awake() { FreashScene(); }
 
 void SceneChanger::FreashScene() {
-    auto row = CurrentCity();
+    // A city applies its own look (a level may play in another city than the one chosen); a changer outside a
+    // city applies the chosen city's.
+    std::shared_ptr<SceneDataRecord> row;
+    if (SceneItem* city = transform()->root()->gameObject()->GetComponent<SceneItem>();
+        city && GameDataExtensions::ExistKey(city->sceneName))
+        row = GameDataExtensions::TryGetCustom<SceneDataRecord>(city->sceneName);
+    if (!row) row = CurrentCity();
     if (!row) {
         engine::LogError("SceneChanger: no \"SceneData\" row for the current city", this);
         return;
@@ -138,8 +145,8 @@ void ChangeMap::Describe(engine::TypeBuilder<ChangeMap>& t) {
 }
 
 void ChangeMap::Awake() {
-    auto user = Main::Sington()->GetUserData();
-    const bool second = user && user->nowScene.Get() != Main::Sington()->scene1Name;
+    // The map of the city the level plays in.
+    const bool second = Main::Sington()->LevelCity() != Main::Sington()->scene1Name;
     engine::ui::Image* image = mapImage.Get();
     const auto& picture = second ? scene2Map : scene1Map;
     if (image) {

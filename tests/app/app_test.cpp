@@ -475,6 +475,36 @@ TEST_F(AppWindowed, MouseClicksUnlockTheHarbourTownByVideoAndWinItsFirstLevel) {
     EXPECT_GT(water.b, water.r + 40) << Text(water);
 }
 
+// A returning player's harbour town with mouse clicks and the arrow keys: its level 13 picked in the level list,
+// the car driven down to the quay, control handed to the ship and the ship sailed through its buoy gates into the
+// berth. Pictures: the harbour town's street from the car, the ship under way on the water.
+TEST_F(AppWindowed, TheHarbourTownsShipLevelIsPickedAndWonOnTheShip) {
+    const fs::path shots = tmp.path() / "shots";
+    fs::create_directories(shots);
+    apptest::Process p(PARKSIM_MENUS_HOST, {shots.string(), (tmp.path() / "data").string(), "ship"}, Env(),
+                       tmp.path());
+    ASSERT_TRUE(p.started());
+    const ProcessResult r = p.Wait(540s);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
+    EXPECT_NE(r.err.find("menus host: played, harbour town unlocked, its level 13 won on the ship"), std::string::npos);
+    for (const char* name : {"levels.png", "street.png", "ship.png", "berth.png", "win.png"})
+        EXPECT_TRUE(fs::exists(shots / name)) << name;
+    // Under way: the harbour's water fills most of the lower third, the ship stands out of it in the middle.
+    auto ship = engine::gfx::LoadImageFile((shots / "ship.png").string());
+    ASSERT_TRUE(ship.has_value());
+    const auto waterShare = [&](int x0, int y0, int x1, int y1) {
+        int water = 0, all = 0;
+        for (int y = y0; y < y1; y += 4)
+            for (int x = x0; x < x1; x += 4, ++all) {
+                const Px px = At(*ship, x, y);
+                if (px.b > px.r + 20 && px.b > 50) ++water;
+            }
+        return static_cast<float>(water) / static_cast<float>(all);
+    };
+    EXPECT_GT(waterShare(300, 560, 1000, 720), 0.5f);
+    EXPECT_LT(waterShare(560, 360, 720, 520), 0.3f);
+}
+
 // The garage's top bar played with the mouse: DAILY opens the daily bonus and its CLAIM pays day 1; GIFT opens the
 // gift and its CLAIM pays into the reward tip. Pictures: the daily card's gold band and title over the garage, the
 // taken day in its green video look, the gift's red box, the tip's gold coins.

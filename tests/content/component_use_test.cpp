@@ -74,23 +74,18 @@ std::set<std::string> PlacedNames() {
 
 // Types not placed yet, each with its reason; the list only shrinks.
 const char* const kTruckMode = "truck mode: kinds the shipped delivery loop does not use";
-const char* const kCraneMode = "crane staging and look: no level stages crane animations, doors or tips yet, and the crane truck has no disc shadow yet";
 const char* const kFreeRide = "free ride: kinds the shipped free ride and mode screen do not use";
 const char* const kGuidance = "scene1 has no special areas or minimap blocks (the generated test city of the world tests has them)";
 const char* const kAuthoring = "authoring-only or read by nothing: a settings holder, an editor, developer or authoring-host helper, or a list no garage screen fills";
-const char* const kNotPlacedYet = "built but no screen of the game places it yet";
 const char* const kOneOfTwoTimers = "timed offers: a build places one of the rotation and the real-time timer (they share their store keys), and no menu places either yet";
 const char* const kWithScrollLists = "the paged carousel: it pages a promotion scroll list; no window of the game pages its list yet";
 const std::map<std::string, std::string> kNotPlaced = {
-    {"DoorNode", kCraneMode},
-    {"ShadowProjector", kCraneMode},
-    {"TipNode", kCraneMode},
     {"CargoAreaMissionNode", kTruckMode},
-    {"LotteryAxisMoveControl", kNotPlacedYet},  // the prize screen turns a wheel; the reel and frame forms wait for a screen
-    {"LotteryAxisMoveElement", kNotPlacedYet},
-    {"LotteryFrameMoveControl", kNotPlacedYet},
-    {"LotteryFrameMoveElement", kNotPlacedYet},
-    {"BannerToggler", kNotPlacedYet},
+    {"LotteryAxisMoveControl", "the prize screen (the garage's SPIN panel) turns a wheel; the reel and highlight-frame movements are its alternatives and no other prize screen exists"},
+    {"LotteryAxisMoveElement", "the prize screen (the garage's SPIN panel) turns a wheel; the reel and highlight-frame movements are its alternatives and no other prize screen exists"},
+    {"LotteryFrameMoveControl", "the prize screen (the garage's SPIN panel) turns a wheel; the reel and highlight-frame movements are its alternatives and no other prize screen exists"},
+    {"LotteryFrameMoveElement", "the prize screen (the garage's SPIN panel) turns a wheel; the reel and highlight-frame movements are its alternatives and no other prize screen exists"},
+    {"BannerToggler", "the only banner screen is the help screen and nothing opens over it into the banner's band; the level list cannot hold a banner (its fourth row of buttons lies under the band)"},
     {"CameraSpcData", kAuthoring},
     {"RigidbodyInfos", kAuthoring},  // the developer inspector adds it to the driven car
     {"GridSetPosition", kAuthoring},  // the authoring host's grid.layout
@@ -123,23 +118,23 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"SceneObjectPrefabList", kAuthoring},
     {"SceneObjectPrefabReplace", kAuthoring},
     {"MultiplePrefabsManager", kAuthoring},  // a marker without fields or behaviour
-    {"CarInsideRadio", kNotPlacedYet},
+    {"CarInsideRadio", "it belongs on the cabin view's radio buttons, and no view button or car camera role reaches a cabin view"},
     {"CityScene", kFreeRide},
     {"Coins", "the plain cash label: the garage's money label is the counting moneyShow, and no other screen shows the cash"},
-    {"CompositieWidget", kNotPlacedYet},
-    {"FaceBookButton", kNotPlacedYet},
+    {"CompositieWidget", "no screen is a set of tab panels: the garage's paint, wheel and upgrade tabs are states of the garage"},
+    {"FaceBookButton", "the shipped publisher settings leave the page link empty and an empty link is refused; a made-up address would ship a link to no page"},
     {"ForceToConnectFouNode", kTruckMode},
     {"FreeModeUI", kFreeRide},
     {"SpecialOfferLayoutW", kOneOfTwoTimers},
     {"SpecialOfferTime", kOneOfTwoTimers},
     {"GameConfiguration", kAuthoring},
     {"GoodTriger", kTruckMode},
-    {"InterstitalHouseAdPanel", kNotPlacedYet},
-    {"InterstitalHouseAdPanelButton", kNotPlacedYet},
-    {"InterstitialAdStateButton", kNotPlacedYet},
+    {"InterstitalHouseAdPanel", "with no promotion server configured (the shipped settings) the house interstitial is never ready and its button would fall back to the refused publisher page"},
+    {"InterstitalHouseAdPanelButton", "with no promotion server configured (the shipped settings) the house interstitial is never ready and its button would fall back to the refused publisher page"},
+    {"InterstitialAdStateButton", "the only kind ever ready is the paid interstitial, so the button would offer the player nothing but an ad"},
     {"ItemBuyButton", kAuthoring},
     {"ItemListCtrl", kAuthoring},
-    {"LevelAndScenePanelControl", kNotPlacedYet},
+    {"LevelAndScenePanelControl", "no panel of the game is shown or hidden by scene events: panels open and close through the panel stack and their own tweens"},
     {"LineMathf", kAuthoring},
     {"MiniMapKuai", kGuidance},
     {"MissionArrowTrigger", kGuidance},
@@ -147,22 +142,22 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"MobileScreenshotDemo", kAuthoring},
     {"ModeSelect_Career", kFreeRide},
     {"NewGames", kAuthoring},  // its news button's handler and frame step do nothing by design
-    {"OpenApp", kNotPlacedYet},
-    {"OrthoCameraSetter", kNotPlacedYet},
+    {"OpenApp", "no screen links to another app's store page"},
+    {"OrthoCameraSetter", "every shipped screen draws 2D through canvases; no scene has a 2D camera to set up"},
     {"SnapTransformValue", "authoring: snaps a pipe layout's slots to the grid before it is saved"},
-    {"PlayTargetAnim", kNotPlacedYet},
+    {"PlayTargetAnim", "no screen moves an object onto a target; the reward effects use GetRewardAnim"},
     {"PromotScrollListPageSelect", kWithScrollLists},
     {"PromotScrollListPagePoint", kWithScrollLists},
     {"PromotScrollListPagePointArea", kWithScrollLists},
     {"EmptyTouchAutoActionDeal", kWithScrollLists},
-    {"RatemeButton", kNotPlacedYet},
+    {"RatemeButton", "the settings card's RATE US (RateShowScrpit) already offers the store link"},
     {"SimpleMoveDemo", kAuthoring},
-    {"showad", kNotPlacedYet},
+    {"showad", "it shows an interstitial at a scene's start outside the ad positions' rules and counters: an uncounted extra ad"},
     {"ShowCarCameraInfo", kAuthoring},
     {"SplineConnector", kAuthoring},
     {"SplineCustom", kAuthoring},
-    {"SplineRectangleMaker", kNotPlacedYet},
-    {"SplineSectionAssetMaker", kNotPlacedYet},
+    {"SplineRectangleMaker", "an authoring mesh maker: no city has a rectangular tube to build along a spline"},
+    {"SplineSectionAssetMaker", "an authoring mesh maker: no city has a cross-section outline to build along a spline"},
     {"SplineSegmentManager", kAuthoring},
     {"SplineSelector", kAuthoring},
     {"TextureUtility", kAuthoring},
@@ -172,11 +167,11 @@ const std::map<std::string, std::string> kNotPlaced = {
     {"TrafficNavigationSpecialRoads", kGuidance},
     {"Trailer", kTruckMode},
     {"TweenSaver", kAuthoring},
-    {"TwitterButton", kNotPlacedYet},
-    {"UITBtnTrigger", kNotPlacedYet},
-    {"WatchADsToSkipLevel", kNotPlacedYet},
-    {"WidgetConflictTopBarW", kNotPlacedYet},
-    {"WidgetPopAndCacheButton", kNotPlacedYet},
+    {"TwitterButton", "the shipped publisher settings leave the page link empty and an empty link is refused; a made-up address would ship a link to no page"},
+    {"UITBtnTrigger", "no screen has a named tween another element's tap should show or hide: panel tweens run through the panel stack, button swell through ButtonScaleTween"},
+    {"WatchADsToSkipLevel", "the pause panel's SkipLevelButton and the fail panel's WatchAdToSkipLevelControl already skip a level for a video"},
+    {"WidgetConflictTopBarW", "every panel opens in the garage under the top bar, so there is no bar-less case to adapt to (hiding the close button would take away the X)"},
+    {"WidgetPopAndCacheButton", "the garage's panels are the steps to a level and the top bar's dialogs: a put-aside cache would make BACK reopen a stale mode screen"},
 };
 
 TEST(ComponentUse, EveryGameComponentTypeIsPlacedOrListedWithAReason) {

@@ -2,8 +2,8 @@
 // units are pixels; origin top-left; rectangles from assets/scenes/ingame.scene.json): the running level's clock
 // at the top centre with the stars and the next limit beside it and the pause button at the top left; the win
 // panel with its three star slots, the taken reward row (money counted up in gold) and its three buttons; the
-// fail panel with RETRY and GARAGE. The same screens still fit at 2400x1080 and 1280x960 (the canvas scales by
-// the width): the win card's buttons stay on screen. With PARKSIM_SHOT_DIR set, the frames are written there.
+// fail panel with RETRY and GARAGE. The same screens still fit at 2400x1080 and 1280x960 (the canvas keeps its
+// whole reference frame on screen): the win card's buttons stay on screen. With PARKSIM_SHOT_DIR set, the frames are written there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,8 +205,9 @@ TEST_P(OtherSizes, WinPanelStaysOnScreen) {
     rules->ShowWinUI();
     world.RunFor(4);
     const auto px = Shot("win_" + std::to_string(w) + "x" + std::to_string(h));
-    // The canvas scales with the width: the card's row of buttons is inside the frame.
-    const float k = static_cast<float>(w) / 1280.0f;
+    // The canvas keeps its whole 1280x720 frame on screen (the smaller of the two factors): the card's row of
+    // buttons is inside the frame.
+    const float k = std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
     const int cy = h / 2, cx = w / 2;
     const int buttonsTop = cy + static_cast<int>(170 * k), buttonsH = static_cast<int>(56 * k);
     ASSERT_LT(buttonsTop + buttonsH, h);

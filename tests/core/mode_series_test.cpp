@@ -16,10 +16,12 @@
 #include "core/game_data_extensions.h"
 #include "core/info_windows_ctrl.h"
 #include "core/main.h"
+#include "core/scene_data_record.h"
 #include "core/smooth_follow.h"
 #include "core/truck_mission_manager.h"
 #include "engine/data/data_tables.h"
 #include "engine/data/prefs.h"
+#include "engine/render/render_settings.h"
 #include "engine/input/input.h"
 #include "engine/physics/joint.h"
 #include "engine/render/camera.h"
@@ -65,6 +67,36 @@ protected:
 
     engine::testing::World world;
 };
+
+// The free ride, the truck deliveries and the pipe levels are laid out on the first city's streets: with the
+// harbour town chosen they play there, in its own look, while the parking levels play in the chosen city.
+TEST_F(ModeSeriesTest, ModesWithContentOfTheFirstCityPlayThereWhicheverCityIsChosen) {
+    struct Row {
+        ModeTypes mode;
+        const char* city;
+    };
+    const Row rows[] = {{ModeTypes::Mission, "scene2"}, {ModeTypes::Free, "scene1"}, {ModeTypes::Truck, "scene1"},
+                        {ModeTypes::Crane, "scene1"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.mode));
+        ModeInfo::GetSington()->SetNowModeType(r.mode);
+        Main::Sington()->GetUserData()->nowScene = "scene2";
+        Main::Sington()->SetNowlevel(1);
+        EXPECT_EQ(Main::Sington()->LevelCity(), r.city);
+        ASSERT_TRUE(engine::Scenes::Load("ingame"));
+        ASSERT_TRUE(world.RunUntil([&] { return engine::GameObject::Find(r.city) && CarParkGameRule::Instance(); }, 5));
+        world.RunFor(0.5);
+        EXPECT_EQ(engine::GameObject::Find(std::string(r.city) == "scene1" ? "scene2" : "scene1"), nullptr);
+        // The city's own sky and ambient light, whichever city was chosen.
+        auto row = GameDataExtensions::TryGetCustom<SceneDataRecord>(r.city);
+        ASSERT_TRUE(row);
+        const engine::Color ambient = engine::RenderSettings::ambientLight;
+        EXPECT_NEAR(ambient.r, row->skyColor.Get().r, 1e-3f);
+        EXPECT_NEAR(ambient.b, row->skyColor.Get().b, 1e-3f);
+        // The player is still in the harbour town afterwards.
+        EXPECT_EQ(Main::Sington()->GetUserData()->nowScene.Get(), "scene2");
+    }
+}
 
 TEST_F(ModeSeriesTest, ScriptedDriverMakesFiveDeliveriesInARow) {
     ModeInfo::GetSington()->SetNowModeType(ModeTypes::Truck);

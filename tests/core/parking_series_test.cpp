@@ -37,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using parksim::testing::ScriptedDriver;
 constexpr int kLevels = 15;        // the first city's series
-constexpr int kScene2Levels = 12;  // the harbour town's
+constexpr int kScene2Levels = 14;  // the harbour town's (the last two sail its ship)
 
 class ParkingSeriesBase : public ::testing::Test {
 protected:
@@ -118,13 +118,23 @@ protected:
             },
             slowest + 10);
         driver.Release();
-        engine::CarController* driven = ScriptedDriver::Car();
+        // Traced: each bay's state at the end (what held a parking back).
+        if (std::getenv("PARKSIM_DRIVER_TRACE"))
+            for (ParkArea* a : engine::FindObjectsOfType<ParkArea>()) {
+                std::string sides;
+                for (auto& side : a->Sides)
+                    if (side && side->hitCount) sides += " " + side->gameObject()->name();
+                std::printf("bay %s: centre %d, touched%s, speed %.3f, held %.2f s\n", a->gameObject()->name().c_str(),
+                            a->center ? a->center->hitCount : -1, sides.empty() ? " none" : sides.c_str(),
+                            a->targetSpeed, a->time);
+            }
+        engine::GameObject* driven = ScriptedDriver::Driven();
         MissionNode* step = ScriptedDriver::Step();
         ASSERT_TRUE(over && rule->iswin) << name << ": not won; clock " << rule->time << " s, fail " << rule->isFail
                                          << ", step " << (step ? step->gameObject()->name() : "none")
-                                         << ", vehicle " << driven->gameObject()->name() << " at "
-                                         << driven->transform()->position().x << ", "
-                                         << driven->transform()->position().z;
+                                         << ", vehicle " << (driven ? driven->name() : "none") << " at "
+                                         << (driven ? driven->transform()->position().x : 0) << ", "
+                                         << (driven ? driven->transform()->position().z : 0);
         EXPECT_LT(rule->time, slowest);
         if (std::getenv("PARKSIM_DRIVER_TRACE"))
             std::printf("%s won at %.1f s (limits %.0f/%.0f/%.0f), %d escapes, up to %d NPC cars, %d frames waiting\n",
@@ -146,6 +156,16 @@ protected:
             EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 7.0f) << "trailer at " << trailer->transform()->position().z;
             EXPECT_TRUE(trailer->GetComponent<engine::Rigidbody>()->isKinematic());
             EXPECT_EQ(trailer->GetComponent<engine::CharacterJoint>()->connectedBody(), nullptr);
+        }
+
+        // A ship level: control went to the ship, which lies moored in the berth by the pier.
+        if (engine::GameObject* ship = engine::GameObject::Find(name + "/Ship")) {
+            EXPECT_EQ(driven, ship) << "control never passed to the ship";
+            engine::GameObject* berth = engine::GameObject::Find(city + "/Harbour/Berth");
+            ASSERT_NE(berth, nullptr);
+            const engine::Vector3 d = ship->transform()->position() - berth->transform()->position();
+            EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 4.0f) << "ship at " << ship->transform()->position().x
+                                                              << ", " << ship->transform()->position().z;
         }
 
         auto after = main->GetNowLevelData(n);

@@ -341,6 +341,24 @@ TEST_F(SmoothFollowTest, LevelGeometryNeverHasTheCameraInsideWhateverTheView) {
     EXPECT_NEAR(glm::length(anchor->position() - car->transform()->position()), 10.0f, 0.05f);
 }
 
+TEST_F(SmoothFollowTest, ALoadRidingOnTheFollowedVehicleNeverPullsTheCameraIn) {
+    // A crate on the vehicle's deck (a child on the default layer) lies across the sweep; a building beyond it
+    // still counts.
+    GameObject* crate = GameObject::Create("Crate");
+    crate->transform()->SetParent(car->transform(), false);
+    crate->transform()->SetLocalPosition(Vector3(0, 1.5f, -1.5f));
+    crate->AddComponent<engine::BoxCollider>()->SetSize(Vector3(2, 2, 2));
+    sf->ChangeCameraByName("Camera1", false);
+    world.RunFor(3.0);
+    EXPECT_NEAR(glm::length(anchor->position() - car->transform()->position()), 10.0f, 0.05f);
+
+    GameObject* building = GameObject::Create("Building");
+    building->transform()->SetPosition(Vector3(0, 4, car->transform()->position().z - 8));
+    building->AddComponent<engine::BoxCollider>()->SetSize(Vector3(12, 8, 4));
+    world.RunFor(1.0);
+    EXPECT_LT(glm::length(anchor->position() - car->transform()->position()), 6.5f);
+}
+
 TEST_F(SmoothFollowTest, ATowedTrailerPullsTheViewFromBehindBack) {
     auto* bus = car->AddComponent<PartyBus>();
     sf->ChangeCameraByName("Camera1", false);

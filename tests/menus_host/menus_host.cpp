@@ -8,8 +8,12 @@
 // cash unlock (Yes, then the "Not enough cash!" tip's OK), unlocks it with the video, goes on with NEXT into the
 // garage and wins the harbour town's first level (pictures cities, locked, question, nocash, unlocked, garage, modes,
 // levels, win).
+// With "ship" it plays a returning player's harbour town (bought, its level 13 open): the city screen's
+// harbour card, NEXT, the garage and mode screen's PLAY, level 13's icon, and the level won: the car driven to the
+// quay, then the ship sailed through its buoy gates into the berth, all on the arrow keys (pictures cities, garage,
+// modes, levels, street, ship, berth, win).
 //
-//   parksim_menus_host OUT_DIR DATA_DIR [harbour]   exit 0 when the whole path was played, 3 when it stopped
+//   parksim_menus_host OUT_DIR DATA_DIR [harbour|ship]   exit 0 when the whole path was played, 3 when it stopped
 #include <SDL.h>
 
 #include <cmath>
@@ -119,11 +123,16 @@ struct Mouse {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "harbour")) {
-        std::fprintf(stderr, "usage: parksim_menus_host OUT_DIR DATA_DIR [harbour]\n");
+    const std::string run = argc == 4 ? argv[3] : "";
+    if (argc != 3 && !(argc == 4 && (run == "harbour" || run == "ship"))) {
+        std::fprintf(stderr, "usage: parksim_menus_host OUT_DIR DATA_DIR [harbour|ship]\n");
         return 2;
     }
-    const bool harbour = argc == 4;
+    const bool ship = run == "ship";
+    const bool harbour = argc == 4;  // either run plays the harbour town
+    const int playLevel = ship ? 13 : 1;  // the level picked in the harbour town's list
+    const std::string playRow = "scene2level" + std::to_string(playLevel);
+    const std::string playName = "Level" + std::to_string(playLevel);
     const std::filesystem::path out = argv[1];
     std::string error;
     auto options = app::ParseOptions({"--scene", "Cover", "--width", "1280", "--height", "720", "--data-dir", argv[2]},
@@ -150,6 +159,7 @@ int main(int argc, char** argv) {
     auto next = [&] {
         ++stage;
         if (stage == 2 && !harbour) stage = kGarage;
+        if (stage == 2 && ship) stage = 6;  // the harbour town is open already
         readySince = clickedAt = -1;
         shot = false;
     };
@@ -193,7 +203,11 @@ int main(int argc, char** argv) {
             if (mouse.Click(target)) clickedAt = frame;
         }
     };
-    auto find = [](const char* path) { return engine::GameObject::Find(path); };
+    auto find = [](const std::string& path) { return engine::GameObject::Find(path); };
+    bool driving = false;     // the level's driver has started (it then drives to the end)
+    long shipSince = -1;      // the frame the ship took control
+    bool streetShot = false;  // the picture from the car is taken
+    bool seeded = false;      // the returning player's progress is in the store
     app::SetFrameHook([&](long, app::FrameControl& c) {
         // A full-screen ad (the start-of-level or win interstitial) is closed as a player closes it.
         // A rewarded video is watched to its end first.
@@ -206,6 +220,16 @@ int main(int argc, char** argv) {
             stoppedAt = "stage " + std::to_string(stage);
             c.quit = true;
             return;
+        }
+        // A returning player's progress for the ship run: the harbour town bought and its level 13 open.
+        if (ship && !seeded && Active() == "Cover") {
+            auto city = GameDataExtensions::TryGetCustom<SceneDataRecord>("scene2");
+            auto row = GameDataExtensions::TryGetCustom<LevelDataRecord>(playRow);
+            if (city && row) {
+                city->isunlock.Set(true);
+                row->isunlock.Set(true);
+                seeded = true;
+            }
         }
         switch (stage) {
             case 0:  // the title screen's PLAY
@@ -254,15 +278,35 @@ int main(int argc, char** argv) {
             case kGarage + 2: {  // the level list: level 1's icon
                 auto* list = engine::FindObjectOfType<LevelSelect>();
                 const bool ready = list && !list->levelList.empty() && Active() == "Garage";
-                screen(c, ready, "levels.png", ready ? list->levelList[0].Get() : nullptr, Active() != "Garage");
+                const size_t pick = static_cast<size_t>(playLevel - 1);
+                screen(c, ready && list->levelList.size() > pick, "levels.png",
+                       ready && list->levelList.size() > pick ? list->levelList[pick].Get() : nullptr,
+                       Active() != "Garage");
                 break;
             }
-            case kGarage + 3: {  // level 1, driven to the win panel
+            case kGarage + 3: {  // the level, driven to the win panel
                 CarParkGameRule* rule = CarParkGameRule::Instance();
-                if (Active() != "ingame" || !rule || rule->time > 50 || !parksim::testing::ScriptedDriver::Car())
-                    break;
+                engine::GameObject* driven = parksim::testing::ScriptedDriver::Driven();
+                if (Active() != "ingame" || !rule || !driven || (!driving && rule->time > 5)) break;
+                driving = true;
                 if (!rule->iswin) {
                     driver.Tick();
+                    // The ship run's pictures: the harbour town's streets from the car, the ship under way, the
+                    // ship coming into its berth.
+                    if (ship) {
+                        const bool onShip = driven->name() == "Ship";
+                        if (onShip && shipSince < 0) shipSince = frame;
+                        if (!onShip && !streetShot && rule->time > 2.5f) {
+                            c.savePicture = (out / "street.png").string();
+                            streetShot = true;
+                        }
+                        if (onShip && frame - shipSince == 900) c.savePicture = (out / "ship.png").string();
+                        engine::GameObject* berth = find("scene2/Harbour/Berth");
+                        if (onShip && berth && frame % 60 == 0) {
+                            const engine::Vector3 d = driven->transform()->position() - berth->transform()->position();
+                            if (std::sqrt(d.x * d.x + d.z * d.z) < 14) c.savePicture = (out / "berth.png").string();
+                        }
+                    }
                     if (rule->isFail) {
                         stoppedAt = "level 1 failed";
                         c.quit = true;
@@ -282,8 +326,9 @@ int main(int argc, char** argv) {
                 if (shown) levelAfter = Main::Sington()->nowlevel();
                 if (harbour && shown) {
                     harbourOpen = harbourUnlocked();
-                    auto row = GameDataExtensions::TryGetCustom<LevelDataRecord>("scene2level1");
-                    harbourWon = row && row->isCompleted.Get() && find("scene2") != nullptr && find("Level1");
+                    auto row = GameDataExtensions::TryGetCustom<LevelDataRecord>(playRow);
+                    harbourWon = row && row->isCompleted.Get() && find("scene2") != nullptr && find(playName) &&
+                                 (!ship || parksim::testing::ScriptedDriver::Driven() == find(playName + "/Ship"));
                 }
                 if (harbour && shown && readySince >= 0 && frame - readySince >= kSettleFrames) {
                     c.savePicture = (out / "win.png").string();
@@ -321,9 +366,9 @@ int main(int argc, char** argv) {
     const int code = app::Run(*options);
     const bool done = stage >= kGarage + 6;
     if (harbour) {
-        std::fprintf(stderr, "menus host: %s, harbour town %s, its level 1 %s\n",
+        std::fprintf(stderr, "menus host: %s, harbour town %s, its level %d %s\n",
                      done ? "played" : ("stopped at " + stoppedAt).c_str(), harbourOpen ? "unlocked" : "locked",
-                     harbourWon ? "won" : "not won");
+                     playLevel, harbourWon ? (ship ? "won on the ship" : "won") : "not won");
         if (code != 0) return code;
         return done && harbourOpen && harbourWon ? 0 : 3;
     }

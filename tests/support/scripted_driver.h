@@ -7,7 +7,9 @@
 // standing in its way included), and lets go of the controls while the bay lines the car up and while it waits in
 // the bay. A pickup bay with a trailer waiting behind it is backed onto: the driver comes alongside, pulls ahead of
 // the bay and reverses in. Far from its goal it follows the route guidance's path along the roads when asked to
-// (directRange). It never moves the car itself.
+// (directRange). A ship under control is sailed the same way through the ship's own axes: toward its buoy gates,
+// then along the berth's axis into the berth, its drive held to a speed that falls near the berth. It never moves
+// the car or the ship itself.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +27,9 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_controller.h"
+#include "vehicles/ship.h"
 #include "vehicles/vehicle_type.h"
 #include "world/easy_traffic.h"
 #include "world/traffic_navigation.h"
@@ -48,8 +52,11 @@ public:
     // A goal of the caller's instead of the mission step's (a free ride's check point); false: none now.
     std::function<bool(engine::Vector3& goal)> goalOverride;
 
+    float sailSpeed = 5.0f;  // m/s for a ship between its gates
+
     // One frame of driving: call before each engine step.
     void Tick() {
+        if (BoatController* boat = Ship(); boat && boat->canControl) return Sail(*boat);
         engine::CarController* car = Car();
         MissionNode* step = Step();
         const float dt = std::max(1e-3f, static_cast<float>(engine::Time::deltaTime));
@@ -171,6 +178,18 @@ public:
         VehicleType* v = rule ? rule->currentVehicleType.Get() : nullptr;
         return v ? v->targetVehicle.Get() : nullptr;
     }
+    // The ship under control, or none.
+    static BoatController* Ship() {
+        CarParkGameRule* rule = CarParkGameRule::Instance();
+        VehicleType* v = rule ? rule->currentVehicleType.Get() : nullptr;
+        return v ? v->targetShip.Get() : nullptr;
+    }
+    // The vehicle under control (car or ship), or none.
+    static engine::GameObject* Driven() {
+        CarParkGameRule* rule = CarParkGameRule::Instance();
+        VehicleType* v = rule ? rule->currentVehicleType.Get() : nullptr;
+        return v ? v->gameObject() : nullptr;
+    }
     static MissionNode* Step() {
         MissionHandle* handle = nullptr;
         if (auto* arrow = engine::FindObjectOfType<MissionArrow>()) handle = arrow->mission.Get();
@@ -194,6 +213,68 @@ public:
     }
 
 private:
+    // One frame of sailing: heading for a gate, or along the berth's axis into it.
+    void Sail(BoatController& boat) {
+        MissionNode* step = Step();
+        engine::Rigidbody* rb = boat.Rigid();
+        if (!step || !rb) return Release();
+        const float dt = std::max(1e-3f, static_cast<float>(engine::Time::deltaTime));
+        engine::Transform* t = boat.transform();
+        const engine::Vector3 p = t->position();
+        const engine::Vector3 fwd = Flat(t->forward());
+        const engine::Vector3 right(fwd.z, 0, -fwd.x);
+        engine::Vector3 aim;  // the direction to head for, from the ship
+        float wanted = sailSpeed;
+        if (auto* park = dynamic_cast<ParkCarNode*>(step)) {
+            ParkArea* bay = park->parckAre.Get();
+            const engine::Vector3 c = BayCentre(bay, step);
+            const engine::Vector3 f = Flat((bay ? bay->transform() : step->transform())->forward());
+            const engine::Vector3 r(f.z, 0, -f.x);
+            const float along = (p.x - c.x) * f.x + (p.z - c.z) * f.z;  // negative short of the centre
+            const float off = (p.x - c.x) * r.x + (p.z - c.z) * r.z;    // right of the berth's axis
+            // Along the berth's axis, turned toward a point on the axis ahead (at most 35 degrees): the ship
+            // closes onto the axis and comes in lined up with it (it cannot turn once it stands).
+            const float turn = std::clamp(std::atan2(off, std::max(6.0f, 0.5f * std::fabs(along))), -0.6f, 0.6f);
+            aim = p + f * std::cos(turn) - r * std::sin(turn);
+            wanted = along > -1.0f ? 0.0f : std::clamp(0.2f * -along, 1.0f, sailSpeed);
+        } else if (dynamic_cast<GuidePointNode*>(step)) {
+            aim = step->transform()->position();
+        } else {
+            return Release();
+        }
+        const engine::Vector3 d = aim - p;
+        const float heading = std::atan2(d.x * right.x + d.z * right.z, d.x * fwd.x + d.z * fwd.z);
+        const float yawRate = rb->angularVelocity().y;  // rad/s, positive turning right
+        float steer = std::clamp(3.0f * heading - 1.2f * yawRate, -1.0f, 1.0f);
+        const engine::Vector3 vel = rb->velocity();
+        const float v = vel.x * fwd.x + vel.z * fwd.z;
+        if (wanted > 0) wanted = std::max(std::min(wanted, 1.2f), wanted * (1.0f - 0.6f * std::min(1.0f, std::fabs(heading))));
+        // Stuck against the quay or the pier: astern for a moment, the wheel the other way.
+        if (std::fabs(v) < 0.2f && wanted > 0.5f) stuckTime_ += dt; else stuckTime_ = 0;
+        if (stuckTime_ > 3.0f) {
+            escapeTime_ = 3.0f;
+            ++escapes;
+            stuckTime_ = 0;
+        }
+        if (escapeTime_ > 0) {
+            escapeTime_ -= dt;
+            wanted = -2.0f;
+            steer = -steer;
+        }
+        // The drive is an acceleration against the hull's drag: hold the one that keeps the wanted speed, plus a
+        // correction, and move the drive toward it with the throttle (it ramps at moveAddSpeed per second).
+        const float drive = std::clamp(wanted * std::max(0.1f, rb->drag()) + 1.5f * (wanted - v),
+                                       -boat.movementSpeedMax * boat.backwardSpeedMaxScale, boat.movementSpeedMax);
+        float throttle = std::clamp((drive - boat.MovementSpeed) / std::max(0.1f, 0.3f * boat.moveAddSpeed), -1.0f, 1.0f);
+        if (wanted == 0.0f && std::fabs(boat.MovementSpeed) < 0.5f) throttle = 0;
+        if (std::getenv("PARKSIM_DRIVER_TRACE") && (traceTime_ += dt) > 1.0f) {
+            traceTime_ = 0;
+            std::printf("ship %.1f %.1f yaw %.1f v %.2f drive %.2f wanted %.2f steer %.2f aim %.1f %.1f\n", p.x, p.z,
+                        std::atan2(fwd.x, fwd.z) * 57.3f, v, boat.MovementSpeed, wanted, steer, aim.x, aim.z);
+        }
+        Write(throttle, steer);
+    }
+
     // A moving NPC car within 12 m ahead, less than 3 m to either side of the car's line, not coming head-on
     // (an oncoming car stops for this one by itself).
     static bool TrafficAhead(engine::Vector3 at, engine::Vector3 fwd) {
@@ -254,6 +335,7 @@ private:
     bool reversing_ = false;
     float stuckTime_ = 0, escapeTime_ = 0, escapeDir_ = 0;
     float waitTime_ = 0, ignoreTraffic_ = 0;
+    float traceTime_ = 0;
 };
 
 }  // namespace parksim::testing

@@ -1,9 +1,11 @@
 // The crane: the dead zone and the dominance of a pair, the side slabs cutting inputs, which contacts count, the
 // reversal of a turned cargo, the yaw toward a bay centre, the cord interlock with the arm, the hand-over (same
 // state at once, unfold and fold, a request during a sequence waits for its end), the detach of the crane root and
-// the forced release of a carried cargo.
+// the forced release of a carried cargo, and where the hook's shadow falls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/testing/world.h"
 #include "vehicles/crane_control.h"
 #include "vehicles/joint_items.h"
@@ -415,6 +418,76 @@ TEST_F(CraneTest, VehicleHandOverDrivesOnlyOnceFolded) {
     type->ToggleVehicleType(true, false);  // back to driving: the crane folds first
     EXPECT_FALSE(r.crane->canControl);
     EXPECT_TRUE(r.close->inSequenceActionState);
+}
+
+TEST_F(CraneTest, TheShadowLiesOnTheFirstSolidSurfaceBelowThatIsNotTheCranes) {
+    // A hook 10 m up in a crane's hierarchy; its shadow hangs from an anchor on the hook. Below it, per case: the
+    // ground (top at 0), and maybe something in between.
+    enum class Between { Nothing, OwnLoad, Trigger, ForeignCrate, Slope, NoGround };
+    struct Case {
+        Between between;
+        bool shown;
+        float y;          // height of the shadow when shown
+        float tiltDeg;    // angle between the shadow's up and the world's up
+    };
+    const Case cases[] = {
+        {Between::Nothing, true, 0.04f, 0},
+        {Between::OwnLoad, true, 0.04f, 0},       // the carried load is passed through
+        {Between::Trigger, true, 0.04f, 0},       // so is a trigger volume
+        {Between::ForeignCrate, true, 1.04f, 0},  // a crate on the ground takes the shadow on its top
+        {Between::Slope, true, -1, 20},           // a ramp tilts it
+        {Between::NoGround, false, 0, 0},
+    };
+    // Each case 100 m east of the last, so none sees another's colliders.
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.between));
+        x += 100;
+        if (c.between != Between::NoGround) {
+            GameObject* g = GameObject::Create("Ground");
+            g->transform()->SetPosition({x, -0.5f, 0});
+            g->AddComponent<engine::BoxCollider>()->SetSize({50, 1, 50});
+        }
+        GameObject* crane = GameObject::Create("CraneRoot");
+        GameObject* hook = GameObject::Create("Disc", crane->transform());
+        hook->transform()->SetPosition({x + 2, 10, 3});
+        GameObject* anchor = GameObject::Create("Shadows", hook->transform());
+        GameObject* shadowGo = GameObject::Create("Bare", anchor->transform());
+        auto* look = shadowGo->AddComponent<engine::MeshRenderer>();
+        auto* shadow = shadowGo->AddComponent<ShadowProjector>();
+        if (c.between == Between::OwnLoad) {
+            GameObject* load = GameObject::Create("good", hook->transform());
+            load->transform()->SetPosition({x + 2, 8, 3});
+            load->AddComponent<engine::BoxCollider>()->SetSize({2, 1, 2});
+        } else if (c.between == Between::Trigger) {
+            GameObject* t = GameObject::Create("Sensor");
+            t->transform()->SetPosition({x + 2, 5, 3});
+            auto* box = t->AddComponent<engine::BoxCollider>();
+            box->SetSize({2, 2, 2});
+            box->SetIsTrigger(true);
+        } else if (c.between == Between::ForeignCrate) {
+            GameObject* crate = GameObject::Create("Crate");
+            crate->transform()->SetPosition({x + 2, 0.5f, 3});
+            crate->AddComponent<engine::BoxCollider>()->SetSize({2, 1, 2});
+        } else if (c.between == Between::Slope) {
+            GameObject* ramp = GameObject::Create("Ramp");
+            ramp->transform()->SetPosition({x + 2, 1, 3});
+            ramp->transform()->SetEulerAngles({20, 0, 0});
+            ramp->AddComponent<engine::BoxCollider>()->SetSize({6, 0.5f, 6});
+        }
+        world.Step();
+        EXPECT_EQ(shadow->Project(), c.shown);
+        EXPECT_EQ(look->enabled(), c.shown);
+        if (!c.shown) continue;
+        const Vector3 p = shadowGo->transform()->position();
+        EXPECT_NEAR(p.x, x + 2, 0.02f);  // lifted along the surface normal
+        EXPECT_NEAR(p.z, 3, 0.02f);
+        if (c.y >= 0) {
+            EXPECT_NEAR(p.y, c.y, 0.01f);
+        }
+        const float tilt = glm::degrees(std::acos(std::clamp(shadowGo->transform()->up().y, -1.0f, 1.0f)));
+        EXPECT_NEAR(tilt, c.tiltDeg, 0.5f);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The shipped crane truck worked as a player would: switched to crane work it puts its outriggers out and stops
 // driving; the keys' axes slew, raise, extend and pay out; a crate hung on the hook rides up with it and is seen
-// in a picture (saved as crane_truck.png in the build folder); back to driving it folds first. Loose goods on a
-// truck bed stay on over bumps at 30 km/h and fly off in a hard turn at 80 km/h.
+// in a picture (saved as crane_truck.png in the build folder) with its round shadow on the ground below; back to
+// driving it folds first. Loose goods on a truck bed stay on over bumps at 30 km/h and fly off in a hard turn at
+// 80 km/h.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,10 +47,28 @@ TEST_F(CraneTruck, UnfoldsWorksLiftsAndFoldsBeforeDriving) {
     EXPECT_EQ(type->targetCrane.Get(), crane);
     world.RunFor(1.0);
 
+    DiscControl* hookDisc = crane->disc.Get();
+    ASSERT_TRUE(hookDisc->discShadowRoot && hookDisc->discShadow && hookDisc->discShadowCargo);
+    engine::GameObject* shadows = hookDisc->discShadowRoot->gameObject();
+    engine::GameObject* bareShadow = hookDisc->discShadow->gameObject();
+    engine::GameObject* cargoShadow = hookDisc->discShadowCargo->gameObject();
+    EXPECT_FALSE(shadows->activeInHierarchy());  // folded: no shadow
+
     type->ToggleVehicleType(false, true);  // crane work
     EXPECT_FALSE(car->playerInput());
     world.RunUntil([&] { return crane->canControl; }, 10);
     ASSERT_TRUE(crane->inOpenState);
+    world.Step();
+    // Unfolded: the bare hook's shadow lies on the ground straight below the hook, which hangs in the air.
+    EXPECT_TRUE(bareShadow->activeInHierarchy());
+    EXPECT_FALSE(cargoShadow->activeInHierarchy());
+    {
+        const Vector3 hook = hookDisc->transform()->position(), shade = bareShadow->transform()->position();
+        EXPECT_GT(hook.y, 1.5f);
+        EXPECT_NEAR(shade.y, 0.04f, 0.02f);
+        EXPECT_NEAR(shade.x, hook.x, 0.05f);
+        EXPECT_NEAR(shade.z, hook.z, 0.05f);
+    }
     EXPECT_EQ(crane->craneRootItem->parent(), nullptr);
     auto* arm = crane->hander.Get();
     EXPECT_NEAR(arm->GetCurrentValue(), 22.5f, 0.5f);  // 30 % of 0..75
@@ -87,6 +106,16 @@ TEST_F(CraneTruck, UnfoldsWorksLiftsAndFoldsBeforeDriving) {
     EXPECT_NEAR(hook.z, tip.z, 0.1);
     EXPECT_LT(hook.y, tip.y - 1);
     EXPECT_GT(crate->transform()->position().y, 1.0f);
+    // With the crate on the hook the larger shadow, half the crate's length across, lies on the ground below it.
+    EXPECT_FALSE(bareShadow->activeInHierarchy());
+    ASSERT_TRUE(cargoShadow->activeInHierarchy());
+    EXPECT_FLOAT_EQ(hookDisc->discShadowCargo->orthographicSize, cargo->length() * 0.5f);
+    {
+        const Vector3 shade = cargoShadow->transform()->position();
+        EXPECT_NEAR(shade.y, 0.04f, 0.02f);
+        EXPECT_NEAR(shade.x, hook.x, 0.05f);
+        EXPECT_NEAR(shade.z, hook.z, 0.05f);
+    }
 
     if (picture) {
         auto* camObj = GameObject::Create("Main Camera");
@@ -120,6 +149,7 @@ TEST_F(CraneTruck, UnfoldsWorksLiftsAndFoldsBeforeDriving) {
     EXPECT_TRUE(car->playerInput());
     EXPECT_FALSE(crane->inOpenState);
     EXPECT_EQ(crane->craneRootItem->parent(), truck->transform());
+    EXPECT_FALSE(shadows->activeInHierarchy());
 }
 
 }  // namespace

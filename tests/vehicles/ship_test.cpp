@@ -190,6 +190,15 @@ TEST_F(Ship, TheHarbourFenceFollowsTheNotificationsAndABarrierTurnsSolidForThePl
     EXPECT_FALSE(wall->enabled());
     NotificationCenter::DefaultCenter()->PostNotification(nullptr, "ShowCityWaterSroundCollider");
     EXPECT_TRUE(wall->enabled());
+    // The city's fence outlives the scene whose bus it first heard: the next scene's bus reaches it too.
+    engine::Destroy(NotificationCenter::DefaultCenter()->gameObject());
+    world.Step();
+    NotificationCenter* next = NotificationCenter::DefaultCenter();
+    world.Step();
+    next->PostNotification(nullptr, "HideCityWaterSroundCollider");
+    EXPECT_FALSE(wall->enabled());
+    next->PostNotification(nullptr, "ShowCityWaterSroundCollider");
+    EXPECT_TRUE(wall->enabled());
 
     GameObject* barrier = GameObject::Create("Barrier");
     GameObject* part = GameObject::Create("Part", barrier->transform());

@@ -31,6 +31,11 @@ void Label(const Rect& screenRect, std::string text, const Color& color, int fon
     Records().push_back(std::move(r));
 }
 
+void CentredLabel(const Rect& screenRect, std::string text, const Color& color, int fontSize) {
+    Label(screenRect, std::move(text), color, fontSize);
+    Records().back().centred = true;
+}
+
 void DrawRect(const Rect& screenRect, const Color& color) {
     GuiRecord r;
     r.kind = GuiRecordKind::Rect;

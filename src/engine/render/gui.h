@@ -21,12 +21,15 @@ struct GuiRecord {
     Color color = Color::White();           // tint / text colour / fill colour
     std::string text;                       // Label
     int fontSize = 14;                      // Label, pixels
+    bool centred = false;                   // Label: each line centred across the rectangle
 };
 
 // Draws a texture stretched over a screen rectangle, multiplied by tint (alpha blends).
 void DrawTexture(const Rect& screenRect, std::shared_ptr<gfx::Texture> texture, const Color& tint = Color::White());
 // Draws UTF-8 text in the rectangle (upper-left aligned, wrapped) with the UI's default font.
 void Label(const Rect& screenRect, std::string text, const Color& color = Color::White(), int fontSize = 14);
+// As Label, each line centred across the rectangle (from its top).
+void CentredLabel(const Rect& screenRect, std::string text, const Color& color = Color::White(), int fontSize = 14);
 // Fills a rectangle with a colour.
 void DrawRect(const Rect& screenRect, const Color& color);
 

@@ -147,6 +147,7 @@ void DrawLabel(gfx::Renderer& r, const gui::GuiRecord& rec) {
     TextSettings settings;
     settings.size = {rec.rect.width, rec.rect.height};
     settings.fontSize = rec.fontSize;
+    if (rec.centred) settings.alignment = TextAnchor::UpperCenter;
     GlyphAtlas& atlas = ui::Text::SharedAtlas();
     const TextLayoutResult layout = TextLayout::Layout(rec.text, settings, &atlas);
     auto texture = ui::Text::AtlasTexture();

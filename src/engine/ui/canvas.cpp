@@ -41,6 +41,7 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
     t.Field("uiScaleMode", &CanvasScaler::uiScaleMode);
     t.Field("scaleFactor", &CanvasScaler::scaleFactor);
     t.Field("referenceResolution", &CanvasScaler::referenceResolution);
+    t.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
     t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 
@@ -158,6 +159,8 @@ float CanvasScaler::ComputeScale(int screenWidth, int screenHeight) const {
         LogErrorLimited("CanvasScaler.reference", "CanvasScaler reference resolution must be positive on " + name(), this);
         return 1;
     }
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(screenWidth / referenceResolution.x, screenHeight / referenceResolution.y);
     const float logW = std::log2(screenWidth / referenceResolution.x);
     const float logH = std::log2(screenHeight / referenceResolution.y);
     const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

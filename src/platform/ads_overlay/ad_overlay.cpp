@@ -47,12 +47,12 @@ void OverlayFrame() {
     const AdOverlayLayout layout = OverlayLayout(w, h);
     engine::gui::DrawRect(layout.screen, engine::Color(0.04f, 0.05f, 0.09f, 0.96f));
     const int big = static_cast<int>(std::max(18.0f, h * 0.06f));
-    engine::gui::Label(engine::Rect{w * 0.1f, h * 0.45f, w * 0.8f, static_cast<float>(big) * 1.5f}, KindText(p->kind),
+    engine::gui::CentredLabel(engine::Rect{w * 0.1f, h * 0.45f, w * 0.8f, static_cast<float>(big) * 1.5f}, KindText(p->kind),
                        engine::Color(1, 1, 1, 1), big);
     if (p->duration > 0 && !p->watchedToEnd) {
         const double left = std::max(0.0, p->startedAt + p->duration - engine::Time::realtimeSinceStartup);
         const std::string text = "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-        engine::gui::Label(engine::Rect{w * 0.1f, h * 0.35f, w * 0.8f, big * 1.2f}, text, engine::Color(0.8f, 0.8f, 0.8f, 1),
+        engine::gui::CentredLabel(engine::Rect{w * 0.1f, h * 0.35f, w * 0.8f, big * 1.2f}, text, engine::Color(0.8f, 0.8f, 0.8f, 1),
                            big * 2 / 3);
     }
     if (!p->closable) return;

@@ -12,6 +12,7 @@
 #include "engine/gfx/image_io.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
+#include "engine/gfx/texture2d.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/spline/spline.h"
@@ -29,6 +30,26 @@ struct Tri {
     engine::Color color;
     float height;
 };
+
+// The colour of a triangle: its material's colour times the material's texture at the triangle's middle uv (a
+// palette-textured mesh shows each face's own colour), or the material's colour alone.
+engine::Color FaceColor(const engine::gfx::Material* mat, const std::vector<engine::Vector2>& uvs, std::uint32_t a,
+                        std::uint32_t b, std::uint32_t c) {
+    const engine::Color col = mat ? mat->color : engine::Color::White();
+    const auto* tex = mat ? dynamic_cast<const engine::gfx::Texture2D*>(mat->mainTexture.get()) : nullptr;
+    if (!tex || tex->width() <= 0 || tex->height() <= 0 || a >= uvs.size() || b >= uvs.size() || c >= uvs.size())
+        return col;
+    const auto& pixels = tex->GetPixels32();
+    if (pixels.size() != static_cast<size_t>(tex->width()) * tex->height()) return col;
+    const float u = (uvs[a].x + uvs[b].x + uvs[c].x) / 3 * mat->mainTextureScale.x + mat->mainTextureOffset.x;
+    const float v = (uvs[a].y + uvs[b].y + uvs[c].y) / 3 * mat->mainTextureScale.y + mat->mainTextureOffset.y;
+    const auto wrap = [](float t, int n) {
+        const int i = static_cast<int>(std::floor((t - std::floor(t)) * n));
+        return std::clamp(i, 0, n - 1);
+    };
+    const auto& p = pixels[static_cast<size_t>(wrap(v, tex->height())) * tex->width() + wrap(u, tex->width())];
+    return engine::Color(col.r * p.r / 255.0f, col.g * p.g / 255.0f, col.b * p.b / 255.0f, col.a);
+}
 
 void Fill(std::vector<std::uint8_t>& px, int size, const Tri& t, float minX, float minZ, float ppm) {
     auto toPx = [&](Vector3 p) { return engine::Vector2((p.x - minX) * ppm, (size - 1) - (p.z - minZ) * ppm); };
@@ -91,14 +112,14 @@ const OperationRegistrar kMap({
             auto* f = r->gameObject()->GetComponent<engine::MeshFilter>();
             if (!f || !f->sharedMesh()) continue;
             const auto mat = r->sharedMaterial();
-            const engine::Color col = mat ? mat->color : engine::Color::White();
             const auto& v = f->sharedMesh()->vertices();
+            const auto& uvs = f->sharedMesh()->uvs();
             const auto idx = f->sharedMesh()->AllTriangles();
             engine::Transform* t = r->transform();
             for (size_t i = 0; i + 2 < idx.size(); i += 3) {
                 if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
                 Tri tri{t->TransformPoint(v[idx[i]]), t->TransformPoint(v[idx[i + 1]]), t->TransformPoint(v[idx[i + 2]]),
-                        col, 0};
+                        FaceColor(mat.get(), uvs, idx[i], idx[i + 1], idx[i + 2]), 0};
                 tri.height = std::max({tri.a.y, tri.b.y, tri.c.y});
                 tris.push_back(tri);
             }

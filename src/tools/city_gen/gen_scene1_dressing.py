@@ -17,7 +17,8 @@ within 5 m of a point any level template names (its car, check points, bays, obs
 
     python3 src/tools/city_gen/gen_scene1_dressing.py [--picture]
 With --picture it also renders the developer scene CityView (the dressed city under a camera) with parksim-dev
-into Sprites/Cover/city.png, the title screen's background. The output is reproducible byte for byte.
+into Sprites/Cover/city.png, the title screen's background, and into Icon/MapView/scene1.png, the city screen's
+picture of the city. The output is reproducible byte for byte.
 """
 import glob
 import json
@@ -51,6 +52,11 @@ PALETTE = {
     "bin": (38, 90, 64), "door": (70, 52, 40),
     "sand": (216, 194, 152), "clay": (184, 108, 82), "white": (224, 222, 214), "slate": (140, 158, 178),
     "yellow": (230, 208, 140), "brick": (158, 76, 62), "teal": (102, 154, 148), "concrete": (178, 178, 172),
+    # the harbour town's (src/tools/city_gen/gen_scene2_dressing.py)
+    "tile": (150, 70, 56), "slate_roof": (84, 90, 100), "shed": (150, 140, 122), "shed_rib": (124, 116, 102),
+    "shutter": (112, 118, 124), "box_red": (168, 58, 46), "box_blue": (46, 88, 146), "box_green": (58, 122, 82),
+    "box_orange": (214, 122, 46), "crane": (222, 168, 40), "quay": (150, 148, 140), "quay_edge": (214, 190, 60),
+    "bollard": (36, 38, 42), "rope": (196, 180, 140),
 }
 FACADES = ["sand", "clay", "white", "slate", "yellow", "brick", "teal", "concrete"]
 CELLS = 8
@@ -71,6 +77,21 @@ def write_palette(path):
         return PALETTE[names[i]] + (255,) if i < len(names) else (255, 0, 255, 255)
 
     modelgen.png(path, size, size, pixel)
+
+
+def formatted(v, ind=0, prefix_len=0):
+    """JSON as the scene tools write it: a value on one line where it fits in 120 columns, else one item a line."""
+    c = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+    if not isinstance(v, (dict, list)) or not v or ind * 2 + prefix_len + len(c) <= 121:
+        return c
+    pad = "  " * (ind + 1)
+    if isinstance(v, dict):
+        items = []
+        for k, x in v.items():
+            key = json.dumps(k, ensure_ascii=False) + ": "
+            items.append(pad + key + formatted(x, ind + 1, len(key) + 1))
+        return "{\n" + ",\n".join(items) + "\n" + "  " * ind + "}"
+    return "[\n" + ",\n".join(pad + formatted(x, ind + 1, 1) for x in v) + "\n" + "  " * ind + "]"
 
 
 class Mesh(modelgen.MeshData):
@@ -106,9 +127,9 @@ def box(m, colour, centre, size):
 
 
 # ---------------------------------------------------------------------------------------------------------
-def building(m, index, cx, cz, width, height, depth):
+def building(m, index, cx, cz, width, height, depth, colour=None, parapet=True):
     """A box building with a window row per floor on every side, a parapet and (when tall) roof boxes."""
-    colour = FACADES[(index * 5 + int(height)) % len(FACADES)]
+    colour = colour or FACADES[(index * 5 + int(height)) % len(FACADES)]
     hx, hz = width / 2, depth / 2
     x0, x1, z0, z1 = cx - hx, cx + hx, cz - hz, cz + hz
     sides = [((x0, z1), (x1, z1), (0, 0, 1)), ((x1, z0), (x0, z0), (0, 0, -1)),
@@ -118,7 +139,7 @@ def building(m, index, cx, cz, width, height, depth):
     quad(m, "roof", (x0, height, z0), (x0, height, z1), (x1, height, z1), (x1, height, z0), (0, 1, 0))
     # parapet: a low rim round the roof's edge
     t = 0.35
-    for centre, size in (((cx, height + 0.3, z1 - t / 2), (width, 0.6, t)), ((cx, height + 0.3, z0 + t / 2), (width, 0.6, t)),
+    for centre, size in [] if not parapet else (((cx, height + 0.3, z1 - t / 2), (width, 0.6, t)), ((cx, height + 0.3, z0 + t / 2), (width, 0.6, t)),
                          ((x0 + t / 2, height + 0.3, cz), (t, 0.6, depth - 2 * t)),
                          ((x1 - t / 2, height + 0.3, cz), (t, 0.6, depth - 2 * t))):
         box(m, "frame", centre, size)
@@ -341,6 +362,19 @@ def render_cover_picture(app):
         subprocess.run([app, "--headless", "--scene", "CityView", "--frames", "3", "--width", "1280", "--height", "720",
                         "--data-dir", data, "--screenshot", str(out)], check=True, stdout=subprocess.DEVNULL)
     print("wrote", out.relative_to(ROOT))
+    render_preview(app, "CityView", "scene1")
+
+
+def render_preview(app, view_scene, city):
+    """Renders a developer view scene into the city screen's picture of the city, Icon/MapView/<city> (480 x 288)."""
+    import subprocess
+    import tempfile
+    out = RES / "Icon" / "MapView" / (city + ".png")
+    os.makedirs(out.parent, exist_ok=True)
+    with tempfile.TemporaryDirectory() as data:
+        subprocess.run([app, "--headless", "--scene", view_scene, "--frames", "3", "--width", "480", "--height", "288",
+                        "--data-dir", data, "--screenshot", str(out)], check=True, stdout=subprocess.DEVNULL)
+    print("wrote", out.relative_to(ROOT))
 
 
 def main():
@@ -377,7 +411,7 @@ def main():
     note = (" Dressing: the block meshes of the buildings (facades, windows, roofs) and of the pavements with "
             "trees, lamp posts, benches and bins, written by src/tools/city_gen/gen_scene1_dressing.py.")
     scene["$comment"] = scene["$comment"].split(" Dressing:")[0] + note
-    SCENE.write_text(json.dumps(scene, indent=2) + "\n")
+    SCENE.write_text(formatted(scene) + "\n", encoding="utf-8")
     write_city_view(scene)
     print("wrote", len(meshes), "dressing meshes,", sum(len(m.pos) for m in meshes.values()), "vertices")
 

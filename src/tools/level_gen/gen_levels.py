@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the parking levels of the city scene1 (assets/resources/Level/Level<n>.template.json) and of the harbour
-town scene2 (assets/resources/Level/scene2/Level<n>.template.json).
+town scene2 (assets/resources/Level/scene2/Level<n>.template.json; its last two hand control from the car to the
+ship), and the ship's berth bay and buoy gate (Park/BerthParkArea, Mission/ShipGuidePointNode).
 
 Each level is a RoadMapCreator template laid on the city's own roads (no road tiles). Its mission, saved as node
 records: place the player's car, hand it control, drive through the check points in order, park in the bay, win.
@@ -305,6 +306,135 @@ def road_level(n):
     }
 
 
+# The harbour's ships. Water: x -180..180, z -180..-122 (the quay wall along z = -122, the fence round the rest); the
+# pier runs south from the quay at x 20..34 to z = -158; the berth lies alongside its east side at (43, -140), bow
+# north. Warehouses on the quay leave gaps at x -128..-118, -78..-44, 6..48 and 84..112 where a car reaches the
+# quay's edge.
+# Each: what it asks, the car's start (x, z, yaw), its check points on land, the ship's mooring (x, z, yaw), the
+# ship's check points (buoy gates) and the berth (x, z, yaw).
+BERTH = (43, -140, 0)
+SHIP_LEVELS = [
+    ("To the ship: drive down to the quay, take the ship's wheel and sail it round the pier's end into its berth.",
+     (-63, -60, 180), [(-61, -113, 180)], (-61, -128, 90), [(-5, -170, 90), (28, -170, 90)], BERTH),
+    ("A slalom at sea: drive to the ship at the west quay, sail it through the buoy gates and round the pier's end "
+     "into its berth.",
+     (-160, -103, 90), [(-123, -113, 180)], (-150, -128, 90),
+     [(-110, -158, 110), (-65, -145, 70), (-20, -168, 110), (28, -170, 90)], BERTH),
+]
+
+
+def buoy(name, x, z, material, scale=(0.9, 0.7, 0.9)):
+    return {"name": name, "transform": {"position": [x, 0.35, z], "scale": list(scale)},
+            "components": [{"type": "MeshFilter", "mesh": "Cylinder"},
+                           {"type": "MeshRenderer", "material": {"$asset": material}}]}
+
+
+def berth_park_area():
+    """A ship's bay: an 11 x 30 m centre trigger round the ship's 6.8 x 23.6 m parking marker, four side triggers,
+    floating booms and corner buoys on the water."""
+    half_w, half_l = 5.5, 15.0
+    sides = [("SideLeft", (-half_w - 0.1, 0), (0.2, 4, 2 * half_l + 0.8)),
+             ("SideRight", (half_w + 0.1, 0), (0.2, 4, 2 * half_l + 0.8)),
+             ("SideFront", (0, half_l + 0.1), (2 * half_w + 0.4, 4, 0.2)),
+             ("SideBack", (0, -half_l - 0.1), (2 * half_w + 0.4, 4, 0.2))]
+    white = {"$asset": "Materials/Harbour/White"}
+    booms = [("BoomLeft", (-half_w, 0), (0.3, 0.15, 2 * half_l)), ("BoomRight", (half_w, 0), (0.3, 0.15, 2 * half_l)),
+             ("BoomBack", (0, -half_l), (2 * half_w, 0.15, 0.3))]
+    marking = [{"name": n, "transform": {"position": [x, 0.08, z], "scale": list(sz)},
+                "components": [{"type": "MeshFilter", "mesh": "Cube"}, {"type": "MeshRenderer", "material": white}]}
+               for n, (x, z), sz in booms]
+    marking += [buoy(f"Buoy{i}", x, z, "Materials/DemoYellow")
+                for i, (x, z) in enumerate(((-half_w, -half_l), (half_w, -half_l), (-half_w, half_l), (half_w, half_l)))]
+    return {
+        "$comment": "A ship's berth bay: a ship counts as moored when its parking marker ParkCube lies inside the "
+                    "11 x 30 m centre, touching no side, almost at rest, for 2 s. Written by "
+                    "src/tools/level_gen/gen_levels.py.",
+        "name": "BerthParkArea",
+        "components": [{"type": "ParkArea", "center": {"$ref": "center", "$component": "ParkTriger"},
+                        "Sides": [{"$ref": n, "$component": "ParkTriger"} for n, _, _ in sides],
+                        "parkinfo": {"$asset": "Park/ParkInfo"}}],
+        "children": [{"name": "center", "transform": {"position": [0, 1, 0]},
+                      "components": [{"type": "BoxCollider", "isTrigger": True, "size": [2 * half_w, 4, 2 * half_l]},
+                                     {"type": "ParkTriger"}]}]
+                    + [{"name": n, "transform": {"position": [x, 1, z]},
+                        "components": [{"type": "BoxCollider", "isTrigger": True, "size": list(sz)},
+                                       {"type": "ParkTriger"}]} for n, (x, z), sz in sides]
+                    + [{"name": "Marking", "children": marking}],
+    }
+
+
+def ship_guide_point():
+    """A ship's check point: a gate of two buoys 16 m apart; the ship's parking marker passing between them (a 16 x
+    4 x 6 m trigger) completes it."""
+    return {
+        "$comment": "A ship's check point: a gate of two buoys, shown while the step runs; sailing the ship's "
+                    "parking marker through its 16 x 4 x 6 m trigger completes it and pays 50-99. Written by "
+                    "src/tools/level_gen/gen_levels.py.",
+        "name": "ShipGuidePointNode",
+        "components": [{"type": "BoxCollider", "isTrigger": True, "size": [16, 4, 6], "center": [0, 1, 0]},
+                       {"type": "GuidePointNode", "nodeName": "GuidePointNode", "eatSound": "CheckPoint",
+                        "view": {"$ref": "Gate"}}],
+        "children": [{"name": "Gate", "children": [
+            buoy("BuoyLeft", -8, 0, "Materials/DemoRed", (1.2, 1.2, 1.2)),
+            buoy("BuoyRight", 8, 0, "Materials/DemoYellow", (1.2, 1.2, 1.2)),
+            {"name": "Mark", "transform": {"position": [0, 0.06, 0], "scale": [16, 0.05, 0.2]},
+             "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                            {"type": "MeshRenderer", "material": {"$asset": "Materials/DemoYellow"}}]}]}],
+    }
+
+
+def ship_level(n, entry):
+    """The ship: drive the car to the quay's edge by the moored ship, then control passes to the ship, which is
+    sailed through its buoy gates into the berth by the pier. Its steps are live objects under the root because the
+    ship's placement and the hand-over name the ship."""
+    text, start, points, mooring, buoys, berth = entry
+    ship = {"$ref": "Ship", "$component": "VehicleType"}
+    steps = [
+        {"name": "SetCarPositionNode", "transform": at(start[0], start[1], start[2], 0.6),
+         "components": [{"type": "SetCarPositionNode", "nodeName": "SetCarPositionNode", "nowCarType": "Car"}]},
+        {"template": "Mission/ChangeVehicleNode", "name": "ChangeVehicleNode",
+         "transform": at(start[0], start[1], start[2])},
+    ]
+    steps += [{"template": "Mission/GuidePointNode", "name": f"GuidePointNode{i}", "transform": at(x, z, yaw)}
+              for i, (x, z, yaw) in enumerate(points)]
+    steps += [
+        {"name": "SetShipPositionNode", "transform": at(*mooring),
+         "components": [{"type": "SetCarPositionNode", "nodeName": "SetCarPositionNode", "nowCarType": "Ship",
+                         "targetVehicle": ship}]},
+        {"name": "ChangeToShipNode", "transform": at(*mooring),
+         "components": [{"type": "ChangeVehicleNode", "nodeName": "ChangeVehicleNode", "targetVehicleType": ship,
+                         "cameraDelay": 0.5}]},
+    ]
+    steps += [{"template": "Mission/ShipGuidePointNode", "name": f"BuoyGate{i}", "transform": at(x, z, yaw)}
+              for i, (x, z, yaw) in enumerate(buoys)]
+    steps += [
+        {"name": "ParkCarNode", "transform": at(*berth),
+         "components": [{"type": "ParkCarNode", "nodeName": "ParkCarNode",
+                         "parckAre": {"$ref": "ParkCarNode/ParkArea", "$component": "ParkArea"}}],
+         "children": [{"template": "Park/BerthParkArea", "name": "ParkArea"}]},
+        {"template": "Mission/SuccessNode", "name": "SuccessNode", "transform": at(*berth)},
+    ]
+    return {
+        "$comment": f"Level {n} of the city scene2. {text} Written by src/tools/level_gen/gen_levels.py.",
+        "name": f"Level{n}",
+        "components": [
+            {"type": "RoadMapCreator", "autoCreat": True, "createChunks": False},
+            {"type": "MissionHandle", "loadPath": "Mission/"},
+        ],
+        "children": [{"template": "Vehicles/Ship", "name": "Ship", "transform": at(*mooring)},
+                     # the view the camera takes once the ship is moored: wide enough for a 24 m hull
+                     {"name": "MooredView", "components": [{"type": "OverrideBraskCamera", "changeData": {
+                         "name": "Camera2", "distance": 40, "distanceDamping": 2, "angleOffset": [32, 0, 0],
+                         "rotationVec3Damping": [0, 2, 0], "positionOffset": [0, 2, 0]}}]}] + steps,
+    }
+
+
+def write_template(path, tree):
+    with open(os.path.join(ROOT, "..", path), "w", encoding="utf-8") as f:
+        json.dump(tree, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
 def write(n, tree, folder=""):
     os.makedirs(os.path.join(ROOT, folder), exist_ok=True)
     with open(os.path.join(ROOT, folder, f"Level{n}.template.json"), "w", encoding="utf-8") as f:
@@ -320,6 +450,10 @@ def main():
     write(len(LEVELS) + 3, road_level(len(LEVELS) + 3))
     for n, entry in enumerate(SCENE2_LEVELS, start=1):
         write(n, level(n, entry, "scene2"), "scene2")
+    for n, entry in enumerate(SHIP_LEVELS, start=len(SCENE2_LEVELS) + 1):
+        write(n, ship_level(n, entry), "scene2")
+    write_template("Park/BerthParkArea.template.json", berth_park_area())
+    write_template("Mission/ShipGuidePointNode.template.json", ship_guide_point())
 
 
 if __name__ == "__main__":

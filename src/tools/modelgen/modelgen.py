@@ -959,6 +959,18 @@ def cargo_template(kind):
     }
 
 
+DISC_SHADOW_MATERIAL = "Materials/DiscShadow"
+
+
+def disc_shadow(name, radius):
+    """A dark see-through disc that ShadowProjector lays on the ground straight below the hook."""
+    return {"name": name, "transform": {"scale": [r(radius * 2), 0.005, r(radius * 2)]},
+            "components": [{"type": "MeshFilter", "mesh": "Cylinder"},
+                           {"type": "MeshRenderer", "material": {"$asset": DISC_SHADOW_MATERIAL},
+                            "castShadows": False},
+                           {"type": "ShadowProjector", "orthographicSize": radius}]}
+
+
 def crane_parts_children():
     """The crane on the truck's deck: CraneRoot > Turntable > ArmFrame > ArmPivot (boom, telescope Seg1/Seg2, Tip);
     the cord hangs from CordRoot (moved onto the tip every frame) through CordAxis (turned over, so the cord end's
@@ -1008,7 +1020,11 @@ def crane_parts_children():
                                  "cargoConnectRoot": tref("CraneRoot/Disc/Adjust/Connect"),
                                  "cargoAreaTrigger": tref("CraneRoot/Disc/CargoArea"),
                                  "triggerCombos": [{"$ref": "CraneRoot/Disc/Limits", "$component": "CraneLimitTriggerCombos"}],
-                                 "parkCenterTrigger": {"$ref": "CraneRoot/Disc/Sensor", "$component": "ParkAreaCenterTrigger"}}],
+                                 "parkCenterTrigger": {"$ref": "CraneRoot/Disc/Sensor", "$component": "ParkAreaCenterTrigger"},
+                                 "discShadowRoot": tref("CraneRoot/Disc/Shadows"),
+                                 "discShadow": {"$ref": "CraneRoot/Disc/Shadows/Bare", "$component": "ShadowProjector"},
+                                 "discShadowCargo": {"$ref": "CraneRoot/Disc/Shadows/Cargo",
+                                                     "$component": "ShadowProjector"}}],
                     children=[rig_mesh("Pin", "CraneHookPin"),
                               {"name": "Adjust", "children": [{"name": "Connect", "transform": {"position": [0, -0.5, 0]}}]},
                               {"name": "CargoArea", "layer": "Ignore Raycast", "transform": {"position": [0, -0.6, 0]},
@@ -1020,7 +1036,10 @@ def crane_parts_children():
                               {"name": "Sensor", "layer": "Ignore Raycast", "transform": {"position": [0, -8, 0]},
                                "components": [{"type": "BoxCollider", "isTrigger": True, "size": [0.3, 16, 0.3]},
                                               {"type": "ParkAreaCenterTrigger"}]},
-                              limit_box("Limits", (0.5, 0.35, 0.5))])
+                              limit_box("Limits", (0.5, 0.35, 0.5)),
+                              # The round shadows on the ground below the hook (or below its load); hidden folded.
+                              {"name": "Shadows", "active": False,
+                               "children": [disc_shadow("Bare", 0.45), disc_shadow("Cargo", 1.0)]}])
     root = {"name": "CraneRoot", "transform": {"position": [0, 0.6, -1.4]},
             "children": [turntable, cord_root, cord, disc, {"name": "CameraTarget", "transform": {"position": [0, 2.5, -3]}}]}
 
@@ -1187,6 +1206,8 @@ def main():
         os.makedirs(os.path.join(out, sub_dir), exist_ok=True)
     for path, material in vehicle_signals.MATERIALS.items():
         dump(os.path.join(out, path + ".material.json"), material)
+    dump(os.path.join(out, DISC_SHADOW_MATERIAL + ".material.json"),
+         {"shader": "Unlit", "color": [0.05, 0.05, 0.06, 0.45], "transparent": True})
     for look in WHEEL_LOOKS:
         wheel_look(os.path.join(out, "Icon/Wheel", look + ".png"), look)
     for v in VEHICLES:

@@ -3,10 +3,11 @@
 
 - assets/scenes/scene2.scene.json, the harbour town "scene2": a sandy ground with its collider, the harbour basin in
   the south (the water area "scene2/Harbour/HarbourWater" on the layer Water with a trigger named so, a quay wall,
-  a pier and the berth "scene2/Harbour/Berth" where a ship moors), the quay road along the water, two streets up
+  a pier, the berth "scene2/Harbour/Berth" where a ship moors and the fence round the water), the quay road along the water, two streets up
   the hill and the high street across them (road strips along splines), a car park by the quay, warehouses, houses
-  in brick, white and teal, trees, the out-of-bounds walls, and its road graph (src/tools/road_gen/gen_city_lanes.py
-  scene2, then parksim-author traffic.prepare) and map picture (parksim-author city.map); scene1's road graph, NPC
+  in brick, white and teal, trees, the out-of-bounds walls, and its road graph and NPC traffic
+  (src/tools/road_gen/gen_city_lanes.py scene2, then parksim-author traffic.prepare and traffic.spawnPoints) and map
+  picture (parksim-author city.map); scene1's road graph, NPC
   spawn points and map picture are made again the same way.
 - The environment objects of both cities (replaced on every run): "Environment" with the city's SceneChanger, its
   two snow objects and the harbour ambience, and "Trees": ItemSkin placeholders (a plain default tree each) that
@@ -184,7 +185,7 @@ def replace_children(root, *objects):
 
 STREETS = gen_city_lanes.STREETS["scene2"]
 CAR_PARK = (100, -88, 150, -62)  # x0, z0, x1, z1
-PIER = (20, 34, -122, -166)       # x0, x1, z quay, z end
+PIER = (20, 34, -122, -158)       # x0, x1, z quay, z end
 QUAY_Z = -122
 
 
@@ -252,8 +253,8 @@ def harbour():
     pier_len = pz0 - pz1
     return {
         "$comment": "The harbour: the water area (a trigger named HarbourWater on the layer Water), the quay wall "
-                    "that keeps cars on land, the pier and the berth where a ship moors (its pose: bow to the "
-                    "south, alongside the pier's east side).",
+                    "that keeps cars on land, the pier, the berth where a ship moors (its pose: bow to the "
+                    "north, alongside the pier's east side) and the fence round the water.",
         "name": "Harbour",
         "children": [
             {"name": "HarbourWater", "layer": "Water", "transform": tf((0, 0, wz)),
@@ -264,7 +265,17 @@ def harbour():
             mesh("Pier", "Cube", "Harbour/Pier", ((px0 + px1) / 2, 0.15, pz0 - pier_len / 2),
                  (px1 - px0, 0.3, pier_len), collider=True),
             mesh("PierLamp", "Cylinder", "Harbour/White", (px1 - 1, 2.5, pz1 + 2), (0.4, 2.5, 0.4)),
-            {"name": "Berth", "transform": tf((px1 + 9, 0, pz0 - pier_len / 2), (0, 180, 0))},
+            {"name": "Berth", "transform": tf((px1 + 9, 0, pz0 - pier_len / 2), (0, 0, 0))},
+            # the fence that keeps a ship inside the water (the quay wall closes the north side); the level
+            # switches it off while a crane is worked
+            {"name": "Fence", "children": [
+                {"name": n, "layer": "Ignore Raycast", "transform": tf(p),
+                 "components": [{"type": "BoxCollider", "size": list(sz)},
+                                {"type": "CityWaterSroundCollider",
+                                 "targetMeshCollider": ref(f"scene2/Harbour/Fence/{n}", "BoxCollider")}]}
+                for n, p, sz in (("FenceSouth", (0, 0, water_z0 - 1), (364, 4, 2)),
+                                 ("FenceWest", (-181, 0, wz), (2, 4, wd)),
+                                 ("FenceEast", (181, 0, wz), (2, 4, wd)))]},
         ],
     }
 
@@ -311,8 +322,10 @@ def scene2():
         "children": [
             {"name": "Directional light", "transform": {"euler": [28, 60, 0]},
              "components": [{"$type": "Light", "type": "Directional", "color": [1, 0.8, 0.62, 1], "intensity": 0.9}]},
+            # the ground's collider ends at the quay: a ship's hull reaches below the waterline
             {"name": "Ground", "layer": "Ground",
-             "components": [{"type": "BoxCollider", "size": [420, 1, 420], "center": [0, -0.5, 0]}],
+             "components": [{"type": "BoxCollider", "size": [420, 1, 210 - QUAY_Z],
+                             "center": [0, -0.5, (210 + QUAY_Z) / 2]}],
              "children": [mesh("Sand", "Plane", "Harbour/Ground", (0, 0, 0), (42, 1, 42))]},
             {"name": "Roads", "children": roads + lines + [car_park]},
             {"name": "Buildings", "children": buildings()},
@@ -356,6 +369,8 @@ def main():
     add_environment("scene2", True, scene2_trees())
     gen_city_lanes.main("scene2")
     run(author, "assets/scenes/scene2.scene.json", "traffic.prepare", "--object", "scene2/Traffic")
+    run(author, "assets/scenes/scene2.scene.json", "traffic.spawnPoints", "--object", "scene2/Traffic")
+    run(sys.executable, ROOT / "src/tools/city_gen/gen_scene2_dressing.py")
     # The map pictures at one pixel a metre (the minimap shows them at their native size).
     run(author, "assets/scenes/scene2.scene.json", "city.map", "--object", "scene2",
         "--image", "assets/resources/Sprites/Maps/scene2.png", "--size", 380)

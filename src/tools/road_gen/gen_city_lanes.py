@@ -12,8 +12,7 @@ The derived lists (crossing lists, turn links, the path table) are not written h
   build/default/src/tools/parksim-author assets/scenes/scene1.scene.json traffic.prepare --object scene1/Traffic
 which fills them in and saves the scene again, and then the NPC traffic's spawn points,
   build/default/src/parksim-author assets/scenes/scene1.scene.json traffic.spawnPoints --object scene1/Traffic
-(src/tools/road_gen/gen_cities.py runs this script and the preparation for scene2 itself; scene2 has no NPC traffic
-or people yet).
+(src/tools/road_gen/gen_cities.py runs this script, the preparation and the spawn points for both cities).
 """
 import json
 import math
@@ -56,11 +55,15 @@ BAY_CLEAR = 4.0
 BAY_STEPS = ("GuidePointNode", "ParkCarNode", "GetBodyNode", "UnlockBodyNode")
 
 
-def level_bays():
-    """The check points and bays (x, z) of the parking levels (assets/resources/Level/Level<n>.template.json,
-    written by src/tools/level_gen/gen_levels.py): the places of their driving and bay steps."""
+LEVEL_FOLDERS = {"scene1": "assets/resources/Level", "scene2": "assets/resources/Level/scene2"}
+
+
+def level_bays(city):
+    """The check points and bays (x, z) of the city's parking levels (assets/resources/Level/Level<n>.template.json
+    for scene1, Level/scene2/Level<n>.template.json for scene2, written by src/tools/level_gen/gen_levels.py): the
+    places of their driving and bay steps, records or live step objects."""
     out = []
-    for f in sorted((ROOT / "assets/resources/Level").glob("Level*.template.json")):
+    for f in sorted((ROOT / LEVEL_FOLDERS[city]).glob("Level*.template.json")):
         level = json.loads(f.read_text())
         for c in level.get("components", []):
             if c.get("type") == "MissionHandle":
@@ -77,8 +80,12 @@ def segment_distance(p, a, b):
 
 # Decorative groups of people on the pavements, shown only within 100 m of the camera (EnvirenmentNpcManager):
 # three people a group, at these places unless a building stands there.
-GROUP_SPOTS = [(10, -90), (-10, -110), (10, 10), (-10, -10), (10, 110), (-10, 90), (60, 10), (-60, -10),
-               (60, -110), (-60, 110), (120, 90), (-120, -90), (150, 10), (-150, -10)]
+GROUP_SPOTS = {"scene1": [(10, -90), (-10, -110), (10, 10), (-10, -10), (10, 110), (-10, 90), (60, 10), (-60, -10),
+                          (60, -110), (-60, 110), (120, 90), (-120, -90), (150, 10), (-150, -10)],
+               # the harbour town: the quay road's pavements, both streets up the hill and the high street
+               "scene2": [(-120, -90), (10, -90), (60, -90), (-20, -109), (25, -109), (-70, -40), (-50, 10),
+                          (-70, 100), (100, -20), (80, 30), (100, 120), (-120, 70), (0, 50), (40, 70),
+                          (140, 50)]}
 
 
 def decorative_groups(root):
@@ -91,7 +98,7 @@ def decorative_groups(root):
             p, sc = t.get("position", [0, 0, 0]), t.get("scale", [1, 1, 1])
             boxes.append((p[0] - sc[0] / 2 - 2, p[0] + sc[0] / 2 + 2, p[2] - sc[2] / 2 - 2, p[2] + sc[2] / 2 + 2))
     items = []
-    for i, (x, z) in enumerate(GROUP_SPOTS):
+    for i, (x, z) in enumerate(GROUP_SPOTS[root["name"]]):
         if any(x0 <= x <= x1 and z0 <= z <= z1 for x0, x1, z0, z1 in boxes):
             continue
         people = [{"template": "Props/Passenger", "name": f"Person{k}",
@@ -110,7 +117,6 @@ def main(city="scene1"):
     scene_path = ROOT / f"assets/scenes/{city}.scene.json"
     scene = json.loads(scene_path.read_text())
     streets = STREETS[city]
-    npc = city == "scene1"  # NPC traffic and people
     root = scene["objects"][0]
     base = root["name"] + "/Traffic"
 
@@ -128,7 +134,7 @@ def main(city="scene1"):
     cross_name = {p: f"TrafficCross_{i}" for i, p in enumerate(cross_pos)}
     approaches = {p: {} for p in cross_pos}  # crossing -> neighbour -> lane end refs
 
-    bays = level_bays() if npc else []
+    bays = level_bays(city)
     forbidden = []  # lanes through a level's bay: no NPC traffic there
     lanes = []
     for street in streets:
@@ -185,17 +191,16 @@ def main(city="scene1"):
                             "dotItemPrefab": {"$asset": "Navigation/MapRouteDot"}}},
                        # NPC traffic on the same lanes; the spawn points under CarTriggerPoints are made by the
                        # authoring step traffic.spawnPoints
-                       ] + ([{"type": "EasyTrafficSystem", "roadsParent": ref(f"{base}/Roads"),
+                       {"type": "EasyTrafficSystem", "roadsParent": ref(f"{base}/Roads"),
                         "carTriggerPointParent": ref(f"{base}/CarTriggerPoints"), "maxNpc": 10,
                         "forbiddenNpcRoads": forbidden,
-                        "npcPrefabLists": [{"$asset": f"Npc/{n}"} for n in NPC_CARS]}] if npc else []),
+                        "npcPrefabLists": [{"$asset": f"Npc/{n}"} for n in NPC_CARS]}],
         "children": [{"name": "Roads", "children": lanes}, {"name": "Crosses", "children": crosses},
-                     {"name": "NavigationItems"}] + ([{"name": "CarTriggerPoints"}] if npc else []),
+                     {"name": "NavigationItems"}, {"name": "CarTriggerPoints"}],
     }
     children = [c for c in root.get("children", []) if c.get("name") not in ("Traffic", "NpcGroups")]
     children.append(traffic)
-    if npc:
-        children.append(decorative_groups(root))
+    children.append(decorative_groups(root))
     root["children"] = children
     scene_path.write_text(json.dumps(scene, indent=2) + "\n")
     print(f"{scene_path.relative_to(ROOT)}: {len(lanes)} lanes, {len(crosses)} crossings", file=sys.stderr)

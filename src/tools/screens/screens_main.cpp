@@ -1,11 +1,12 @@
-// The gallery of the game's screens for a reviewer: the game runs offscreen at 1280x720 from the title and is
-// played with pointer taps at the buttons' places (never by calling handlers), saving one PNG per screen into
-// OUT_DIR: title, the city screen, garage, the customise menu and each of its tabs, every top-bar panel, the mode screen, the level
+// The gallery of the game's screens for a reviewer: the game runs offscreen (1280x720 or the size given) from the
+// title and is played with pointer taps at the buttons' places (never by calling handlers), saving one PNG per
+// screen into OUT_DIR: title, the city screen, garage, the customise menu and each of its tabs, every top-bar panel,
+// the mode screen, the level
 // list, level 1's start, its pause panel, the fail panel (the car put at the city's edge), and the win panel (the
 // car put in its bay). Everything counts frames (one frame is 1/60 s of game time offscreen).
 //
-//   parksim_screens OUT_DIR DATA_DIR     exit 0 when every picture was saved, 3 when the path stopped (the log
-//                                        names the step)
+//   parksim_screens OUT_DIR DATA_DIR [WIDTHxHEIGHT]   exit 0 when every picture was saved, 3 when the path
+//                                                     stopped (the log names the step); 1280x720 unless given
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -62,16 +63,25 @@ struct Step {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: parksim_screens OUT_DIR DATA_DIR\n");
+    std::string width = "1280", height = "720";
+    if (argc == 4) {
+        const std::string size = argv[3];
+        const auto x = size.find('x');
+        width = size.substr(0, x), height = x == std::string::npos ? "" : size.substr(x + 1);
+    }
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: parksim_screens OUT_DIR DATA_DIR [WIDTHxHEIGHT]\n");
         return 2;
     }
     const std::filesystem::path out = argv[1];
     std::string error;
-    auto options = app::ParseOptions({"--headless", "--scene", "Cover", "--frames", "200000", "--width", "1280",
-                                      "--height", "720", "--data-dir", argv[2]},
+    auto options = app::ParseOptions({"--headless", "--scene", "Cover", "--frames", "200000", "--width", width,
+                                      "--height", height, "--data-dir", argv[2]},
                                      &error);
-    if (!options) return 2;
+    if (!options) {
+        std::fprintf(stderr, "parksim_screens: %s\n", error.c_str());
+        return 2;
+    }
 
     // A tap: press in one frame, release in the next (pending holds the release).
     bool release = false;

@@ -37,6 +37,14 @@ public:
     Vector3 lastNormal{0};
 };
 
+// Counts the stay events it hears.
+class StayCounter : public Component {
+public:
+    void OnTriggerStay(Collider&) override { ++triggerStays; }
+    void OnCollisionStay(const Collision&) override { ++collisionStays; }
+    int triggerStays = 0, collisionStays = 0;
+};
+
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override { gEvents = &events; }
@@ -162,6 +170,36 @@ TEST_F(PhysicsTest, BodyAsleepInsideTriggerStaysInside) {
     ASSERT_TRUE(rb->IsSleeping());
     world.RunFor(3.0);
     EXPECT_EQ(Only("Zone"), std::vector<std::string>{"Zone enter Crate"});
+}
+
+// Stay events come every step to the components that handle them, on the collider's object and its body's, beside
+// components that do not (a component added later hears them from its next step).
+TEST_F(PhysicsTest, StayEventsReachEveryHandlerEachStepBesideComponentsWithoutOne) {
+    GameObject* zone = Box("Zone", {0, 1, 0}, {4, 2, 4}, true);
+    zone->AddComponent<Recorder>();  // handles enter and exit only
+    auto* zoneStays = zone->AddComponent<StayCounter>();
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    ground->AddComponent<Recorder>();
+    GameObject* mover = GameObject::Create("Mover");
+    mover->transform()->SetPosition({0, 0.5f, 0});
+    Body(mover, true);
+    mover->AddComponent<Recorder>();
+    auto* moverStays = mover->AddComponent<StayCounter>();
+    Box("Part", {0, 0, 0}, {1, 1, 1}, false, mover->transform());  // the collider on a child of the body
+    world.RunFor(1.0);
+    const int inside = zoneStays->triggerStays;
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(moverStays->triggerStays, inside);
+    EXPECT_GT(moverStays->collisionStays, 10);
+
+    auto* late = ground->AddComponent<StayCounter>();
+    world.Steps(2);  // it starts
+    const int before = moverStays->collisionStays, lateBefore = late->collisionStays;
+    world.RunFor(0.5);
+    EXPECT_GT(moverStays->collisionStays, before + 5);
+    EXPECT_EQ(late->collisionStays - lateBefore, moverStays->collisionStays - before);
+    EXPECT_EQ(zoneStays->triggerStays, moverStays->triggerStays);
+    EXPECT_EQ(late->triggerStays, 0);
 }
 
 TEST_F(PhysicsTest, RemovingMoverInsideTriggerGivesExit) {

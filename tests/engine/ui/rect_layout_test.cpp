@@ -89,7 +89,7 @@ struct ScalerCase {
     ScaleMode mode;
     float constant;
     Vector2 reference;
-    float match;
+    float match;  // below 0: the default Expand match mode
     int w, h;
     float scale;
 };
@@ -102,7 +102,10 @@ TEST_P(ScalerCases, ScaleFactorAndFullScreenRect) {
     s->uiScaleMode = c.mode;
     s->scaleFactor = c.constant;
     s->referenceResolution = c.reference;
-    s->matchWidthOrHeight = c.match;
+    if (c.match >= 0) {
+        s->screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+        s->matchWidthOrHeight = c.match;
+    }
     Screen::SetSize(c.w, c.h);
     // A 100x100 box at the canvas's lower-left.
     auto* box = MakeRect("box", root(), {100, 100}, {0, 0}, {0, 0}, {0, 0});
@@ -119,7 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ScalerCase{"MatchHeight", ScaleMode::ScaleWithScreenSize, 1, {800, 600}, 1, 1600, 900, 1.5f},
                       // Log-space halfway between 2 and 1.5: sqrt(3).
                       ScalerCase{"MatchHalf", ScaleMode::ScaleWithScreenSize, 1, {800, 600}, 0.5f, 1600, 900,
-                                 std::sqrt(3.0f)}),
+                                 std::sqrt(3.0f)},
+                      // Expand: the whole 1280x720 reference stays on a wide, a tall and a same-shaped screen.
+                      ScalerCase{"ExpandWide", ScaleMode::ScaleWithScreenSize, 1, {1280, 720}, -1, 2400, 1080, 1.5f},
+                      ScalerCase{"ExpandTall", ScaleMode::ScaleWithScreenSize, 1, {1280, 720}, -1, 1280, 960, 1},
+                      ScalerCase{"ExpandSameShape", ScaleMode::ScaleWithScreenSize, 1, {1280, 720}, -1, 1920, 1080,
+                                 1.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
