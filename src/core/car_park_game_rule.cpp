@@ -190,7 +190,8 @@ void CarParkGameRule::Awake() {
     if (Main::Sington()->GetUserData()) MultiSceneManage::GetSingle()->LoadScene(Main::Sington()->LevelCity());
     else LeaveForMissingData("the user data");
     const ModeTypes mode = NowMode();
-    if (mode == ModeTypes::Mission || mode == ModeTypes::Free) PlaceChosenCar();
+    // A level edited in place into its scene keeps the car it was laid out around.
+    if (!EditorLevel && (mode == ModeTypes::Mission || mode == ModeTypes::Free)) PlaceChosenCar();
 }
 
 void CarParkGameRule::PlaceChosenCar() {
