@@ -1,6 +1,6 @@
 // A parking level drives the car chosen in the garage, on the shipped content: the level scene's own car gives way to
 // the chosen one, painted with its applied paint and tuned to its upgrade level, and the rules, the chase camera and
-// the mission arrow follow it; a locked or unknown choice keeps the level's own car.
+// the mission arrow follow it, in the free ride too; a locked or unknown choice keeps the level's own car.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,6 +38,7 @@ struct ChosenCase {
     int upgrade;         // its upgrade level
     const char* city;
     const char* driven;  // the car the level drives
+    ModeTypes mode = ModeTypes::Mission;
 };
 
 void PrintTo(const ChosenCase& c, std::ostream* os) {
@@ -76,14 +77,15 @@ TEST_P(ChosenCarTest, TheLevelDrivesTheChosenCarWithItsPaintAndUpgrades) {
     row->nowLevel.Set(c.upgrade);
     main->GetUserData()->nowLoader.Set(c.car);
     main->GetUserData()->nowScene.Set(c.city);
-    ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
+    ModeInfo::GetSington()->SetNowModeType(c.mode);
     main->SetNowlevel(1);
+    const std::string content = c.mode == ModeTypes::Free ? "FreeRide" : "Level1";
 
     ASSERT_TRUE(engine::Scenes::Load("ingame"));
     ASSERT_TRUE(world.RunUntil(
-        [] {
+        [&] {
             CarParkGameRule* r = CarParkGameRule::Instance();
-            return r && r->time < 50 && engine::GameObject::Find("Level1") != nullptr;
+            return r && r->time < 50 && engine::GameObject::Find(content) != nullptr;
         },
         5));
     CarParkGameRule* rule = CarParkGameRule::Instance();
@@ -135,9 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ChosenCase{"car2", true, "car2_paint_yellow", 2, "scene1", "car2"},
                       ChosenCase{"car3", true, "car3_paint_red", 5, "scene1", "car3"},
                       ChosenCase{"car3", true, "car3_paint_yellow", 1, "scene2", "car3"},
-                      ChosenCase{"car3", false, "car3_paint_yellow", 0, "scene1", "car1"}),
+                      ChosenCase{"car3", false, "car3_paint_yellow", 0, "scene1", "car1"},
+                      ChosenCase{"car2", true, "car2_paint_red", 0, "scene1", "car2", ModeTypes::Free}),
     [](const ::testing::TestParamInfo<ChosenCase>& i) {
-        return std::string(i.param.car) + (i.param.unlocked ? "" : "Locked") + "In" + i.param.city;
+        return std::string(i.param.car) + (i.param.unlocked ? "" : "Locked") + "In" + i.param.city +
+               (i.param.mode == ModeTypes::Free ? "FreeRide" : "");
     });
 
 }  // namespace
