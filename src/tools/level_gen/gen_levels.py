@@ -311,15 +311,16 @@ def road_level(n):
 # north. Warehouses on the quay leave gaps at x -128..-118, -78..-44, 6..48 and 84..112 where a car reaches the
 # quay's edge.
 # Each: what it asks, the car's start (x, z, yaw), its check points on land, the ship's mooring (x, z, yaw), the
-# ship's check points (buoy gates) and the berth (x, z, yaw).
+# ship's check points (buoy gates), the berth (x, z, yaw) and whether the quay crane on the pier loads the ship's
+# deck once it is moored there.
 BERTH = (43, -140, 0)
 SHIP_LEVELS = [
     ("To the ship: drive down to the quay, take the ship's wheel and sail it round the pier's end into its berth.",
-     (-63, -60, 180), [(-61, -113, 180)], (-61, -128, 90), [(-5, -170, 90), (28, -170, 90)], BERTH),
+     (-63, -60, 180), [(-61, -113, 180)], (-61, -128, 90), [(-5, -170, 90), (28, -170, 90)], BERTH, False),
     ("A slalom at sea: drive to the ship at the west quay, sail it through the buoy gates and round the pier's end "
-     "into its berth.",
+     "into its berth, where the quay crane loads its deck.",
      (-160, -103, 90), [(-123, -113, 180)], (-150, -128, 90),
-     [(-110, -158, 110), (-65, -145, 70), (-20, -168, 110), (28, -170, 90)], BERTH),
+     [(-110, -158, 110), (-65, -145, 70), (-20, -168, 110), (28, -170, 90)], BERTH, True),
 ]
 
 
@@ -383,11 +384,60 @@ def ship_guide_point():
     }
 
 
+def box(name, pos, scale, material):
+    return {"name": name, "transform": {"position": list(pos), "scale": list(scale)},
+            "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                           {"type": "MeshRenderer", "material": {"$asset": material}, "castShadows": True}]}
+
+
+LOADING_HOLDS = 3  # half-second camera holds from the crane's start to the win
+CRANE_LOWER_TIME = 1.2  # seconds for the hook's way down (and up again)
+CRANE_REACH = 12.0  # from the quay crane's portal on the pier out to its hook over the berth's centre line
+
+
+def quay_crane(berth):
+    """The quay crane on the pier beside the berth: a portal on four legs with a boom reaching over the moored
+    ship's fore deck slot. Its animation (crane item 1): the hook goes down to the deck, the ship's deck slots take
+    their cargo (CargoZoneInVehicleRandom.LoadCargo, the lowering's finish event) and the hook goes back up."""
+    bx, bz, _ = berth
+    hook_path = "QuayCrane/Hook"
+    hook = {"name": "Hook", "transform": {"position": [CRANE_REACH, 13.2, 0]},
+            "components": [{"type": "MoveLocalItem", "yAxis": True, "actionLimit": [4.2, 13.2], "actionSpeed": 4,
+                            "actionCurrentValue": [0, 13.2, 0], "targetValue": 13.2}],
+            "children": [box("Block", (0, 0, 0), (0.9, 0.6, 0.9), "Materials/DemoYellow"),
+                         box("Cable", (0, 0.9, 0), (0.08, 1.4, 0.08), "Materials/Tyre"),
+                         box("Spreader", (0, -0.45, 0), (2.6, 0.25, 1.4), "Materials/DemoYellow")]}
+    lower = {"name": "Lower", "components": [{
+        "type": "JointItemSequenceAction",
+        "sequenceAction": [{"item": {"$ref": hook_path, "$component": "MoveLocalItem"}, "targetPercent": 0,
+                            "targetTime": CRANE_LOWER_TIME}],
+        "finishEvent": {"calls": [{"target": {"$ref": "Ship", "$component": "CargoZoneInVehicleRandom"},
+                                   "method": "LoadCargo", "arg": 2}]}}]}
+    raise_ = {"name": "Raise", "components": [{
+        "type": "JointItemSequenceAction",
+        "sequenceAction": [{"item": {"$ref": hook_path, "$component": "MoveLocalItem"}, "targetPercent": 100,
+                            "targetTime": CRANE_LOWER_TIME}]}]}
+    legs = [box(f"Leg{i}", (x, 7, z), (0.6, 14, 0.6), "Materials/DemoRed")
+            for i, (x, z) in enumerate(((-2.5, -2.2), (2.5, -2.2), (-2.5, 2.2), (2.5, 2.2)))]
+    return {"name": "QuayCrane", "transform": at(bx - CRANE_REACH, bz - 2.5, 0),
+            "components": [{"type": "CraneAnimatorItem", "itemId": 1,
+                            "actionList": [{"$ref": "QuayCrane/Lower", "$component": "JointItemSequenceAction"},
+                                           {"$ref": "QuayCrane/Raise", "$component": "JointItemSequenceAction"}]}],
+            "children": legs + [
+                box("Portal", (0, 14.2, 0), (5.8, 0.6, 5.0), "Materials/DemoRed"),
+                box("Boom", (5.5, 14.9, 0), (19, 0.7, 1.0), "Materials/DemoRed"),
+                box("Trolley", (CRANE_REACH, 14.3, 0), (1.6, 0.6, 1.4), "Materials/BuildingSteel"),
+                box("Cabin", (1.5, 13.2, 1.6), (1.6, 1.4, 1.4), "Materials/BuildingSteel"),
+                hook, lower, raise_]}
+
+
 def ship_level(n, entry):
     """The ship: drive the car to the quay's edge by the moored ship, then control passes to the ship, which is
     sailed through its buoy gates into the berth by the pier. Its steps are live objects under the root because the
-    ship's placement and the hand-over name the ship."""
-    text, start, points, mooring, buoys, berth = entry
+    ship's placement and the hand-over name the ship. With the crane: once the ship is moored the camera cuts to
+    the berth (control leaves the ship), the quay crane loads the deck while the camera holds, then the level is
+    won."""
+    text, start, points, mooring, buoys, berth, loads = entry
     ship = {"$ref": "Ship", "$component": "VehicleType"}
     steps = [
         {"name": "SetCarPositionNode", "transform": at(start[0], start[1], start[2], 0.6),
@@ -412,8 +462,30 @@ def ship_level(n, entry):
          "components": [{"type": "ParkCarNode", "nodeName": "ParkCarNode",
                          "parckAre": {"$ref": "ParkCarNode/ParkArea", "$component": "ParkArea"}}],
          "children": [{"template": "Park/BerthParkArea", "name": "ParkArea"}]},
-        {"template": "Mission/SuccessNode", "name": "SuccessNode", "transform": at(*berth)},
     ]
+    extra = []
+    if loads:
+        # Moored here the ship is not yet done: the berth posts its own message, the crane step comes next.
+        steps[-1]["children"][0]["overrides"] = {".": {"ParkArea.ParkCompleteSendMessge": "ShipMoored"}}
+        bx, bz, _ = berth
+        # The view of the loading: from astern and off the pier's side, the crane and the deck in one picture.
+        view = {"cameraViewName": "Camera2", "useSelfAsTarget": True, "withoutTween": True}
+        steps += [
+            {"name": "WatchLoading", "transform": at(bx - 4, bz - 2.5, 20),
+             "components": [dict(view, type="AnimatorViewNode", nodeName="AnimatorViewNode")]},
+            {"name": "LoadShip", "components": [{"type": "Parallel", "$type": "CraneAnimatorNode",
+                                                  "nodeName": "CraneAnimatorNode", "itemId": 1,
+                                                  "requireFinishAction": False}]},
+            # The camera holds on the same view (each hold a cut to it, half a second long) while the hook goes
+            # down and the deck takes its cargo; the level is won as the hook rises again.
+            {"name": "HoldView0", "transform": at(bx - 4, bz - 2.5, 20),
+             "components": [dict(view, type="Parallel", nodeName="AnimatorViewNode", **{"$type": "AnimatorViewNode"})]},
+        ]
+        steps += [{"name": f"HoldView{i}", "transform": at(bx - 4, bz - 2.5, 20),
+                   "components": [dict(view, type="AnimatorViewNode", nodeName="AnimatorViewNode")]}
+                  for i in range(1, LOADING_HOLDS)]
+        extra = [quay_crane(berth)]
+    steps += [{"template": "Mission/SuccessNode", "name": "SuccessNode", "transform": at(*berth)}]
     return {
         "$comment": f"Level {n} of the city scene2. {text} Written by src/tools/level_gen/gen_levels.py.",
         "name": f"Level{n}",
@@ -425,7 +497,7 @@ def ship_level(n, entry):
                      # the view the camera takes once the ship is moored: wide enough for a 24 m hull
                      {"name": "MooredView", "components": [{"type": "OverrideBraskCamera", "changeData": {
                          "name": "Camera2", "distance": 40, "distanceDamping": 2, "angleOffset": [32, 0, 0],
-                         "rotationVec3Damping": [0, 2, 0], "positionOffset": [0, 2, 0]}}]}] + steps,
+                         "rotationVec3Damping": [0, 2, 0], "positionOffset": [0, 2, 0]}}]}] + extra + steps,
     }
 
 
