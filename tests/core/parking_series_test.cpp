@@ -113,8 +113,9 @@ protected:
         engine::GameObject* ship = engine::GameObject::Find(name + "/Ship");
         bool sailed = false;  // control was on the ship at some frame
         engine::GameObject* hook = engine::GameObject::Find(name + "/QuayCrane/Hook");
-        float hookLow = 1e9f;  // the lowest the quay crane's hook came, metres above its crane
-        int cargoWhileHookUp = -1;  // deck loads seen before the hook had come down
+        const float hookTop = hook ? hook->transform()->localPosition().y : 0;  // where the crane's hook hangs
+        float hookLow = hookTop;  // the lowest it came
+        int cargoWhileHookUp = 0;  // the most deck loads seen before it had come down
         ScriptedDriver driver;
         int npcMet = 0;  // most NPC cars alive at once
         const bool over = world.RunUntil(
@@ -125,7 +126,7 @@ protected:
                 sailed = sailed || (ship && ScriptedDriver::Driven() == ship);
                 if (hook) {
                     hookLow = std::min(hookLow, hook->transform()->localPosition().y);
-                    if (hookLow > 12.0f) cargoWhileHookUp = std::max(cargoWhileHookUp, DeckLoads(ship));
+                    if (hookLow > hookTop - 1.0f) cargoWhileHookUp = std::max(cargoWhileHookUp, DeckLoads(ship));
                 }
                 npcMet = std::max(npcMet, static_cast<int>(engine::FindObjectsOfType<NpcCar>().size()));
                 return rule->iswin || rule->isFail || rule->time > slowest;
@@ -178,9 +179,17 @@ protected:
         if (ship) {
             EXPECT_TRUE(sailed) << "control never passed to the ship";
             if (hook) {
-                EXPECT_LT(hookLow, 4.5f) << "the crane's hook never came down to the deck";
-                EXPECT_LE(cargoWhileHookUp, 0) << "the deck was loaded before the crane's hook came down";
+                EXPECT_LT(hookLow, hookTop - 5.0f) << "the crane's hook never came down to the deck";
+                EXPECT_EQ(cargoWhileHookUp, 0) << "the deck was loaded before the crane's hook came down";
                 EXPECT_EQ(DeckLoads(ship), 2) << "the crane did not load the ship's deck";
+                // The loads came down under the hook's spreader, not beside it.
+                const engine::Vector3 h = hook->transform()->position();
+                for (CargoZoneInVehicle* slot : ship->transform()->GetComponentsInChildren<CargoZoneInVehicle>(true))
+                    if (Cargocontrol* cargo = slot->currentCargo.Get()) {
+                        const engine::Vector3 p = cargo->transform()->position();
+                        EXPECT_LT(std::fabs(p.x - h.x), 0.5f) << "a load lies beside the crane's hook";
+                        EXPECT_LT(std::fabs(p.z - h.z), 3.5f) << "a load lies beyond the crane's spreader";
+                    }
             } else {
                 EXPECT_EQ(DeckLoads(ship), 0);
             }

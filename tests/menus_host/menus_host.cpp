@@ -210,6 +210,7 @@ int main(int argc, char** argv) {
     long shipSince = -1;      // the frame the ship took control
     bool sailed = false;      // control was on the ship
     bool craneShot = false;   // the picture of the crane loading is taken
+    long hookDownSince = -1;  // the frame the crane's hook reached the deck
     bool streetShot = false;  // the picture from the car is taken
     bool seeded = false;      // the returning player's progress is in the store
     app::SetFrameHook([&](long, app::FrameControl& c) {
@@ -298,13 +299,6 @@ int main(int argc, char** argv) {
                     driver.Tick();
                     // The ship run's pictures: the harbour town's streets from the car, the ship under way, the
                     // ship coming into its berth.
-                    if (ship && !driven) {
-                        engine::GameObject* hook = find(playName + "/QuayCrane/Hook");
-                        if (hook && !craneShot && hook->transform()->localPosition().y < 5.0f) {
-                            c.savePicture = (out / "crane.png").string();
-                            craneShot = true;
-                        }
-                    }
                     if (ship && driven) {
                         const bool onShip = driven->name() == "Ship";
                         sailed = sailed || onShip;
@@ -318,6 +312,16 @@ int main(int argc, char** argv) {
                         if (onShip && berth && frame % 60 == 0) {
                             const engine::Vector3 d = driven->transform()->position() - berth->transform()->position();
                             if (std::sqrt(d.x * d.x + d.z * d.z) < 14) c.savePicture = (out / "berth.png").string();
+                        }
+                    }
+                    // The crane loading the moored ship (after the berth picture: this one wins the frame).
+                    if (ship) {
+                        engine::GameObject* hook = find(playName + "/QuayCrane/Hook");
+                        if (hook && hookDownSince < 0 && hook->transform()->localPosition().y < 3.1f)
+                            hookDownSince = frame;
+                        if (!craneShot && hookDownSince >= 0 && frame - hookDownSince == 3) {
+                            c.savePicture = (out / "crane.png").string();
+                            craneShot = true;
                         }
                     }
                     if (rule->isFail) {

@@ -390,23 +390,36 @@ def box(name, pos, scale, material):
                            {"type": "MeshRenderer", "material": {"$asset": material}, "castShadows": True}]}
 
 
-LOADING_HOLDS = 3  # half-second camera holds from the crane's start to the win
+LOADING_HOLDS = 4  # half-second camera holds from the crane's start to the win
 CRANE_LOWER_TIME = 1.2  # seconds for the hook's way down (and up again)
 CRANE_REACH = 12.0  # from the quay crane's portal on the pier out to its hook over the berth's centre line
 
 
+HOOK_UP, HOOK_DOWN = 9.5, 3.0  # the hook's heights over the water: under the trolley, and on a moored ship's loads
+TROLLEY_Y = 14.0               # the underside of the trolley the ropes hang from
+LOAD_Z = 0.5                   # along the moored ship from its centre: between its two deck slots (2.5 aft, 3.5 fore)
+
+
 def quay_crane(berth):
-    """The quay crane on the pier beside the berth: a portal on four legs with a boom reaching over the moored
-    ship's fore deck slot. Its animation (crane item 1): the hook goes down to the deck, the ship's deck slots take
-    their cargo (CargoZoneInVehicleRandom.LoadCargo, the lowering's finish event) and the hook goes back up."""
+    """The quay crane on the pier beside the berth: a portal on four legs with a boom reaching out over the moored
+    ship's centre line, a trolley, and a hook with a long spreader that spans both deck slots. Its animation (crane
+    item 1): the hook goes down to the deck, the ship's two deck slots take their cargo under the spreader
+    (CargoZoneInVehicleRandom.LoadCargo, the lowering's finish event), the hook lifts off slowly and goes back up. The ropes: a fixed
+    pair from the trolley down to the hook's raised height and a pair on the hook as long as its travel, so they
+    reach the trolley at every height and never stand above it."""
     bx, bz, _ = berth
     hook_path = "QuayCrane/Hook"
-    hook = {"name": "Hook", "transform": {"position": [CRANE_REACH, 13.2, 0]},
-            "components": [{"type": "MoveLocalItem", "yAxis": True, "actionLimit": [4.2, 13.2], "actionSpeed": 4,
-                            "actionCurrentValue": [0, 13.2, 0], "targetValue": 13.2}],
+    travel = HOOK_UP - HOOK_DOWN
+    hook_ropes = [box(f"Rope{i}", (0, 0.3 + travel / 2, z), (0.07, travel, 0.07), "Materials/Tyre")
+                  for i, z in enumerate((-0.3, 0.3))]
+    hook = {"name": "Hook", "transform": {"position": [CRANE_REACH, HOOK_UP, 0]},
+            "components": [{"type": "MoveLocalItem", "yAxis": True, "actionLimit": [HOOK_DOWN, HOOK_UP],
+                            "actionSpeed": 4, "actionCurrentValue": [0, HOOK_UP, 0], "targetValue": HOOK_UP}],
             "children": [box("Block", (0, 0, 0), (0.9, 0.6, 0.9), "Materials/DemoYellow"),
-                         box("Cable", (0, 0.9, 0), (0.08, 1.4, 0.08), "Materials/Tyre"),
-                         box("Spreader", (0, -0.45, 0), (2.6, 0.25, 1.4), "Materials/DemoYellow")]}
+                         box("Spreader", (0, -0.45, 0), (1.5, 0.25, 7.8), "Materials/DemoYellow")] + hook_ropes}
+    fixed = TROLLEY_Y - HOOK_UP
+    ropes = [box(f"Rope{i}", (CRANE_REACH, HOOK_UP + fixed / 2, z), (0.07, fixed, 0.07), "Materials/Tyre")
+             for i, z in enumerate((-0.3, 0.3))]
     lower = {"name": "Lower", "components": [{
         "type": "JointItemSequenceAction",
         "sequenceAction": [{"item": {"$ref": hook_path, "$component": "MoveLocalItem"}, "targetPercent": 0,
@@ -415,18 +428,21 @@ def quay_crane(berth):
                                    "method": "LoadCargo", "arg": 2}]}}]}
     raise_ = {"name": "Raise", "components": [{
         "type": "JointItemSequenceAction",
-        "sequenceAction": [{"item": {"$ref": hook_path, "$component": "MoveLocalItem"}, "targetPercent": 100,
+        # a slow lift-off while the spreader lets go of the loads, then up under the trolley
+        "sequenceAction": [{"item": {"$ref": hook_path, "$component": "MoveLocalItem"}, "targetPercent": 8,
+                            "targetTime": 6.0},
+                           {"item": {"$ref": hook_path, "$component": "MoveLocalItem"}, "targetPercent": 100,
                             "targetTime": CRANE_LOWER_TIME}]}]}
     legs = [box(f"Leg{i}", (x, 7, z), (0.6, 14, 0.6), "Materials/DemoRed")
             for i, (x, z) in enumerate(((-2.5, -2.2), (2.5, -2.2), (-2.5, 2.2), (2.5, 2.2)))]
-    return {"name": "QuayCrane", "transform": at(bx - CRANE_REACH, bz - 2.5, 0),
+    return {"name": "QuayCrane", "transform": at(bx - CRANE_REACH, bz + LOAD_Z, 0),
             "components": [{"type": "CraneAnimatorItem", "itemId": 1,
                             "actionList": [{"$ref": "QuayCrane/Lower", "$component": "JointItemSequenceAction"},
                                            {"$ref": "QuayCrane/Raise", "$component": "JointItemSequenceAction"}]}],
-            "children": legs + [
+            "children": legs + ropes + [
                 box("Portal", (0, 14.2, 0), (5.8, 0.6, 5.0), "Materials/DemoRed"),
                 box("Boom", (5.5, 14.9, 0), (19, 0.7, 1.0), "Materials/DemoRed"),
-                box("Trolley", (CRANE_REACH, 14.3, 0), (1.6, 0.6, 1.4), "Materials/BuildingSteel"),
+                box("Trolley", (CRANE_REACH, TROLLEY_Y + 0.3, 0), (1.6, 0.6, 1.4), "Materials/BuildingSteel"),
                 box("Cabin", (1.5, 13.2, 1.6), (1.6, 1.4, 1.4), "Materials/BuildingSteel"),
                 hook, lower, raise_]}
 
@@ -468,20 +484,25 @@ def ship_level(n, entry):
         # Moored here the ship is not yet done: the berth posts its own message, the crane step comes next.
         steps[-1]["children"][0]["overrides"] = {".": {"ParkArea.ParkCompleteSendMessge": "ShipMoored"}}
         bx, bz, _ = berth
-        # The view of the loading: from astern and off the pier's side, the crane and the deck in one picture.
+        # The view of the loading: from the water east of the berth, the ship's deck in front of the crane.
         view = {"cameraViewName": "Camera2", "useSelfAsTarget": True, "withoutTween": True}
         steps += [
-            {"name": "WatchLoading", "transform": at(bx - 4, bz - 2.5, 20),
+            # Made fast: the moored ship is laid exactly in the berth under the crane (it stood within the bay's
+            # margin), in the frame of the camera cut that follows.
+            {"name": "MakeFastNode", "transform": at(*berth),
+             "components": [{"type": "SetCarPositionNode", "nodeName": "SetCarPositionNode", "nowCarType": "Ship",
+                             "targetVehicle": ship}]},
+            {"name": "WatchLoading", "transform": at(bx - 2, bz + LOAD_Z, 290),
              "components": [dict(view, type="AnimatorViewNode", nodeName="AnimatorViewNode")]},
             {"name": "LoadShip", "components": [{"type": "Parallel", "$type": "CraneAnimatorNode",
                                                   "nodeName": "CraneAnimatorNode", "itemId": 1,
                                                   "requireFinishAction": False}]},
             # The camera holds on the same view (each hold a cut to it, half a second long) while the hook goes
             # down and the deck takes its cargo; the level is won as the hook rises again.
-            {"name": "HoldView0", "transform": at(bx - 4, bz - 2.5, 20),
+            {"name": "HoldView0", "transform": at(bx - 2, bz + LOAD_Z, 290),
              "components": [dict(view, type="Parallel", nodeName="AnimatorViewNode", **{"$type": "AnimatorViewNode"})]},
         ]
-        steps += [{"name": f"HoldView{i}", "transform": at(bx - 4, bz - 2.5, 20),
+        steps += [{"name": f"HoldView{i}", "transform": at(bx - 2, bz + LOAD_Z, 290),
                    "components": [dict(view, type="AnimatorViewNode", nodeName="AnimatorViewNode")]}
                   for i in range(1, LOADING_HOLDS)]
         extra = [quay_crane(berth)]
