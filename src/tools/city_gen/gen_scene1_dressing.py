@@ -17,7 +17,8 @@ within 5 m of a point any level template names (its car, check points, bays, obs
 
     python3 src/tools/city_gen/gen_scene1_dressing.py [--picture]
 With --picture it also renders the developer scene CityView (the dressed city under a camera) with parksim-dev
-into Sprites/Cover/city.png, the title screen's background. The output is reproducible byte for byte.
+into Sprites/Cover/city.png, the title screen's background, and into Icon/MapView/scene1.png, the city screen's
+picture of the city. The output is reproducible byte for byte.
 """
 import glob
 import json
@@ -359,6 +360,19 @@ def render_cover_picture(app):
     # CityView is a developer scene: the developer build parksim-dev finds it through build.dev.json.
     with tempfile.TemporaryDirectory() as data:
         subprocess.run([app, "--headless", "--scene", "CityView", "--frames", "3", "--width", "1280", "--height", "720",
+                        "--data-dir", data, "--screenshot", str(out)], check=True, stdout=subprocess.DEVNULL)
+    print("wrote", out.relative_to(ROOT))
+    render_preview(app, "CityView", "scene1")
+
+
+def render_preview(app, view_scene, city):
+    """Renders a developer view scene into the city screen's picture of the city, Icon/MapView/<city> (480 x 288)."""
+    import subprocess
+    import tempfile
+    out = RES / "Icon" / "MapView" / (city + ".png")
+    os.makedirs(out.parent, exist_ok=True)
+    with tempfile.TemporaryDirectory() as data:
+        subprocess.run([app, "--headless", "--scene", view_scene, "--frames", "3", "--width", "480", "--height", "288",
                         "--data-dir", data, "--screenshot", str(out)], check=True, stdout=subprocess.DEVNULL)
     print("wrote", out.relative_to(ROOT))
 

@@ -16,8 +16,11 @@ warehouses keep their objects and colliders under scene2/Buildings; only their b
 
 Nothing stands on a road, and nothing comes within 5 m of a point a scene2 level template names.
 
-    python3 src/tools/city_gen/gen_scene2_dressing.py
-gen_cities.py runs it after writing the scene and before drawing the map picture. Reproducible byte for byte.
+It also writes the developer scene HarbourView (the dressed town under a camera over the water).
+
+    python3 src/tools/city_gen/gen_scene2_dressing.py [--picture]
+gen_cities.py runs it after writing the scene and before drawing the map picture. Reproducible byte for byte. With
+--picture it renders HarbourView with parksim-dev into Icon/MapView/scene2.png, the city screen's picture of the town.
 """
 import glob
 import json
@@ -347,6 +350,26 @@ def scene_object(name):
                             "castShadows": not name.startswith("Street")}]}
 
 
+HARBOUR_VIEW = ROOT / "assets/scenes/HarbourView.scene.json"
+
+
+def write_harbour_view(scene):
+    """The developer scene HarbourView (assets/scenes/build.dev.json): the dressed harbour town (a copy of scene2's
+    looks, without its city registration, bounds and traffic) under a camera over the water, looking at the quay and
+    the town. The city screen's picture of the town (Icon/MapView/scene2) is rendered from it."""
+    root = json.loads(json.dumps(scene["objects"][0]).replace('"scene2/', '"HarbourView/'))
+    root["name"] = "HarbourView"
+    root["components"] = [c for c in root["components"] if c["type"] != "SceneItem"]
+    root["children"] = [c for c in root["children"] if c["name"] not in ("Bounds", "Traffic")]
+    camera = {"name": "Main Camera", "tag": "MainCamera",
+              "transform": {"position": [40, 26, -215], "euler": [13, -20, 0]},
+              "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.5, "farClipPlane": 600}]}
+    view = {"$comment": "Written by src/tools/city_gen/gen_scene2_dressing.py: the harbour town as the city screen's "
+                        "picture shows it (Icon/MapView/scene2, rendered from this scene with --picture).",
+            "objects": [root, camera]}
+    HARBOUR_VIEW.write_text(json.dumps(view, indent=2) + "\n")
+
+
 def main():
     scene = json.loads(SCENE.read_text())
     root = scene["objects"][0]
@@ -382,7 +405,10 @@ def main():
             "lamp posts, benches, bins and trees, written by src/tools/city_gen/gen_scene2_dressing.py.")
     scene["$comment"] = scene["$comment"].split(" Dressing:")[0] + note
     SCENE.write_text(formatted(scene) + "\n", encoding="utf-8")
+    write_harbour_view(scene)
     print("wrote", len(meshes), "dressing meshes,", sum(len(m.pos) for m in meshes.values()), "vertices")
+    if "--picture" in sys.argv:
+        d1.render_preview(str(ROOT / "build/default/src/app/parksim-dev"), "HarbourView", "scene2")
 
 
 if __name__ == "__main__":

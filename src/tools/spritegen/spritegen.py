@@ -27,8 +27,7 @@ Prize wheel parts, under Sprites/Lottery/: WheelDisc (a white disc the wheel's s
   and an unlit bulb of the ring, 32 x 32).
 The icon set (64 x 64 round badges): Set/coin, star_on, star_off, lock, cash, video, gift, fuel, spin, photo,
   settings, back, arrow_left/right/up/down; the data tables' icons upgrade, skip, Mode/truck, Mode/crane,
-  Offer/offer1..6; the city pictures Icon/MapView/scene1 and Icon/MapView/scene2 (160 x 96); and the card Sprites/Panel
-  (rounded corners, soft shadow).
+  Offer/offer1..6; and the card Sprites/Panel (rounded corners, soft shadow).
 More-games window tabs (240 x 64): Promot/TabOn (orange, the tab shown) and Promot/TabOff (slate grey).
 Rating stars (64 x 64): RateStarOn (lit), RateStarOff (an empty outline).
 Splash logos (320 x 320): Splash/StudioLogo (a steering wheel on an orange disc), Splash/GameLogo (a parking sign).
@@ -710,29 +709,6 @@ def g_crane(u, v):
 
 
 
-def city_view(water, hill, w=160, h=96, sky=((0.45, 0.68, 0.95), (0.85, 0.92, 1.0))):
-    """A small city picture for the city screen: sky, water or hills, a skyline of towers with lit windows."""
-    towers = [(8, 52), (26, 34), (40, 58), (58, 22), (74, 44), (92, 30), (110, 54), (126, 38), (142, 50)]
-
-    def shade(x, y):
-        if not _in_rrect(x, y, 0, 0, w, h, 10):
-            return None
-        ground = h * 0.78
-        for i, (tx, top) in enumerate(towers):
-            tw = 14 if i % 2 else 12
-            if tx <= x < tx + tw and top <= y < ground:
-                lit = (int(x - tx) % 4 < 2) and (int(y - top) % 6 < 3) and (i * 7 + int(y)) % 5 != 0
-                base = [(0.55, 0.6, 0.7), (0.75, 0.68, 0.58), (0.62, 0.66, 0.72)][i % 3]
-                return (*((1.0, 0.9, 0.55) if lit and x - tx > 1 and tx + tw - x > 1 else base), 1.0)
-        if hill and y > ground - 14 * (1 + math.sin(x / 18)) and y < ground:
-            return (0.35, 0.6, 0.3, 1.0)
-        if y >= ground:
-            return (*(water if y < ground + 6 or not hill else (0.3, 0.55, 0.28)), 1.0)
-        return (*mix(sky[0], sky[1], y / ground), 1.0)
-
-    return render(w, h, shade)
-
-
 def write_icon_set(out):
     blue, green, orange, purple, red = (0.2, 0.5, 0.9), (0.25, 0.65, 0.3), (0.95, 0.55, 0.12), (0.55, 0.35, 0.85), \
         (0.9, 0.28, 0.28)
@@ -753,10 +729,8 @@ def write_icon_set(out):
         sets["Offer/offer%d" % (i + 1)] = (colour, g_gift)
     for name, (colour, glyph) in sorted(sets.items()):
         write_png(os.path.join(out, name + ".png"), 64, 64, badge(64, colour, glyph))
-    # The city pictures: the park city on green hills, the harbour town by the water at dusk.
-    write_png(os.path.join(out, "MapView", "scene1.png"), 160, 96, city_view((0.2, 0.45, 0.75), True))
-    write_png(os.path.join(out, "MapView", "scene2.png"), 160, 96,
-              city_view((0.12, 0.36, 0.62), False, sky=((0.93, 0.55, 0.38), (0.99, 0.85, 0.62))))
+    # The city pictures Icon/MapView/scene1 and scene2 are rendered from the cities themselves
+    # (src/tools/city_gen/gen_scene1_dressing.py and gen_scene2_dressing.py with --picture).
 
 
 def panel(w=96, h=96, radius=22, shadow=8):
