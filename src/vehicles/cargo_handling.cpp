@@ -143,6 +143,7 @@ void CargoZoneInVehicleRandom::Describe(engine::TypeBuilder<CargoZoneInVehicleRa
     t.Field("normalCargoTemplate", &CargoZoneInVehicleRandom::normalCargoTemplate);
     t.Field("normalCargoZoneArray", &CargoZoneInVehicleRandom::normalCargoZoneArray);
     t.Field("BreakLight", &CargoZoneInVehicleRandom::BreakLight);
+    t.Method("LoadCargo", &CargoZoneInVehicleRandom::LoadCargo);
 }
 
 namespace {

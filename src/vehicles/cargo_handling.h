@@ -88,6 +88,9 @@ class CargoZoneInVehicleRandom : public engine::Component {
 
     // Fills ruinCarCount wrecked-car slots and cargoCount ordinary slots, chosen at random, with new cargo.
     void CreateRandomCargo(int ruinCarCount, int cargoCount);
+    // Fills cargoCount ordinary slots and no wrecked-car slot: what a scripted crane calls once its hook has put
+    // the load down (a level's content names it in an animation's event).
+    void LoadCargo(int cargoCount) { CreateRandomCargo(0, cargoCount); }
     void ToggleBreakLight(bool on);
     void Start() override { ToggleBreakLight(false); }
 };

@@ -30,11 +30,27 @@
 #include "engine/scene/scenes.h"
 #include "engine/testing/world.h"
 #include "metagame/mode_info.h"
+#include "vehicles/cargo_handling.h"
+#include "vehicles/crane_control.h"
 #include "world/easy_traffic.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The loads on a ship's deck: its slots holding a cargo that lies on the hull (above the water, within its length).
+int DeckLoads(engine::GameObject* ship) {
+    if (!ship) return 0;
+    int n = 0;
+    const engine::Vector3 at = ship->transform()->position();
+    for (CargoZoneInVehicle* slot : ship->transform()->GetComponentsInChildren<CargoZoneInVehicle>(true)) {
+        Cargocontrol* cargo = slot->currentCargo.Get();
+        if (!cargo) continue;
+        const engine::Vector3 p = cargo->transform()->position();
+        if (std::hypot(p.x - at.x, p.z - at.z) < 12.0f && p.y > at.y + 0.5f) ++n;
+    }
+    return n;
+}
 using parksim::testing::ScriptedDriver;
 constexpr int kLevels = 15;        // the first city's series
 constexpr int kScene2Levels = 14;  // the harbour town's (the last two sail its ship)
@@ -106,6 +122,12 @@ protected:
         bool docked = false;  // the stop pulled the bus onto its bay
         engine::GameObject* gateArm = engine::GameObject::Find(name + "/BayGate/Arm");
         float gateLift = 0;  // the most the bay gate's arm rose, degrees
+        engine::GameObject* ship = engine::GameObject::Find(name + "/Ship");
+        bool sailed = false;  // control was on the ship at some frame
+        engine::GameObject* hook = engine::GameObject::Find(name + "/QuayCrane/Hook");
+        const float hookTop = hook ? hook->transform()->localPosition().y : 0;  // where the crane's hook hangs
+        float hookLow = hookTop;  // the lowest it came
+        int cargoWhileHookUp = 0;  // the most deck loads seen before it had come down
         ScriptedDriver driver;
         int npcMet = 0;  // most NPC cars alive at once
         const bool over = world.RunUntil(
@@ -113,6 +135,11 @@ protected:
                 driver.Tick();
                 docked = docked || (dock && dock->inTweening);
                 if (gateArm) gateLift = std::max(gateLift, gateArm->transform()->localEulerAngles().z);
+                sailed = sailed || (ship && ScriptedDriver::Driven() == ship);
+                if (hook) {
+                    hookLow = std::min(hookLow, hook->transform()->localPosition().y);
+                    if (hookLow > hookTop - 1.0f) cargoWhileHookUp = std::max(cargoWhileHookUp, DeckLoads(ship));
+                }
                 npcMet = std::max(npcMet, static_cast<int>(engine::FindObjectsOfType<NpcCar>().size()));
                 return rule->iswin || rule->isFail || rule->time > slowest;
             },
@@ -158,9 +185,26 @@ protected:
             EXPECT_EQ(trailer->GetComponent<engine::CharacterJoint>()->connectedBody(), nullptr);
         }
 
-        // A ship level: control went to the ship, which lies moored in the berth by the pier.
-        if (engine::GameObject* ship = engine::GameObject::Find(name + "/Ship")) {
-            EXPECT_EQ(driven, ship) << "control never passed to the ship";
+        // A ship level: control went to the ship, which lies moored in the berth by the pier. Where the quay crane
+        // stands, its hook came down to the deck and the deck holds its two loads, none before the hook came down;
+        // elsewhere the deck stays empty.
+        if (ship) {
+            EXPECT_TRUE(sailed) << "control never passed to the ship";
+            if (hook) {
+                EXPECT_LT(hookLow, hookTop - 5.0f) << "the crane's hook never came down to the deck";
+                EXPECT_EQ(cargoWhileHookUp, 0) << "the deck was loaded before the crane's hook came down";
+                EXPECT_EQ(DeckLoads(ship), 2) << "the crane did not load the ship's deck";
+                // The loads came down under the hook's spreader, not beside it.
+                const engine::Vector3 h = hook->transform()->position();
+                for (CargoZoneInVehicle* slot : ship->transform()->GetComponentsInChildren<CargoZoneInVehicle>(true))
+                    if (Cargocontrol* cargo = slot->currentCargo.Get()) {
+                        const engine::Vector3 p = cargo->transform()->position();
+                        EXPECT_LT(std::fabs(p.x - h.x), 0.5f) << "a load lies beside the crane's hook";
+                        EXPECT_LT(std::fabs(p.z - h.z), 3.5f) << "a load lies beyond the crane's spreader";
+                    }
+            } else {
+                EXPECT_EQ(DeckLoads(ship), 0);
+            }
             engine::GameObject* berth = engine::GameObject::Find(city + "/Harbour/Berth");
             ASSERT_NE(berth, nullptr);
             const engine::Vector3 d = ship->transform()->position() - berth->transform()->position();

@@ -11,9 +11,10 @@
 // With "ship" it plays a returning player's harbour town (bought, its level 13 open): the city screen's
 // harbour card, NEXT, the garage and mode screen's PLAY, level 13's icon, and the level won: the car driven to the
 // quay, then the ship sailed through its buoy gates into the berth, all on the arrow keys (pictures cities, garage,
-// modes, levels, street, ship, berth, win).
+// modes, levels, street, ship, berth, win). "crane" plays level 14 the same way, whose moored ship the quay crane
+// loads (one more picture, crane, while the hook is down on the deck).
 //
-//   parksim_menus_host OUT_DIR DATA_DIR [harbour|ship]   exit 0 when the whole path was played, 3 when it stopped
+//   parksim_menus_host OUT_DIR DATA_DIR [harbour|ship|crane]   exit 0 when the whole path was played, 3 when it stopped
 #include <SDL.h>
 
 #include <cmath>
@@ -124,13 +125,14 @@ struct Mouse {
 
 int main(int argc, char** argv) {
     const std::string run = argc == 4 ? argv[3] : "";
-    if (argc != 3 && !(argc == 4 && (run == "harbour" || run == "ship"))) {
-        std::fprintf(stderr, "usage: parksim_menus_host OUT_DIR DATA_DIR [harbour|ship]\n");
+    if (argc != 3 && !(argc == 4 && (run == "harbour" || run == "ship" || run == "crane"))) {
+        std::fprintf(stderr, "usage: parksim_menus_host OUT_DIR DATA_DIR [harbour|ship|crane]\n");
         return 2;
     }
-    const bool ship = run == "ship";
-    const bool harbour = argc == 4;  // either run plays the harbour town
-    const int playLevel = ship ? 13 : 1;  // the level picked in the harbour town's list
+    const bool crane = run == "crane";
+    const bool ship = run == "ship" || crane;
+    const bool harbour = argc == 4;  // every run of these plays the harbour town
+    const int playLevel = crane ? 14 : ship ? 13 : 1;  // the level picked in the harbour town's list
     const std::string playRow = "scene2level" + std::to_string(playLevel);
     const std::string playName = "Level" + std::to_string(playLevel);
     const std::filesystem::path out = argv[1];
@@ -206,6 +208,9 @@ int main(int argc, char** argv) {
     auto find = [](const std::string& path) { return engine::GameObject::Find(path); };
     bool driving = false;     // the level's driver has started (it then drives to the end)
     long shipSince = -1;      // the frame the ship took control
+    bool sailed = false;      // control was on the ship
+    bool craneShot = false;   // the picture of the crane loading is taken
+    long hookDownSince = -1;  // the frame the crane's hook reached the deck
     bool streetShot = false;  // the picture from the car is taken
     bool seeded = false;      // the returning player's progress is in the store
     app::SetFrameHook([&](long, app::FrameControl& c) {
@@ -287,14 +292,16 @@ int main(int argc, char** argv) {
             case kGarage + 3: {  // the level, driven to the win panel
                 CarParkGameRule* rule = CarParkGameRule::Instance();
                 engine::GameObject* driven = parksim::testing::ScriptedDriver::Driven();
-                if (Active() != "ingame" || !rule || !driven || (!driving && rule->time > 5)) break;
+                // Control leaves every vehicle while the crane loads the moored ship: the level goes on by itself.
+                if (Active() != "ingame" || !rule || (!driven && !driving) || (!driving && rule->time > 5)) break;
                 driving = true;
                 if (!rule->iswin) {
                     driver.Tick();
                     // The ship run's pictures: the harbour town's streets from the car, the ship under way, the
                     // ship coming into its berth.
-                    if (ship) {
+                    if (ship && driven) {
                         const bool onShip = driven->name() == "Ship";
+                        sailed = sailed || onShip;
                         if (onShip && shipSince < 0) shipSince = frame;
                         if (!onShip && !streetShot && rule->time > 2.5f) {
                             c.savePicture = (out / "street.png").string();
@@ -305,6 +312,16 @@ int main(int argc, char** argv) {
                         if (onShip && berth && frame % 60 == 0) {
                             const engine::Vector3 d = driven->transform()->position() - berth->transform()->position();
                             if (std::sqrt(d.x * d.x + d.z * d.z) < 14) c.savePicture = (out / "berth.png").string();
+                        }
+                    }
+                    // The crane loading the moored ship (after the berth picture: this one wins the frame).
+                    if (ship) {
+                        engine::GameObject* hook = find(playName + "/QuayCrane/Hook");
+                        if (hook && hookDownSince < 0 && hook->transform()->localPosition().y < 3.1f)
+                            hookDownSince = frame;
+                        if (!craneShot && hookDownSince >= 0 && frame - hookDownSince == 3) {
+                            c.savePicture = (out / "crane.png").string();
+                            craneShot = true;
                         }
                     }
                     if (rule->isFail) {
@@ -328,7 +345,7 @@ int main(int argc, char** argv) {
                     harbourOpen = harbourUnlocked();
                     auto row = GameDataExtensions::TryGetCustom<LevelDataRecord>(playRow);
                     harbourWon = row && row->isCompleted.Get() && find("scene2") != nullptr && find(playName) &&
-                                 (!ship || parksim::testing::ScriptedDriver::Driven() == find(playName + "/Ship"));
+                                 (!ship || sailed) && (!crane || craneShot);
                 }
                 if (harbour && shown && readySince >= 0 && frame - readySince >= kSettleFrames) {
                     c.savePicture = (out / "win.png").string();

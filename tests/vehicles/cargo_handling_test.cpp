@@ -14,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/event_binding.h"
 #include "engine/scene/template.h"
 #include "engine/testing/world.h"
 #include "vehicles/cargo_handling.h"
@@ -158,6 +159,14 @@ TEST_F(CargoTest, RandomCargoFillsTheAskedCounts) {
         EXPECT_EQ(filled(random->normalCargoZoneArray), c.normalFilled) << c.normal;
         EXPECT_EQ(static_cast<int>(random->normalCargoZoneTargetList.size()), c.normalFilled);
     }
+    // Content (a crane animation's event) loads ordinary slots by name, never wrecked-car ones.
+    for (auto& r : random->ruinCarZoneArray) r->SetCargo(nullptr);
+    for (auto& r : random->normalCargoZoneArray) r->SetCargo(nullptr);
+    engine::EventBinding load;
+    load.AddCall(random, "LoadCargo", engine::Value(2), true);
+    load.Invoke();
+    EXPECT_EQ(filled(random->ruinCarZoneArray), 0);
+    EXPECT_EQ(filled(random->normalCargoZoneArray), 2);
 }
 
 TEST_F(CargoTest, BrakeLightStartsHiddenAndToggles) {

@@ -179,9 +179,10 @@ LEVELS = {
                                (76, 52, 36, 120),
                                (160, 110, 76, 130),
                                (86, 59, 41, 130),
-                               # the ship levels: the car to the quay, then the ship into its berth
+                               # the ship levels: the car to the quay, then the ship into its berth (the
+                               # second loaded there by the quay crane)
                                (187, 129, 89, 150),
-                               (249, 172, 119, 160)]),
+                               (258, 178, 123, 160)]),
 }
 LEVEL_REWARDS = {("scene1", 2): ["cash_300"], ("scene1", 5): ["cash_200", "cash_300"],
                  ("scene1", 9): ["unlock_car2"], ("scene1", 12): ["cash_500", "cash_1000"]}

@@ -311,15 +311,16 @@ def road_level(n):
 # north. Warehouses on the quay leave gaps at x -128..-118, -78..-44, 6..48 and 84..112 where a car reaches the
 # quay's edge.
 # Each: what it asks, the car's start (x, z, yaw), its check points on land, the ship's mooring (x, z, yaw), the
-# ship's check points (buoy gates) and the berth (x, z, yaw).
+# ship's check points (buoy gates), the berth (x, z, yaw) and whether the quay crane on the pier loads the ship's
+# deck once it is moored there.
 BERTH = (43, -140, 0)
 SHIP_LEVELS = [
     ("To the ship: drive down to the quay, take the ship's wheel and sail it round the pier's end into its berth.",
-     (-63, -60, 180), [(-61, -113, 180)], (-61, -128, 90), [(-5, -170, 90), (28, -170, 90)], BERTH),
+     (-63, -60, 180), [(-61, -113, 180)], (-61, -128, 90), [(-5, -170, 90), (28, -170, 90)], BERTH, False),
     ("A slalom at sea: drive to the ship at the west quay, sail it through the buoy gates and round the pier's end "
-     "into its berth.",
+     "into its berth, where the quay crane loads its deck.",
      (-160, -103, 90), [(-123, -113, 180)], (-150, -128, 90),
-     [(-110, -158, 110), (-65, -145, 70), (-20, -168, 110), (28, -170, 90)], BERTH),
+     [(-110, -158, 110), (-65, -145, 70), (-20, -168, 110), (28, -170, 90)], BERTH, True),
 ]
 
 
@@ -383,11 +384,76 @@ def ship_guide_point():
     }
 
 
+def box(name, pos, scale, material):
+    return {"name": name, "transform": {"position": list(pos), "scale": list(scale)},
+            "components": [{"type": "MeshFilter", "mesh": "Cube"},
+                           {"type": "MeshRenderer", "material": {"$asset": material}, "castShadows": True}]}
+
+
+LOADING_HOLDS = 4  # half-second camera holds from the crane's start to the win
+CRANE_LOWER_TIME = 1.2  # seconds for the hook's way down (and up again)
+CRANE_REACH = 12.0  # from the quay crane's portal on the pier out to its hook over the berth's centre line
+
+
+HOOK_UP, HOOK_DOWN = 9.5, 3.0  # the hook's heights over the water: under the trolley, and on a moored ship's loads
+TROLLEY_Y = 14.0               # the underside of the trolley the ropes hang from
+LOAD_Z = 0.5                   # along the moored ship from its centre: between its two deck slots (2.5 aft, 3.5 fore)
+
+
+def quay_crane(berth):
+    """The quay crane on the pier beside the berth: a portal on four legs with a boom reaching out over the moored
+    ship's centre line, a trolley, and a hook with a long spreader that spans both deck slots. Its animation (crane
+    item 1): the hook goes down to the deck, the ship's two deck slots take their cargo under the spreader
+    (CargoZoneInVehicleRandom.LoadCargo, the lowering's finish event), the hook lifts off slowly and goes back up. The ropes: a fixed
+    pair from the trolley down to the hook's raised height and a pair on the hook as long as its travel, so they
+    reach the trolley at every height and never stand above it."""
+    bx, bz, _ = berth
+    hook_path = "QuayCrane/Hook"
+    travel = HOOK_UP - HOOK_DOWN
+    hook_ropes = [box(f"Rope{i}", (0, 0.3 + travel / 2, z), (0.07, travel, 0.07), "Materials/Tyre")
+                  for i, z in enumerate((-0.3, 0.3))]
+    hook = {"name": "Hook", "transform": {"position": [CRANE_REACH, HOOK_UP, 0]},
+            "components": [{"type": "MoveLocalItem", "yAxis": True, "actionLimit": [HOOK_DOWN, HOOK_UP],
+                            "actionSpeed": 4, "actionCurrentValue": [0, HOOK_UP, 0], "targetValue": HOOK_UP}],
+            "children": [box("Block", (0, 0, 0), (0.9, 0.6, 0.9), "Materials/DemoYellow"),
+                         box("Spreader", (0, -0.45, 0), (1.5, 0.25, 7.8), "Materials/DemoYellow")] + hook_ropes}
+    fixed = TROLLEY_Y - HOOK_UP
+    ropes = [box(f"Rope{i}", (CRANE_REACH, HOOK_UP + fixed / 2, z), (0.07, fixed, 0.07), "Materials/Tyre")
+             for i, z in enumerate((-0.3, 0.3))]
+    lower = {"name": "Lower", "components": [{
+        "type": "JointItemSequenceAction",
+        "sequenceAction": [{"item": {"$ref": hook_path, "$component": "MoveLocalItem"}, "targetPercent": 0,
+                            "targetTime": CRANE_LOWER_TIME}],
+        "finishEvent": {"calls": [{"target": {"$ref": "Ship", "$component": "CargoZoneInVehicleRandom"},
+                                   "method": "LoadCargo", "arg": 2}]}}]}
+    raise_ = {"name": "Raise", "components": [{
+        "type": "JointItemSequenceAction",
+        # a slow lift-off while the spreader lets go of the loads, then up under the trolley
+        "sequenceAction": [{"item": {"$ref": hook_path, "$component": "MoveLocalItem"}, "targetPercent": 8,
+                            "targetTime": 6.0},
+                           {"item": {"$ref": hook_path, "$component": "MoveLocalItem"}, "targetPercent": 100,
+                            "targetTime": CRANE_LOWER_TIME}]}]}
+    legs = [box(f"Leg{i}", (x, 7, z), (0.6, 14, 0.6), "Materials/DemoRed")
+            for i, (x, z) in enumerate(((-2.5, -2.2), (2.5, -2.2), (-2.5, 2.2), (2.5, 2.2)))]
+    return {"name": "QuayCrane", "transform": at(bx - CRANE_REACH, bz + LOAD_Z, 0),
+            "components": [{"type": "CraneAnimatorItem", "itemId": 1,
+                            "actionList": [{"$ref": "QuayCrane/Lower", "$component": "JointItemSequenceAction"},
+                                           {"$ref": "QuayCrane/Raise", "$component": "JointItemSequenceAction"}]}],
+            "children": legs + ropes + [
+                box("Portal", (0, 14.2, 0), (5.8, 0.6, 5.0), "Materials/DemoRed"),
+                box("Boom", (5.5, 14.9, 0), (19, 0.7, 1.0), "Materials/DemoRed"),
+                box("Trolley", (CRANE_REACH, TROLLEY_Y + 0.3, 0), (1.6, 0.6, 1.4), "Materials/BuildingSteel"),
+                box("Cabin", (1.5, 13.2, 1.6), (1.6, 1.4, 1.4), "Materials/BuildingSteel"),
+                hook, lower, raise_]}
+
+
 def ship_level(n, entry):
     """The ship: drive the car to the quay's edge by the moored ship, then control passes to the ship, which is
     sailed through its buoy gates into the berth by the pier. Its steps are live objects under the root because the
-    ship's placement and the hand-over name the ship."""
-    text, start, points, mooring, buoys, berth = entry
+    ship's placement and the hand-over name the ship. With the crane: once the ship is moored the camera cuts to
+    the berth (control leaves the ship), the quay crane loads the deck while the camera holds, then the level is
+    won."""
+    text, start, points, mooring, buoys, berth, loads = entry
     ship = {"$ref": "Ship", "$component": "VehicleType"}
     steps = [
         {"name": "SetCarPositionNode", "transform": at(start[0], start[1], start[2], 0.6),
@@ -412,8 +478,35 @@ def ship_level(n, entry):
          "components": [{"type": "ParkCarNode", "nodeName": "ParkCarNode",
                          "parckAre": {"$ref": "ParkCarNode/ParkArea", "$component": "ParkArea"}}],
          "children": [{"template": "Park/BerthParkArea", "name": "ParkArea"}]},
-        {"template": "Mission/SuccessNode", "name": "SuccessNode", "transform": at(*berth)},
     ]
+    extra = []
+    if loads:
+        # Moored here the ship is not yet done: the berth posts its own message, the crane step comes next.
+        steps[-1]["children"][0]["overrides"] = {".": {"ParkArea.ParkCompleteSendMessge": "ShipMoored"}}
+        bx, bz, _ = berth
+        # The view of the loading: from the water east of the berth, the ship's deck in front of the crane.
+        view = {"cameraViewName": "Camera2", "useSelfAsTarget": True, "withoutTween": True}
+        steps += [
+            # Made fast: the moored ship is laid exactly in the berth under the crane (it stood within the bay's
+            # margin), in the frame of the camera cut that follows.
+            {"name": "MakeFastNode", "transform": at(*berth),
+             "components": [{"type": "SetCarPositionNode", "nodeName": "SetCarPositionNode", "nowCarType": "Ship",
+                             "targetVehicle": ship}]},
+            {"name": "WatchLoading", "transform": at(bx - 2, bz + LOAD_Z, 290),
+             "components": [dict(view, type="AnimatorViewNode", nodeName="AnimatorViewNode")]},
+            {"name": "LoadShip", "components": [{"type": "Parallel", "$type": "CraneAnimatorNode",
+                                                  "nodeName": "CraneAnimatorNode", "itemId": 1,
+                                                  "requireFinishAction": False}]},
+            # The camera holds on the same view (each hold a cut to it, half a second long) while the hook goes
+            # down and the deck takes its cargo; the level is won as the hook rises again.
+            {"name": "HoldView0", "transform": at(bx - 2, bz + LOAD_Z, 290),
+             "components": [dict(view, type="Parallel", nodeName="AnimatorViewNode", **{"$type": "AnimatorViewNode"})]},
+        ]
+        steps += [{"name": f"HoldView{i}", "transform": at(bx - 2, bz + LOAD_Z, 290),
+                   "components": [dict(view, type="AnimatorViewNode", nodeName="AnimatorViewNode")]}
+                  for i in range(1, LOADING_HOLDS)]
+        extra = [quay_crane(berth)]
+    steps += [{"template": "Mission/SuccessNode", "name": "SuccessNode", "transform": at(*berth)}]
     return {
         "$comment": f"Level {n} of the city scene2. {text} Written by src/tools/level_gen/gen_levels.py.",
         "name": f"Level{n}",
@@ -425,7 +518,7 @@ def ship_level(n, entry):
                      # the view the camera takes once the ship is moored: wide enough for a 24 m hull
                      {"name": "MooredView", "components": [{"type": "OverrideBraskCamera", "changeData": {
                          "name": "Camera2", "distance": 40, "distanceDamping": 2, "angleOffset": [32, 0, 0],
-                         "rotationVec3Damping": [0, 2, 0], "positionOffset": [0, 2, 0]}}]}] + steps,
+                         "rotationVec3Damping": [0, 2, 0], "positionOffset": [0, 2, 0]}}]}] + extra + steps,
     }
 
 
