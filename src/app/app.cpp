@@ -199,7 +199,8 @@ int Run(const AppOptions& options) {
             if (script) script->Frame(played);
             keepRunning = PumpSdlEvents(*eng);
             const auto now = std::chrono::steady_clock::now();
-            dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrameSeconds);
+            if (!control.fixedStep)
+                dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrameSeconds);
             last = now;
         }
         if (!keepRunning) {

@@ -14,6 +14,9 @@ int Run(const AppOptions& options);
 struct FrameControl {
     std::string savePicture;  // a PNG of this frame goes there ("" for none)
     bool quit = false;        // end the run after this frame
+    // A windowed frame advances the game by the real time since the last one (at most 0.1 s); with fixedStep it
+    // advances by the offscreen step (1/60 s), so a host steering by keys plays the same on a loaded machine.
+    bool fixedStep = false;
 };
 // A test host's hook (the game sets none): runs before each frame reads its window events, so input events it
 // pushes into the window's queue arrive in that frame as the player's would.

@@ -214,6 +214,9 @@ int main(int argc, char** argv) {
     bool streetShot = false;  // the picture from the car is taken
     bool seeded = false;      // the returning player's progress is in the store
     app::SetFrameHook([&](long, app::FrameControl& c) {
+        // The ship is steered by keys frame by frame: its runs advance by the fixed step (whatever the machine's load,
+        // the helm sees the same frames as in the headless series).
+        c.fixedStep = ship;
         // A full-screen ad (the start-of-level or win interstitial) is closed as a player closes it.
         // A rewarded video is watched to its end first.
         if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation();
