@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../support/scripted_driver.h"
+#include "../support/shipped_content.h"
 #include "core/automatic_stop.h"
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
@@ -40,17 +41,10 @@ constexpr int kScene2Levels = 14;  // the harbour town's (the last two sail its 
 class ParkingSeriesTest : public ::testing::TestWithParam<int> {
 protected:
     ParkingSeriesTest() {
-        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
-        engine::Resources::SetRoot(assets / "resources");
-        engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::UseShippedContent();
     }
     ~ParkingSeriesTest() override {
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::ClearLoadedContent();
         engine::Input::ClearAxis("Vertical");
         engine::Input::ClearAxis("Horizontal");
     }

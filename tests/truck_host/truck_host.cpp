@@ -27,6 +27,7 @@
 #include "metagame/mode_select.h"
 #include "metagame/unlock_type_panel.h"
 #include "platform/ads/ad_sdk.h"
+#include "support/window_mouse.h"
 
 namespace {
 
@@ -57,52 +58,7 @@ void Track(const char* axis, float want, Key& negative, Key& positive) {
 
 std::string Active() { return engine::Scenes::ActiveScene() ? engine::Scenes::ActiveScene()->name() : ""; }
 
-// The centre of a shown object's rectangle in window pixels (y down), or false when it is not on screen.
-bool WindowCentre(engine::GameObject* go, int& x, int& y) {
-    if (!go || !go->activeInHierarchy()) return false;
-    auto* rt = dynamic_cast<engine::ui::RectTransform*>(go->transform());
-    if (!rt) return false;
-    const engine::Rect r = rt->ScreenRect();
-    x = static_cast<int>(std::lround(r.x + r.width * 0.5f));
-    y = engine::ui::Screen::height() - 1 - static_cast<int>(std::lround(r.y + r.height * 0.5f));
-    return true;
-}
-
-// A left click through the window's event queue: the pointer moves there and presses in one frame and releases in
-// the next, as a player's mouse does.
-struct Mouse {
-    int x = 0, y = 0;
-    bool pressed = false;
-    void Push(Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    }
-    // Starts a click at the object's centre; false when it is not on screen.
-    bool Click(engine::GameObject* go) {
-        if (pressed || !WindowCentre(go, x, y)) return false;
-        Push(SDL_MOUSEMOTION);
-        Push(SDL_MOUSEBUTTONDOWN);
-        pressed = true;
-        return true;
-    }
-    // Each frame: releases a press made in the frame before.
-    void Frame() {
-        if (!pressed) return;
-        Push(SDL_MOUSEBUTTONUP);
-        pressed = false;
-    }
-};
+using Mouse = parksim::testing::FrameClick;
 
 }  // namespace
 
