@@ -21,6 +21,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "support/host_steps.h"
 #include "support/window_mouse.h"
 #include "tools/placement_tools.h"
 
@@ -90,25 +91,20 @@ int main(int argc, char** argv) {
     // gives until `done`.
     auto step = [&](app::FrameControl& c, bool ready, const char* picture, const std::function<bool(int&, int&)>& where,
                     bool done) {
-        if (done && clickedAt >= 0) {
-            next();
-            return;
-        }
-        if (!ready) {
-            readySince = -1;
-            return;
-        }
-        if (readySince < 0) readySince = frame;
-        if (frame - readySince < kSettleFrames) return;
-        if (picture && !shot) {
-            c.savePicture = (out / picture).string();
-            shot = true;
-            return;
-        }
-        int x = 0, y = 0;
-        if (!mouse.busy() && (clickedAt < 0 || frame - clickedAt > kRetryFrames) && where(x, y)) {
-            mouse.Click(x, y);
-            clickedAt = frame;
+        using parksim::testing::StepAction;
+        switch (parksim::testing::SettleStep(frame, ready, done, picture != nullptr, kSettleFrames, kRetryFrames,
+                                             readySince, clickedAt, shot)) {
+            case StepAction::Leave: next(); break;
+            case StepAction::Picture: c.savePicture = (out / picture).string(); break;
+            case StepAction::Click: {
+                int x = 0, y = 0;
+                if (!mouse.busy() && where(x, y)) {
+                    mouse.Click(x, y);
+                    clickedAt = frame;
+                }
+                break;
+            }
+            case StepAction::Wait: break;
         }
     };
     // An inspector item's centre; one lying outside the inspector window's area is first brought in with the wheel.

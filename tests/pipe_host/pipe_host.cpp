@@ -25,24 +25,12 @@
 #include "engine/ui/screen.h"
 #include "metagame/mode_info.h"
 #include "platform/ads/ad_sdk.h"
+#include "support/window_keys.h"
 #include "support/window_mouse.h"
 
 namespace {
 
-struct Key {
-    SDL_Keycode code;
-    bool down = false;
-    void Set(bool on) {
-        if (on == down) return;
-        SDL_Event e{};
-        e.type = on ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = on ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = code;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
-        SDL_PushEvent(&e);
-        down = on;
-    }
-};
+using parksim::testing::Key;
 
 // Keys give -1, 0 or 1: a wish under half holds the key every other frame, so the axis ramps about that far.
 void Hold(float want, Key& negative, Key& positive, long frame) {

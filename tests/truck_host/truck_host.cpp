@@ -27,34 +27,14 @@
 #include "metagame/mode_select.h"
 #include "metagame/unlock_type_panel.h"
 #include "platform/ads/ad_sdk.h"
+#include "support/host_steps.h"
+#include "support/window_keys.h"
 #include "support/window_mouse.h"
 
 namespace {
 
-struct Key {
-    SDL_Keycode code;
-    bool down = false;
-    void Set(bool on) {
-        if (on == down) return;
-        SDL_Event e{};
-        e.type = on ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = on ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = code;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
-        SDL_PushEvent(&e);
-        down = on;
-    }
-};
-
-void Track(const char* axis, float want, Key& negative, Key& positive) {
-    const float now = engine::Input::GetAxis(axis);
-    bool pos = false, neg = false;
-    if (want > now + 0.08f) pos = true;
-    else if (want < now - 0.08f) neg = true;
-    else if (std::fabs(want) > 0.08f && std::fabs(now) < std::fabs(want)) (want > 0 ? pos : neg) = true;
-    negative.Set(neg);
-    positive.Set(pos);
-}
+using parksim::testing::Key;
+using parksim::testing::Track;
 
 std::string Active() { return engine::Scenes::ActiveScene() ? engine::Scenes::ActiveScene()->name() : ""; }
 
@@ -95,23 +75,15 @@ int main(int argc, char** argv) {
         shot = false;
     };
     auto screen = [&](app::FrameControl& c, bool ready, const char* picture, engine::GameObject* target, bool left) {
-        if (left && clickedAt >= 0) {
-            next();
-            return;
-        }
-        if (!ready) {
-            readySince = -1;
-            return;
-        }
-        if (readySince < 0) readySince = frame;
-        if (frame - readySince < kSettleFrames) return;
-        if (!shot) {
-            c.savePicture = (out / picture).string();
-            shot = true;
-            return;
-        }
-        if (clickedAt < 0 || frame - clickedAt > kRetryFrames) {
-            if (mouse.Click(target)) clickedAt = frame;
+        using parksim::testing::StepAction;
+        switch (parksim::testing::SettleStep(frame, ready, left, true, kSettleFrames, kRetryFrames, readySince,
+                                             clickedAt, shot)) {
+            case StepAction::Leave: next(); break;
+            case StepAction::Picture: c.savePicture = (out / picture).string(); break;
+            case StepAction::Click:
+                if (mouse.Click(target)) clickedAt = frame;
+                break;
+            case StepAction::Wait: break;
         }
     };
     auto find = [](const char* path) { return engine::GameObject::Find(path); };
