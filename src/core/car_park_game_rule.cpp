@@ -189,6 +189,54 @@ void CarParkGameRule::Awake() {
     }
     if (Main::Sington()->GetUserData()) MultiSceneManage::GetSingle()->LoadScene(Main::Sington()->LevelCity());
     else LeaveForMissingData("the user data");
+    const ModeTypes mode = NowMode();
+    // A level edited in place into its scene keeps the car it was laid out around.
+    if (!EditorLevel && (mode == ModeTypes::Mission || mode == ModeTypes::Free)) PlaceChosenCar();
+}
+
+void CarParkGameRule::PlaceChosenCar() {
+    engine::CarController* sceneCar = userCar.Get();
+    auto user = Main::Sington()->GetUserData();
+    if (sceneCar == nullptr || !user) return;
+    const std::string key = user->nowLoader.Get();
+    std::shared_ptr<CarRecord> row;
+    for (const auto& car : Main::Sington()->GetAllCars())
+        if (car && car->Key == key) row = car;
+    if (!row) {
+        engine::LogError("The chosen car \"" + key + "\" is not in the table Car; the level's own car is driven", this);
+        return;
+    }
+    if (!row->isunlock.Get()) {
+        engine::LogError("The chosen car \"" + key + "\" is locked; the level's own car is driven", this);
+        return;
+    }
+    engine::GameObject* old = sceneCar->gameObject();
+    const VehicleType* oldType = old->GetComponent<VehicleType>();
+    if (oldType != nullptr && oldType->vehicleTypeId == key) return;
+    const std::string path = "Bus/" + key;
+    auto tpl = engine::Resources::Load<engine::Template>(path);
+    if (!tpl) {
+        engine::LogError("Vehicle template missing: " + path + "; the level's own car is driven", this);
+        return;
+    }
+    engine::Transform* from = old->transform();
+    engine::GameObject* chosen = engine::Instantiate(tpl, from->position(), from->rotation());
+    engine::CarController* car = chosen ? chosen->GetComponent<engine::CarController>() : nullptr;
+    VehicleType* type = chosen ? chosen->GetComponent<VehicleType>() : nullptr;
+    if (car == nullptr || type == nullptr) {
+        engine::LogError("Vehicle template " + path + " has no CarController and VehicleType; the level's own car is driven", this);
+        if (chosen) engine::Destroy(chosen);
+        return;
+    }
+    engine::Transform* oldTransform = from;
+    userCar = car;
+    if (currentVehicleType.Get() == oldType || !currentVehicleType) currentVehicleType = type;
+    if (SmoothFollow* cam = followCamera.Get(); cam && cam->target.Get() == oldTransform) cam->target = chosen->transform();
+    if (MissionArrow* arrow = missionArrow ? missionArrow->GetComponentInParent<MissionArrow>() : nullptr;
+        arrow && arrow->target.Get() == oldTransform)
+        arrow->target = chosen->transform();
+    old->SetActive(false);
+    engine::Destroy(old);
 }
 
 void CarParkGameRule::Start() {
@@ -340,7 +388,11 @@ void CarParkGameRule::Update() {
     }
 }
 
-void CarParkGameRule::OnDestroy() { SoundSetting::StopSound("Slime_Flow_Loop"); }
+void CarParkGameRule::OnDestroy() {
+    SoundSetting::StopSound("Slime_Flow_Loop");
+    // The level's routes start at its car, which goes with it: the city's guidance keeps none of them.
+    if (TrafficNavigation* nav = trafficNavigation.Get()) nav->ClearNavigations();
+}
 
 // ---- events
 

@@ -210,6 +210,11 @@ private:
     std::shared_ptr<LevelDataRecord> LevelDataOrLeave();
     // Logs what is missing and leaves to the title screen (once).
     void LeaveForMissingData(const std::string& what);
+    // Parking levels and the free ride (not a level edited in place) drive the car chosen in the garage: the
+    // scene's car is replaced by a copy of "Bus/" + the chosen key at its pose (named as its template, so it takes a
+    // colour paint; painted, wheeled and tuned from its row as it is made), and what followed the scene's car (the
+    // rules, the chase camera, the mission arrow) follows the copy. An unknown or locked choice keeps the scene's car.
+    void PlaceChosenCar();
     // Every frame in truck mode: the clock display and the change-position button.
     void UpdateTruckChangePosition();
     bool leaving_ = false;

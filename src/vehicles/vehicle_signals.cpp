@@ -443,7 +443,7 @@ void VehicleSignalManager::FreshAllValues() {
     speedValue = currentHourSpeed();
     rpmValue = rpm();
     waterFillValue = 0;
-    gearIndex = 1;
+    gearIndex = InReverse ? -1 : 1;  // the gear sign reads R while backing, D otherwise
     FreshSpeed();
     FreshRpm();
     FreshWaterValue();

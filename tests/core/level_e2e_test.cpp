@@ -12,6 +12,7 @@
 #include "../support/shipped_content.h"
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
+#include "core/car_record.h"
 #include "core/game_data_extensions.h"
 #include "core/level_select.h"
 #include "core/main.h"
@@ -19,6 +20,7 @@
 #include "core/smooth_follow.h"
 #include "core/time_manager.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/base/log.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/playlist_controller.h"
 #include "engine/audio/sdl_audio_backend.h"
@@ -32,8 +34,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/vehicle/car_controller.h"
+#include "metagame/garage.h"
 #include "metagame/mode_info.h"
 #include "metagame/scene_item.h"
+#include "vehicles/vehicle_type.h"
 
 namespace {
 
@@ -267,6 +271,8 @@ TEST_F(LevelE2ETest, GarageLeadsThroughTheModeScreenToTheOpenLevelsAndAReplayKee
     Main::Sington()->GetNowLevelData(2)->isunlock = true;
     Main::Sington()->SetNowlevel(2);
     ModeInfo::GetSington()->SetNowModeType(ModeTypes::Crane);
+    GameDataExtensions::TryGetCustom<CarRecord>("car3")->isunlock.Set(true);
+    Main::Sington()->GetUserData()->nowLoader.Set("car3");
     ASSERT_TRUE(Scenes::Load("Garage"));
     world.Step();
     world.Step();
@@ -278,8 +284,12 @@ TEST_F(LevelE2ETest, GarageLeadsThroughTheModeScreenToTheOpenLevelsAndAReplayKee
         go->GetComponent<engine::ui::Button>()->Press();
         return true;
     };
+    // The showroom shows the player's chosen car, the third; PLAY keeps it and the level drives it.
+    ASSERT_NE(Garage::garage.Get(), nullptr);
+    EXPECT_EQ(Garage::garage->GetNowCar()->Key, "car3");
     ASSERT_TRUE(press("Canvas/OverviewPanel/PlayButton"));
     world.RunFor(0.5);
+    EXPECT_EQ(Main::Sington()->GetUserData()->nowLoader.Get(), "car3");
     ASSERT_TRUE(press("Canvas/ModesSelectPanel/Modes/PARKING"));
     ASSERT_TRUE(press("Canvas/ModesSelectPanel/PlayButton"));
     world.RunFor(0.5);
@@ -292,6 +302,11 @@ TEST_F(LevelE2ETest, GarageLeadsThroughTheModeScreenToTheOpenLevelsAndAReplayKee
     EXPECT_EQ(ModeInfo::GetSington()->nowModeType(), ModeTypes::Mission);
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);
     ASSERT_TRUE(world.RunUntil([&] { return GameObject::Find("Level2") != nullptr; }, 2));
+    auto drivenId = [&] {
+        const VehicleType* v = Rule()->currentVehicleType.Get();
+        return v ? v->vehicleTypeId : std::string();
+    };
+    EXPECT_EQ(drivenId(), "car3");
 
     // A handle, not an address: the new rules object may be built where the old one was.
     engine::Ref<CarParkGameRule> first(Rule());
@@ -300,6 +315,20 @@ TEST_F(LevelE2ETest, GarageLeadsThroughTheModeScreenToTheOpenLevelsAndAReplayKee
     EXPECT_EQ(engine::FindObjectsOfType<SceneItem>().size(), 1u);
     EXPECT_EQ(engine::FindObjectsOfType<ParkArea>(true).size(), 1u);  // hidden until its step runs
     EXPECT_EQ(Main::Sington()->nowlevel(), 2);
+    EXPECT_EQ(drivenId(), "car3");  // the replay too
+}
+
+// Leaving a running level for the garage: the route to the step goes with the level, and nothing keeps guiding
+// from the car that is gone.
+TEST_F(LevelE2ETest, LeavingALevelLeavesNoRouteWithoutItsEnds) {
+    LoadLevelScene();
+    world.RunFor(2.0);
+    ASSERT_NE(GameObject::Find("ParkCarNode--Running..."), nullptr);
+    engine::LogCapture log;
+    Rule()->OnGarage();
+    ASSERT_TRUE(world.RunUntil([&] { return ActiveName() == "Garage"; }, 10));
+    world.RunFor(1.0);
+    EXPECT_EQ(log.Count("Null Navigation Point"), 0);
 }
 
 }  // namespace

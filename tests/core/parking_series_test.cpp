@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../support/scripted_driver.h"
 #include "../support/shipped_content.h"
 #include "core/automatic_stop.h"
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
+#include "core/car_record.h"
 #include "core/game_data_extensions.h"
 #include "core/main.h"
 #include "core/smooth_follow.h"
@@ -38,12 +40,12 @@ using parksim::testing::ScriptedDriver;
 constexpr int kLevels = 15;        // the first city's series
 constexpr int kScene2Levels = 14;  // the harbour town's (the last two sail its ship)
 
-class ParkingSeriesTest : public ::testing::TestWithParam<int> {
+class ParkingSeriesBase : public ::testing::Test {
 protected:
-    ParkingSeriesTest() {
+    ParkingSeriesBase() {
         parksim::testing::UseShippedContent();
     }
-    ~ParkingSeriesTest() override {
+    ~ParkingSeriesBase() override {
         parksim::testing::ClearLoadedContent();
         engine::Input::ClearAxis("Vertical");
         engine::Input::ClearAxis("Horizontal");
@@ -55,6 +57,12 @@ protected:
         ModeInfo::GetSington()->SetNowModeType(ModeTypes::Mission);
         Main* main = Main::Sington();
         main->GetUserData()->nowScene = city;
+        if (!chosen.empty()) {
+            auto row = GameDataExtensions::TryGetCustom<CarRecord>(chosen);
+            ASSERT_NE(row, nullptr) << chosen;
+            row->isunlock.Set(true);
+            main->GetUserData()->nowLoader.Set(chosen);
+        }
         main->SetNowlevel(n);
         const std::string name = "Level" + engine::text::FormatInt(n);
         ASSERT_TRUE(engine::Scenes::Load("ingame"));
@@ -71,6 +79,10 @@ protected:
         const int starMoney = data->money.Get();
         engine::CarController* car = ScriptedDriver::Car();
         ASSERT_NE(car, nullptr);
+        if (!chosen.empty()) {
+            const VehicleType* type = car->GetComponent<VehicleType>();
+            ASSERT_TRUE(type && type->vehicleTypeId == chosen) << name << ": the chosen " << chosen << " is not driven";
+        }
         if (tweak) tweak(*car);
         // Half a second in, the chase camera is behind the car, looking along it, wherever the level placed it.
         world.RunFor(0.5);
@@ -167,7 +179,10 @@ protected:
 
     engine::testing::World world;
     std::string city = "scene1";
+    std::string chosen;  // the car chosen in the garage; empty: the level's own
 };
+
+class ParkingSeriesTest : public ParkingSeriesBase, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ParkingSeriesTest, ScriptedDriverWinsTheLevelWithinItsSlowestStarLimit) { Play(GetParam()); }
 
@@ -183,6 +198,20 @@ TEST_P(ParkingSeriesOtherCarTest, ScriptedDriverCopesWithAnotherSteeringLockAndT
     });
 }
 
+// The other cars the garage sells, chosen before the level: their own steering lock, top speed and size.
+struct ChosenSeriesCase {
+    const char* city;
+    const char* car;
+    int level;
+};
+class ParkingSeriesChosenCarTest : public ParkingSeriesBase, public ::testing::WithParamInterface<ChosenSeriesCase> {};
+
+TEST_P(ParkingSeriesChosenCarTest, ScriptedDriverWinsTheLevelInTheChosenCar) {
+    city = GetParam().city;
+    chosen = GetParam().car;
+    Play(GetParam().level);
+}
+
 // The harbour town's series.
 class ParkingSeriesScene2Test : public ParkingSeriesTest {
 protected:
@@ -195,6 +224,18 @@ INSTANTIATE_TEST_SUITE_P(Scene2, ParkingSeriesScene2Test, ::testing::Range(1, kS
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 INSTANTIATE_TEST_SUITE_P(Scene1, ParkingSeriesTest, ::testing::Range(1, kLevels + 1),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
+std::vector<ChosenSeriesCase> ChosenSeriesCases() {
+    std::vector<ChosenSeriesCase> cases;
+    for (const char* car : {"car2", "car3"}) {
+        for (int n : {2, 5, 8, 13}) cases.push_back({"scene1", car, n});
+        for (int n : {3, 6, 9, 12}) cases.push_back({"scene2", car, n});
+    }
+    return cases;
+}
+INSTANTIATE_TEST_SUITE_P(Cars, ParkingSeriesChosenCarTest, ::testing::ValuesIn(ChosenSeriesCases()),
+                         [](const ::testing::TestParamInfo<ChosenSeriesCase>& i) {
+                             return std::string(i.param.city) + "_" + i.param.car + "_Level" + std::to_string(i.param.level);
+                         });
 INSTANTIATE_TEST_SUITE_P(Scene1, ParkingSeriesOtherCarTest, ::testing::Values(3, 6, 9, 12),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level" + std::to_string(i.param); });
 

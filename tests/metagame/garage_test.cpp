@@ -161,8 +161,8 @@ TEST_F(GarageTest, PagingWrapsAndShowsOnlyTheShownModel) {
         int expected;
         const char* name;
     };
-    for (const Step& s : {Step{&Garage::OnLeft, 2, "Car3"}, Step{&Garage::OnRight, 0, "Car1"},
-                          Step{&Garage::OnRight, 1, "Car2"}}) {
+    for (const Step& s : {Step{&Garage::OnLeft, 2, "Coupe"}, Step{&Garage::OnRight, 0, "Compact"},
+                          Step{&Garage::OnRight, 1, "Saloon"}}) {
         (g->*s.op)();
         world.Step();
         EXPECT_EQ(g->nowCar, s.expected);
@@ -200,7 +200,7 @@ TEST_F(GarageTest, UnlockingTheShownCarPostsThePurchaseAndIsSaved) {
     g->OnRight();  // car2, locked
     EXPECT_TRUE(g->isnowPageLock);
     EXPECT_EQ(probe->resets, resetsBefore + 1);  // the camera and turntable go back to their start
-    EXPECT_EQ(g->describleText->text(), "Unlock Car2");
+    EXPECT_EQ(g->describleText->text(), "Unlock Saloon");
     EXPECT_FALSE(g->upgradePanel->gameObject()->activeSelf());  // no upgrades for a locked car
     ASSERT_TRUE(g->unlockPanel->successCallback);
     g->unlockPanel->successCallback();

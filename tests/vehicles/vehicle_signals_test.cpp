@@ -1,5 +1,5 @@
 // The lamps, wipers and gauges of the shipped cars: brake and reverse from the throttle against the motion (with
-// the reverse hysteresis), the indicator and hazard buttons, the head-light states with the dashboard light,
+// the reverse hysteresis, the dashboard's gear sign with it), the indicator and hazard buttons, the head-light states with the dashboard light,
 // wipers finishing their sweep, flashing groups, the dashboard texts and the lamps of an attached trailer.
 #include <gtest/gtest.h>
 
@@ -68,6 +68,10 @@ TEST_F(VehicleSignals, BrakeAndReverseFollowTheThrottleAgainstTheMotion) {
         EXPECT_EQ(Shown("Body/ThirdBrake"), row.braking);
         EXPECT_EQ(Shown("Body/ReverseLamps"), row.reverse);
         EXPECT_EQ(Shown("Body/ReverseGlass"), !row.reverse);
+        // The dashboard's gear sign reads R while the car is in reverse, D otherwise.
+        m->FreshAllValues();
+        ASSERT_EQ(m->uIDashboards.size(), 1u);
+        EXPECT_EQ(m->uIDashboards[0]->dirText->text(), row.reverse ? "R" : "D");
     }
 }
 

@@ -97,6 +97,8 @@ CARS = [("car1", 0, 60.0, 30.0), ("car2", 3000, 75.0, 34.0), ("car3", 8000, 90.0
 # Each car comes in the colour of its thumbnail (Icon/Car/<key>): that paint is its first and free one, the
 # others follow at the paint prices in their usual order.
 OWN_PAINT = {"car1": "red", "car2": "blue", "car3": "yellow"}
+# The names the garage, the prize wheel and the level rewards show.
+CAR_NAMES = {"car1": "Compact", "car2": "Saloon", "car3": "Coupe"}
 
 
 def paints_of(car_key):
@@ -107,7 +109,7 @@ def paints_of(car_key):
 
 
 for car_key, price, speed, handl in CARS:
-    unlock_item(f"unlock_{car_key}", price, "Vehicle", "CoinAndWatchAd", car_key.capitalize(), f"Icon/Car/{car_key}")
+    unlock_item(f"unlock_{car_key}", price, "Vehicle", "CoinAndWatchAd", CAR_NAMES[car_key], f"Icon/Car/{car_key}")
     paint_keys, wheel_keys = [], []
     for name, color, cost in paints_of(car_key):
         key = f"{car_key}_paint_{name}"
