@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/shipped_content.h"
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
 #include "core/car_record.h"
@@ -49,19 +50,10 @@ constexpr float kBayZ = 20.0f;  // Level/Level1: the bay's centre on the avenue'
 class LevelE2ETest : public ::testing::Test {
 protected:
     LevelE2ETest() {
-        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
-        engine::Resources::SetRoot(assets / "resources");
-        Scenes::SetBuildListPath(assets / "scenes" / "build.json");
-        // The data tables and every resource are read again from the shipped files.
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::UseShippedContent();
     }
     ~LevelE2ETest() override {
-        // Later tests read their own resources and tables.
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::ClearLoadedContent();
         engine::Input::ClearAxis("Vertical");
         engine::Input::ClearAxis("Horizontal");
     }

@@ -29,6 +29,7 @@
 #include "ui/widget_manager.h"
 
 #include "../support/scripted_driver.h"
+#include "../support/shipped_content.h"
 
 namespace {
 
@@ -39,18 +40,11 @@ using engine::Scenes;
 class MenusE2ETest : public ::testing::Test {
 protected:
     MenusE2ETest() {
-        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
-        engine::Resources::SetRoot(assets / "resources");
-        Scenes::SetBuildListPath(assets / "scenes" / "build.json");
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::UseShippedContent();
         ModeSelect::isFirstShowUp = true;
     }
     ~MenusE2ETest() override {
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::ClearLoadedContent();
         engine::Input::ClearAxis("Vertical");
         ModeSelect::isFirstShowUp = true;
     }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../support/scripted_driver.h"
+#include "../support/shipped_content.h"
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
 #include "core/free_mode_check_point_manager.h"
@@ -43,17 +44,10 @@ using parksim::testing::ScriptedDriver;
 class ModeSeriesTest : public ::testing::Test {
 protected:
     ModeSeriesTest() {
-        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
-        engine::Resources::SetRoot(assets / "resources");
-        engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::UseShippedContent();
     }
     ~ModeSeriesTest() override {
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::ClearLoadedContent();
         engine::Input::ClearAxis("Vertical");
         engine::Input::ClearAxis("Horizontal");
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/scripted_driver.h"
+#include "../support/shipped_content.h"
 #include "core/automatic_stop.h"
 #include "core/car_park_game_rule.h"
 #include "core/car_park_ui_ctrl.h"
@@ -58,17 +59,10 @@ constexpr int kScene2Levels = 14;  // the harbour town's (the last two sail its 
 class ParkingSeriesBase : public ::testing::Test {
 protected:
     ParkingSeriesBase() {
-        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
-        engine::Resources::SetRoot(assets / "resources");
-        engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::UseShippedContent();
     }
     ~ParkingSeriesBase() override {
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::ClearLoadedContent();
         engine::Input::ClearAxis("Vertical");
         engine::Input::ClearAxis("Horizontal");
     }

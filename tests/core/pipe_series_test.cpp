@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../support/scripted_crane_operator.h"
+#include "../support/shipped_content.h"
 #include "core/car_park_game_rule.h"
 #include "core/game_data_extensions.h"
 #include "core/main.h"
@@ -29,17 +30,10 @@ constexpr int kPipeLevels = 10;
 class PipeSeriesTest : public ::testing::TestWithParam<int> {
 protected:
     PipeSeriesTest() {
-        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
-        engine::Resources::SetRoot(assets / "resources");
-        engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::UseShippedContent();
     }
     ~PipeSeriesTest() override {
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::ClearLoadedContent();
         for (const char* a : {"CraneHorizontal", "CraneArmVertical", "CraneStretchVertical", "CraneCordVertical"})
             engine::Input::ClearAxis(a);
     }

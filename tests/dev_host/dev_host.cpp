@@ -21,41 +21,21 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "support/host_steps.h"
+#include "support/window_mouse.h"
 #include "tools/placement_tools.h"
 
 namespace {
 
 std::string Active() { return engine::Scenes::ActiveScene() ? engine::Scenes::ActiveScene()->name() : ""; }
 
-// The centre of a shown UI object's rectangle in window pixels (y down).
-bool UiCentre(engine::GameObject* go, int& x, int& y) {
-    if (!go || !go->activeInHierarchy()) return false;
-    auto* rt = dynamic_cast<engine::ui::RectTransform*>(go->transform());
-    if (!rt) return false;
-    const engine::Rect r = rt->ScreenRect();
-    x = static_cast<int>(std::lround(r.x + r.width * 0.5f));
-    y = engine::ui::Screen::height() - 1 - static_cast<int>(std::lround(r.y + r.height * 0.5f));
-    return true;
-}
+using parksim::testing::PushMouse;
+using parksim::testing::WindowCentre;
 
 // A left click: the pointer moves there and presses in one frame, releases two frames later.
 struct Mouse {
     int x = 0, y = 0, held = 0;
-    void Push(Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    }
+    void Push(Uint32 type) { PushMouse(type, x, y); }
     bool busy() const { return held > 0; }
     // Turns the wheel over a place (positive: toward the top of a list).
     void Wheel(int cx, int cy, int turns) {
@@ -111,25 +91,20 @@ int main(int argc, char** argv) {
     // gives until `done`.
     auto step = [&](app::FrameControl& c, bool ready, const char* picture, const std::function<bool(int&, int&)>& where,
                     bool done) {
-        if (done && clickedAt >= 0) {
-            next();
-            return;
-        }
-        if (!ready) {
-            readySince = -1;
-            return;
-        }
-        if (readySince < 0) readySince = frame;
-        if (frame - readySince < kSettleFrames) return;
-        if (picture && !shot) {
-            c.savePicture = (out / picture).string();
-            shot = true;
-            return;
-        }
-        int x = 0, y = 0;
-        if (!mouse.busy() && (clickedAt < 0 || frame - clickedAt > kRetryFrames) && where(x, y)) {
-            mouse.Click(x, y);
-            clickedAt = frame;
+        using parksim::testing::StepAction;
+        switch (parksim::testing::SettleStep(frame, ready, done, picture != nullptr, kSettleFrames, kRetryFrames,
+                                             readySince, clickedAt, shot)) {
+            case StepAction::Leave: next(); break;
+            case StepAction::Picture: c.savePicture = (out / picture).string(); break;
+            case StepAction::Click: {
+                int x = 0, y = 0;
+                if (!mouse.busy() && where(x, y)) {
+                    mouse.Click(x, y);
+                    clickedAt = frame;
+                }
+                break;
+            }
+            case StepAction::Wait: break;
         }
     };
     // An inspector item's centre; one lying outside the inspector window's area is first brought in with the wheel.
@@ -181,14 +156,14 @@ int main(int argc, char** argv) {
         switch (stage) {
             case 0:  // the developer menu under the inspector: its lower scene list opens
                 step(c, Active() == "DevMenu" && drawn("tree:DevMenu"), "menu.png",
-                     [&](int& x, int& y) { return UiCentre(find("Canvas/SceneUp/Header"), x, y); },
+                     [&](int& x, int& y) { return WindowCentre(find("Canvas/SceneUp/Header"), x, y); },
                      listOpen());
                 break;
             case 1:  // the scene tree covers the open list: folded by its arrow
                 step(c, listOpen() && listItem() != nullptr, "list.png", item("collapse:Scene"), !drawn("tree:DevMenu"));
                 break;
             case 2:  // the scene behaviours chosen in the list
-                step(c, true, "choose.png", [&](int& x, int& y) { return UiCentre(listItem(), x, y); },
+                step(c, true, "choose.png", [&](int& x, int& y) { return WindowCentre(listItem(), x, y); },
                      Active() == "SceneBehaviours");
                 break;
             case 3:  // the scene tree unfolded again, over the new scene

@@ -17,50 +17,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "services/message_box.h"
+#include "support/window_mouse.h"
 
 namespace {
 
 std::string Active() { return engine::Scenes::ActiveScene() ? engine::Scenes::ActiveScene()->name() : ""; }
 
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.windowID = 1;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        e.button.windowID = 1;
-    }
-    SDL_PushEvent(&e);
-}
-
-// A click in two frames: the pointer moves and presses over the object's centre, then releases.
-struct Clicker {
-    int x = 0, y = 0;
-    bool down = false;
-    bool Press(engine::GameObject* go) {
-        auto* rect = go && go->activeInHierarchy() ? go->GetComponent<engine::ui::RectTransform>() : nullptr;
-        if (!rect) return false;
-        const engine::Vector2 c = rect->ScreenRect().center();
-        x = static_cast<int>(c.x);
-        y = 720 - 1 - static_cast<int>(c.y);
-        PushMouse(SDL_MOUSEMOTION, x, y);
-        PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
-        down = true;
-        return true;
-    }
-    void Release() {
-        if (!down) return;
-        PushMouse(SDL_MOUSEBUTTONUP, x, y);
-        down = false;
-    }
-};
+using parksim::testing::Clicker;
 
 engine::GameObject* Find(const std::string& path) { return engine::GameObject::Find(path); }
 

@@ -19,34 +19,12 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "platform/ads/ad_sdk.h"
+#include "support/window_keys.h"
 
 namespace {
 
-struct Key {
-    SDL_Keycode code;
-    bool down = false;
-    void Set(bool on) {
-        if (on == down) return;
-        SDL_Event e{};
-        e.type = on ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = on ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = code;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
-        SDL_PushEvent(&e);
-        down = on;
-    }
-};
-
-// Holds the key toward the wanted axis value and lets go once the axis has reached it.
-void Track(const char* axis, float want, Key& negative, Key& positive) {
-    const float now = engine::Input::GetAxis(axis);
-    bool pos = false, neg = false;
-    if (want > now + 0.08f) pos = true;
-    else if (want < now - 0.08f) neg = true;
-    else if (std::fabs(want) > 0.08f && std::fabs(now) < std::fabs(want)) (want > 0 ? pos : neg) = true;
-    negative.Set(neg);
-    positive.Set(pos);
-}
+using parksim::testing::Key;
+using parksim::testing::Track;
 
 }  // namespace
 

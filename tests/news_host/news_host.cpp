@@ -22,6 +22,7 @@
 #include "promotion/promot_broadcast.h"
 #include "promotion/promot_video_player.h"
 #include "promotion/server_connector.h"
+#include "support/window_mouse.h"
 
 namespace {
 
@@ -29,44 +30,7 @@ using promotion_test::FakePromotionServer;
 
 std::string Active() { return engine::Scenes::ActiveScene() ? engine::Scenes::ActiveScene()->name() : ""; }
 
-void PushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.windowID = 1;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        e.button.windowID = 1;
-    }
-    SDL_PushEvent(&e);
-}
-
-struct Clicker {
-    int x = 0, y = 0;
-    bool down = false;
-    bool Press(engine::GameObject* go) {
-        auto* rect = go && go->activeInHierarchy() ? go->GetComponent<engine::ui::RectTransform>() : nullptr;
-        if (!rect) return false;
-        const engine::Vector2 c = rect->ScreenRect().center();
-        x = static_cast<int>(c.x);
-        y = 720 - 1 - static_cast<int>(c.y);
-        PushMouse(SDL_MOUSEMOTION, x, y);
-        PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
-        down = true;
-        return true;
-    }
-    void Release() {
-        if (!down) return;
-        PushMouse(SDL_MOUSEBUTTONUP, x, y);
-        down = false;
-    }
-};
+using parksim::testing::Clicker;
 
 std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -29,27 +29,14 @@
 #include "services/mobile_screenshot_element.h"
 #include "services/mobile_screenshot_manager.h"
 #include "services/mobile_screenshot_scroll_view.h"
+#include "support/window_mouse.h"
 
 namespace {
 
 struct Mouse {
     int phase = 0;  // 0 idle, 1 down sent, 2 up sent
     int x = 0, y = 0;
-    void Event(Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    }
+    void Event(Uint32 type) { parksim::testing::PushMouse(type, x, y); }
     // Starts a click over the object's middle; false when it is not on screen.
     bool Click(const std::string& path) {
         engine::GameObject* go = engine::GameObject::Find(path);

@@ -25,23 +25,12 @@
 #include "engine/ui/screen.h"
 #include "metagame/mode_info.h"
 #include "platform/ads/ad_sdk.h"
+#include "support/window_keys.h"
+#include "support/window_mouse.h"
 
 namespace {
 
-struct Key {
-    SDL_Keycode code;
-    bool down = false;
-    void Set(bool on) {
-        if (on == down) return;
-        SDL_Event e{};
-        e.type = on ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = on ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = code;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
-        SDL_PushEvent(&e);
-        down = on;
-    }
-};
+using parksim::testing::Key;
 
 // Keys give -1, 0 or 1: a wish under half holds the key every other frame, so the axis ramps about that far.
 void Hold(float want, Key& negative, Key& positive, long frame) {
@@ -51,46 +40,7 @@ void Hold(float want, Key& negative, Key& positive, long frame) {
     positive.Set(on && want > 0);
 }
 
-bool WindowCentre(engine::GameObject* go, int& x, int& y) {
-    if (!go || !go->activeInHierarchy()) return false;
-    auto* rt = dynamic_cast<engine::ui::RectTransform*>(go->transform());
-    if (!rt) return false;
-    const engine::Rect r = rt->ScreenRect();
-    x = static_cast<int>(std::lround(r.x + r.width * 0.5f));
-    y = engine::ui::Screen::height() - 1 - static_cast<int>(std::lround(r.y + r.height * 0.5f));
-    return true;
-}
-
-struct Mouse {
-    int x = 0, y = 0;
-    bool pressed = false;
-    void Push(Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    }
-    void Click(engine::GameObject* go) {
-        if (pressed || !WindowCentre(go, x, y)) return;
-        Push(SDL_MOUSEMOTION);
-        Push(SDL_MOUSEBUTTONDOWN);
-        pressed = true;
-    }
-    void Frame() {
-        if (!pressed) return;
-        Push(SDL_MOUSEBUTTONUP);
-        pressed = false;
-    }
-};
+using Mouse = parksim::testing::FrameClick;
 
 }  // namespace
 

@@ -27,82 +27,18 @@
 #include "metagame/mode_select.h"
 #include "metagame/unlock_type_panel.h"
 #include "platform/ads/ad_sdk.h"
+#include "support/host_steps.h"
+#include "support/window_keys.h"
+#include "support/window_mouse.h"
 
 namespace {
 
-struct Key {
-    SDL_Keycode code;
-    bool down = false;
-    void Set(bool on) {
-        if (on == down) return;
-        SDL_Event e{};
-        e.type = on ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = on ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = code;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
-        SDL_PushEvent(&e);
-        down = on;
-    }
-};
-
-void Track(const char* axis, float want, Key& negative, Key& positive) {
-    const float now = engine::Input::GetAxis(axis);
-    bool pos = false, neg = false;
-    if (want > now + 0.08f) pos = true;
-    else if (want < now - 0.08f) neg = true;
-    else if (std::fabs(want) > 0.08f && std::fabs(now) < std::fabs(want)) (want > 0 ? pos : neg) = true;
-    negative.Set(neg);
-    positive.Set(pos);
-}
+using parksim::testing::Key;
+using parksim::testing::Track;
 
 std::string Active() { return engine::Scenes::ActiveScene() ? engine::Scenes::ActiveScene()->name() : ""; }
 
-// The centre of a shown object's rectangle in window pixels (y down), or false when it is not on screen.
-bool WindowCentre(engine::GameObject* go, int& x, int& y) {
-    if (!go || !go->activeInHierarchy()) return false;
-    auto* rt = dynamic_cast<engine::ui::RectTransform*>(go->transform());
-    if (!rt) return false;
-    const engine::Rect r = rt->ScreenRect();
-    x = static_cast<int>(std::lround(r.x + r.width * 0.5f));
-    y = engine::ui::Screen::height() - 1 - static_cast<int>(std::lround(r.y + r.height * 0.5f));
-    return true;
-}
-
-// A left click through the window's event queue: the pointer moves there and presses in one frame and releases in
-// the next, as a player's mouse does.
-struct Mouse {
-    int x = 0, y = 0;
-    bool pressed = false;
-    void Push(Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
-    }
-    // Starts a click at the object's centre; false when it is not on screen.
-    bool Click(engine::GameObject* go) {
-        if (pressed || !WindowCentre(go, x, y)) return false;
-        Push(SDL_MOUSEMOTION);
-        Push(SDL_MOUSEBUTTONDOWN);
-        pressed = true;
-        return true;
-    }
-    // Each frame: releases a press made in the frame before.
-    void Frame() {
-        if (!pressed) return;
-        Push(SDL_MOUSEBUTTONUP);
-        pressed = false;
-    }
-};
+using Mouse = parksim::testing::FrameClick;
 
 }  // namespace
 
@@ -139,23 +75,15 @@ int main(int argc, char** argv) {
         shot = false;
     };
     auto screen = [&](app::FrameControl& c, bool ready, const char* picture, engine::GameObject* target, bool left) {
-        if (left && clickedAt >= 0) {
-            next();
-            return;
-        }
-        if (!ready) {
-            readySince = -1;
-            return;
-        }
-        if (readySince < 0) readySince = frame;
-        if (frame - readySince < kSettleFrames) return;
-        if (!shot) {
-            c.savePicture = (out / picture).string();
-            shot = true;
-            return;
-        }
-        if (clickedAt < 0 || frame - clickedAt > kRetryFrames) {
-            if (mouse.Click(target)) clickedAt = frame;
+        using parksim::testing::StepAction;
+        switch (parksim::testing::SettleStep(frame, ready, left, true, kSettleFrames, kRetryFrames, readySince,
+                                             clickedAt, shot)) {
+            case StepAction::Leave: next(); break;
+            case StepAction::Picture: c.savePicture = (out / picture).string(); break;
+            case StepAction::Click:
+                if (mouse.Click(target)) clickedAt = frame;
+                break;
+            case StepAction::Wait: break;
         }
     };
     auto find = [](const char* path) { return engine::GameObject::Find(path); };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "../support/shipped_content.h"
 #include "core/game_data_extensions.h"
 #include "core/info_windows_ctrl.h"
 #include "core/loading.h"
@@ -40,17 +41,10 @@ using engine::GameObject;
 class CityTest : public ::testing::Test {
 protected:
     CityTest() {
-        const fs::path assets = fs::path(PARKSIM_SOURCE_DIR) / "assets";
-        engine::Resources::SetRoot(assets / "resources");
-        engine::Scenes::SetBuildListPath(assets / "scenes" / "build.json");
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::UseShippedContent();
     }
     ~CityTest() override {
-        engine::Resources::ClearCache();
-        engine::DataTables::ResetForTests();
-        GameDataExtensions::ResetForTests();
+        parksim::testing::ClearLoadedContent();
     }
     static std::string ActiveName() {
         return engine::Scenes::ActiveScene() ? engine::Scenes::ActiveScene()->name() : "";
