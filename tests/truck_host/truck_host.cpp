@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
     auto find = [](const char* path) { return engine::GameObject::Find(path); };
     auto truckCard = [] { return engine::FindObjectOfType<ModeSelect_Truck>(); };
     app::SetFrameHook([&](long, app::FrameControl& c) {
+        // The scripted driver steers frame by frame: the run advances by the fixed step, as the headless series
+        // does, whatever the machine's load.
+        c.fixedStep = true;
         // A full-screen ad is closed as a player closes it: an interstitial at once, a video once watched to its end.
         if (const auto* ad = platform::ads::AdSdk::Instance().CurrentPresentation();
             ad && ad->closable && (ad->duration <= 0 || ad->watchedToEnd))
