@@ -203,7 +203,8 @@ def bin_(m, x, z):
 
 
 # ---------------------------------------------------------------------------------------------------------
-def level_points():
+def level_points(pattern="Level/Level*.template.json"):
+    """The (x, z) of every position the level templates matching pattern (under assets/resources) name."""
     pts = []
 
     def walk(o):
@@ -216,7 +217,7 @@ def level_points():
             for x in o:
                 walk(x)
 
-    for f in sorted(glob.glob(str(RES / "Level" / "Level*.template.json"))):
+    for f in sorted(glob.glob(str(RES / pattern))):
         with open(f) as fh:
             walk(json.load(fh))
     return pts

@@ -22,7 +22,6 @@ It also writes the developer scene HarbourView (the dressed town under a camera 
 gen_cities.py runs it after writing the scene and before drawing the map picture. Reproducible byte for byte. With
 --picture it renders HarbourView with parksim-dev into Icon/MapView/scene2.png, the city screen's picture of the town.
 """
-import glob
 import json
 import math
 import os
@@ -52,22 +51,7 @@ COLOURS = {"Brick": "brick", "White": "white", "Teal": "teal"}
 
 
 def level_points():
-    pts = []
-
-    def walk(o):
-        if isinstance(o, dict):
-            for k, v in o.items():
-                if k == "position" and isinstance(v, list) and len(v) == 3:
-                    pts.append((v[0], v[2]))
-                walk(v)
-        elif isinstance(o, list):
-            for x in o:
-                walk(x)
-
-    for f in sorted(glob.glob(str(RES / "Level/scene2/*.template.json"))):
-        with open(f) as fh:
-            walk(json.load(fh))
-    return pts
+    return d1.level_points("Level/scene2/*.template.json")
 
 
 def clear(pts, x, z, r=KEEP_CLEAR):
